@@ -1,0 +1,20 @@
+// Compositor: draws a scene graph into a premultiplied RGBA8 image with pixman. Drawing only
+// reads the graph. Pictures drawn at one fixed scale keep a resampled copy per (texture, scale).
+#pragma once
+
+#include "engine/base/geometry.h"
+#include "engine/render/image.h"
+
+namespace engine {
+
+class Node;
+
+/// Draws `root` and its subtree into `target` (cleared to opaque black first when `clear`).
+/// Window space maps onto the image: window (0, 0) is the image's bottom-left pixel corner.
+void drawScene(const Node& root, Image& target, bool clear = true);
+
+/// Draws one node with its children where it stands on the screen (its world transform) into
+/// `target`, without clearing, honouring the current colour mask.
+void drawNodeInto(const Node& node, Image& target);
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// Image: a block of premultiplied RGBA8 pixels in memory order R, G, B, A, rows top to bottom.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    /// width * height * 4 bytes, premultiplied alpha, top row first.
+    std::vector<uint8_t> pixels;
+
+    Image() = default;
+    /// A fully transparent image.
+    Image(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
+    bool empty() const { return width <= 0 || height <= 0; }
+    uint8_t* row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width * 4; }
+    const uint8_t* row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width * 4; }
+};
+
+}  // namespace engine

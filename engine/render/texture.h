@@ -1,0 +1,42 @@
+// Texture: a decoded picture (premultiplied RGBA8) with its name and pixel size.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/geometry.h"
+#include "engine/render/image.h"
+
+namespace engine {
+
+class Texture {
+public:
+    Texture(std::string name, Image image);
+
+    /// The name it was loaded by (asset file name, or the path for images from a path).
+    const std::string& name() const { return name_; }
+    int width() const { return image_.width; }
+    int height() const { return image_.height; }
+    Size size() const { return {static_cast<float>(image_.width), static_cast<float>(image_.height)}; }
+    const Image& image() const { return image_; }
+    /// True for the magenta checker shown in place of a missing or corrupt picture.
+    bool isPlaceholder() const { return placeholder_; }
+
+    /// The 64 x 64 magenta checker, named after the picture it stands in for.
+    static std::shared_ptr<Texture> placeholder(const std::string& name);
+
+    /// Opaque renderer-side data (e.g. pixman images and resampled copies); owned by the compositor.
+    struct RendererData {
+        virtual ~RendererData() = default;
+    };
+    RendererData* rendererData() const { return rendererData_.get(); }
+    void setRendererData(std::unique_ptr<RendererData> data) const { rendererData_ = std::move(data); }
+
+private:
+    std::string name_;
+    Image image_;
+    bool placeholder_ = false;
+    mutable std::unique_ptr<RendererData> rendererData_;
+};
+
+}  // namespace engine

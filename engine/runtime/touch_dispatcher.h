@@ -1,0 +1,48 @@
+// TouchDispatcher: queues the platform's touch events and delivers them at the start of the next
+// frame. Menus claim (and swallow) touches that begin on one of their visible, enabled items,
+// front-most menu first; all-at-once listeners get every other touch, front-most node first.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/runtime/touch.h"
+
+namespace engine {
+
+class Node;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TouchEvent {
+    TouchPhase phase = TouchPhase::Began;
+    std::vector<Touch> touches;
+};
+
+class TouchDispatcher {
+public:
+    /// Registers `listener` at the scene-graph priority of `node`; it is dropped when the node is.
+    void addListenerWithSceneGraphPriority(std::shared_ptr<TouchListener> listener, Node* node);
+    void removeListenersForNode(const Node* node);
+
+    /// Queues an event; it is delivered by the next `dispatchQueued`.
+    void queueEvent(TouchEvent event);
+    void queueTouch(TouchPhase phase, int id, Vec2 viewLocation);
+    /// Delivers queued events to the running scene's menus and listeners.
+    void dispatchQueued();
+    /// Delivers one event now.
+    void dispatch(const TouchEvent& event);
+    void clear();
+
+private:
+    struct Registration {
+        std::shared_ptr<TouchListener> listener;
+        Node* node = nullptr;
+    };
+    std::vector<Registration> listeners_;
+    std::vector<TouchEvent> queue_;
+    /// Touch ids claimed by a menu, and by which.
+    std::vector<std::pair<int, Node*>> claims_;
+};
+
+}  // namespace engine

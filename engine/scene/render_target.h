@@ -1,0 +1,49 @@
+// RenderTarget: an off-screen W x H RGBA picture that nodes are drawn into (begin, draw, end,
+// never cleared implicitly), shown in the scene as a node, and saved as a PNG with alpha.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/image.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+
+class Texture;
+
+class RenderTarget : public Node {
+public:
+    /// A fully transparent target of w x h pixels, anchor (0.5, 0.5).
+    static std::shared_ptr<RenderTarget> create(int width, int height);
+    RenderTarget(int width, int height);
+
+    const char* typeName() const override { return "RenderTarget"; }
+
+    /// Starts drawing into the target; nothing is cleared.
+    void begin();
+    /// Draws `node` and its children where they stand on the screen (window space maps onto the
+    /// target's pixels), honouring the colour mask. Only between begin and end.
+    void drawNode(const Node& node);
+    void end();
+    /// Fills the whole target with one colour (straight alpha).
+    void clear(float r, float g, float b, float a);
+
+    const Image& image() const { return image_; }
+    int pixelWidth() const { return image_.width; }
+    int pixelHeight() const { return image_.height; }
+
+    /// Saves as PNG with alpha into the writable directory under `fileName`. The file appears whole
+    /// or not at all; false when it could not be written (the old file then stays as it was).
+    bool saveToFile(const std::string& fileName) const;
+
+    void draw(Canvas& canvas, const AffineTransform& toCanvas) const override;
+
+private:
+    Image image_;
+    bool drawing_ = false;
+    mutable std::shared_ptr<Texture> texture_;
+    mutable bool textureStale_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+// AudioEngine: background music (one looping track) and sound effects. The desktop plays through
+// SDL2_mixer; headless runs and tests use RecordingAudioEngine, which has the same state machine.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class AudioEngine {
+public:
+    virtual ~AudioEngine() = default;
+
+    /// Starts `file` from the beginning (replacing any music); playing, not paused.
+    virtual void playBackgroundMusic(const std::string& file, bool loop) = 0;
+    /// Playing -> paused; otherwise nothing changes.
+    virtual void pauseBackgroundMusic() = 0;
+    /// Paused -> playing; otherwise nothing changes.
+    virtual void resumeBackgroundMusic() = 0;
+    virtual void stopBackgroundMusic() = 0;
+    /// True while music plays and is not paused.
+    virtual bool isBackgroundMusicPlaying() const = 0;
+
+    /// Plays an effect; returns its id (> 0), or 0 when it could not be played.
+    virtual unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                                float gain = 1.0f) = 0;
+    virtual void stopEffect(unsigned id) = 0;
+    virtual void stopAllEffects() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// SettingsStore: booleans by key, kept in a file in the writable directory. An absent key reads
+// false. flush() writes a temporary file, syncs it and renames it over the old one, so a crash never
+// loses the last flushed values. A corrupt or unreadable file reads as empty (one log line) and is
+// replaced at the next flush.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SettingsStore {
+public:
+    /// A store backed by `filePath` (read now, if it exists).
+    explicit SettingsStore(std::string filePath);
+
+    bool getBool(const std::string& key, bool defaultValue = false) const;
+    void setBool(const std::string& key, bool value);
+    /// Writes every value to the file; false when it could not (the old file is then untouched).
+    bool flush();
+    /// Every key and value, sorted by key.
+    const std::map<std::string, bool>& values() const { return values_; }
+    const std::string& filePath() const { return path_; }
+
+    /// File name of the store inside the writable directory.
+    static constexpr const char* kFileName = "settings.txt";
+
+private:
+    void load();
+    std::string path_;
+    std::map<std::string, bool> values_;
+};
+
+}  // namespace engine
