@@ -1,0 +1,28 @@
+// SceneManager: the only place that builds a screen and puts it on display, each screen alone in
+// a fresh scene, replacing the running one with no transition.
+#pragma once
+
+#include <memory>
+
+namespace engine {
+class Layer;
+}
+
+namespace game {
+
+class SceneManager {
+public:
+    SceneManager() = delete;
+
+    static void OnMainMenu();
+    static void goFaceSpa();
+    static void goMakeover();
+    static void goDressup();
+    static void goCertificate();
+
+    /// Shows a built screen: drops textures nothing holds, wraps the screen in a new scene and runs
+    /// or replaces the scene. A screen that failed to build (null) leaves the running scene as it is.
+    static void go(std::shared_ptr<engine::Layer> screen);
+};
+
+}  // namespace game
