@@ -1,0 +1,120 @@
+// The asset list itself: every file name each screen asks for, written once. Leans only on the
+// standard library and the shared audio names, so the asset generator can compile it on its own.
+#include "game/app/asset_catalog.h"
+
+#include <set>
+
+#include "game/app/shared_audio.h"
+
+namespace game {
+
+std::string AssetFamily::name(int n) const {
+    return std::string(prefix) + std::to_string(n) + extension;
+}
+
+std::vector<std::string> AssetFamily::names() const {
+    std::vector<std::string> out;
+    for (int n = first; n <= last; ++n) out.push_back(name(n));
+    return out;
+}
+
+namespace {
+
+std::vector<AssetGroup> buildGroups() {
+    std::vector<AssetGroup> groups;
+
+    groups.push_back({"shared", {kBackgroundMusic, kClickSound}, {}});
+
+    groups.push_back({"toolbar",
+                      {"Ipad_Menu.png", "Ipad_Menu_Off.png", "Ipad_Home.png", "Ipad_Reset.png",
+                       "Ipad_Camera.png", "Ipad_Sound_On.png", "Ipad_Sound_Off.png",
+                       "Ipad_Arrow_1.png", "Ipad_Arrow_2.png", "BT_Camera_PG_4-ipad.png"},
+                      {}});
+
+    groups.push_back({"title",
+                      {"BG-ipad.jpg", "Title-ipad.png", "Spa-ipad.png", "Makeover-ipad.png",
+                       "Dressup-ipad.png", "BT_Arrow_1-ipad.png", "BT_Arrow_2-ipad.png"},
+                      {}});
+
+    groups.push_back({"spa",
+                      {"ipad_BG_7.jpg", "iphone_5_BG_1.jpg", "ipad_L_MO_Body2.png",
+                       "ipad_L_MO_Eye_1.png", "ipad_L_MO_Brow_1.png", "ipad_L_MO_Lip_1.png",
+                       "ipad_L_MO_Tawel.png", "ipad_L_MO_Mask_7.png", "ipad_L_MO_Mask_2.png",
+                       "ipad_L_MO_Mask_1.png", "ipad_L_MO_Mask_5.png", "ipad-Dot@2x.png",
+                       "Ipad_Bottem_Slider.png", "hide_dot_large.png",
+                       // tools
+                       "ipad_Chipiyo_1.png", "ipad_Pimple_Pin.png", "ipad_Steam.png",
+                       "ipad_Face_Wash.png", "ipad_Face_Wash_Brush.png", "ipad_Shampoo_on.png",
+                       "ipad_Bubble.png", "shower.png", "Tawel_2-ipad.png", "Tawel_1-ipad.png",
+                       // effects
+                       "Water_drop.png", "SP_Star_Big.png", "smoke.plist", "Shawer .plist",
+                       kSteamParticlePicture, kSprayParticlePicture,
+                       // sounds
+                       "Mask.mp3", "Water_1.mp3", "HairDryer.mp3"},
+                      {kStrayHairFamily}});
+
+    groups.push_back({"makeup",
+                      {"ipad_BG_8.jpg", "iphone_5_BG_1.jpg", "ipad_L_MO_Body2.png", "ipad_Hair.png",
+                       "Ipad_Bottem_Slider.png", "ipad_Lance_On.png", "ipad_Eye_Brow_Box_1.png",
+                       "ipad_Makeup_Box.png", "ipad_Makeup_Box_off_1.png", "ipad_Eye_Box_1.png",
+                       "ipad_Eye_Box_Shine_1.png"},
+                      {kEyeFamily, kBrowFamily, kEyeBackFamily, kCheekFamily, kLipFamily,
+                       kShineLipFamily}});
+
+    groups.push_back({"dressup",
+                      {"ipad_Body.png", "Ipad_BG.png", "Title-ipad.png", "Ipad_Bottem_Slider.png",
+                       "ipad_Buti.png", "ipad_Comb.png", "ipad_Dress.png", "ipad_Gogles.png",
+                       "ipad_Neckles.png", "ipad_Crown.png", "ipad_Flower.png", "ipad_Gloves.png",
+                       "ipad_Socks.png"},
+                      {kEyeBackFamily, kEyeBorderFamily, kCheekFamily, kEyeFamily, kBrowFamily,
+                       kLipFamily, kShineLipFamily, kButiFamily, kDressupHairFamily, kDressFamily,
+                       kGogleFamily, kNecklesFamily, kPurseFamily, kFlowerFamily, kGlovesFamily,
+                       kSocksFamily, kBackgroundFamily, kTallBackgroundFamily}});
+
+    groups.push_back({"certificate",
+                      {"BG_Splash-i6+.jpg", "BG-ipad.jpg", "BG_Frame_2_PG_4-ipad.jpg",
+                       "BG_Frame_1_PG_4-ipad.jpg", "BT_Home_PG_4-ipad.png",
+                       "BT_Free_Game_PG_4-ipad.png", "BT_Fb_PG_4-ipad.png", "BT_Twitter_PG_4-ipad.png",
+                       "BT_Email_PG_4-ipad.png", "BT_Camera_PG_4-ipad.png"},
+                      {}});
+
+    return groups;
+}
+
+}  // namespace
+
+const std::vector<AssetGroup>& assetGroups() {
+    static const std::vector<AssetGroup> groups = buildGroups();
+    return groups;
+}
+
+const AssetGroup& assetGroup(const std::string& screen) {
+    static const AssetGroup empty;
+    for (const AssetGroup& group : assetGroups()) {
+        if (screen == group.screen) return group;
+    }
+    return empty;
+}
+
+std::vector<std::string> assetNames(const AssetGroup& group) {
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& name) {
+        if (seen.insert(name).second) out.push_back(name);
+    };
+    for (const char* name : group.names) add(name);
+    for (const AssetFamily& family : group.families) {
+        for (const std::string& name : family.names()) add(name);
+    }
+    return out;
+}
+
+std::vector<std::string> allAssetNames() {
+    std::set<std::string> all;
+    for (const AssetGroup& group : assetGroups()) {
+        for (const std::string& name : assetNames(group)) all.insert(name);
+    }
+    return {all.begin(), all.end()};
+}
+
+}  // namespace game
