@@ -1,6 +1,7 @@
 // Picture decoding: PNG (libpng) and JPEG (libjpeg-turbo) into premultiplied RGBA8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,5 +15,8 @@ namespace engine {
 /// `error` set to a short reason.
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error = nullptr);
 std::optional<Image> decodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+
+/// Turns straight-alpha RGBA8 into premultiplied RGBA8 in place: c' = (c * a + 127) / 255.
+void premultiplyAlpha(uint8_t* pixels, std::size_t pixelCount);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,26 @@ public:
     std::vector<std::string> names() const;
 
 private:
-    struct Entry {
-        std::shared_ptr<Texture> texture;
+    /// What a file on disk looked like when it was decoded; any difference means it changed.
+    struct FileStamp {
         long long mtimeNs = 0;
         long long fileSize = -1;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        bool operator==(const FileStamp&) const = default;
     };
+    struct Entry {
+        std::shared_ptr<Texture> texture;
+        FileStamp stamp;
+    };
+    static FileStamp stampOf(const std::string& path);
+    /// Decodes `path`; the placeholder (and one log line) when it cannot.
+    static std::shared_ptr<Texture> load(const std::string& name, const std::string& path);
+
     std::string assetsDir_;
     std::map<std::string, Entry> entries_;
+    /// Asset names already reported as missing or corrupt, so each is logged once per run.
+    std::set<std::string> failed_;
 };
 
 }  // namespace engine

@@ -14,24 +14,35 @@ namespace engine {
 class AudioEngine;
 class Host;
 class MessageBox;
+class RecordingAudioEngine;
+class RecordingMessageBox;
 class SettingsStore;
 
+/// Services are used from the main thread. Installing null puts the headless recorder back (a
+/// front end does so to shut its own engine down before the platform library closes).
 AudioEngine& audio();
 void installAudio(std::unique_ptr<AudioEngine> engine);
+/// The installed audio engine when it is the recorder, else null.
+RecordingAudioEngine* recordingAudio();
 
 MessageBox& messageBox();
 void installMessageBox(std::unique_ptr<MessageBox> box);
+/// The installed message box when it is the recorder, else null.
+RecordingMessageBox* recordingMessageBox();
 
 Host& host();
 void installHost(std::unique_ptr<Host> host);
 
 /// The writable directory (made on first use). Desktop default: $XDG_DATA_HOME/glowparlour or
-/// ~/.local/share/glowparlour.
+/// ~/.local/share/glowparlour. After resetServicesForTesting, a fresh scratch directory under
+/// $TMPDIR (or /tmp) unless a test sets one; it is removed at the next reset and at exit.
 const std::string& writableDirectory();
+/// Uses `dir` from now on (empty: the default again); the open settings store is dropped.
 void setWritableDirectory(std::string dir);
 std::string defaultWritableDirectory();
 
-/// The settings store of the writable directory, opened on first use.
+/// The settings store of the writable directory, opened on first use. Do not keep the reference
+/// across setWritableDirectory, reopenSettings or a reset: they drop the store.
 SettingsStore& settings();
 /// Drops the open store so the next use reads the file again (e.g. a second launch in a test).
 void reopenSettings();
@@ -41,7 +52,9 @@ using StateReporter = std::function<void(FieldReport& report)>;
 void setStateReporter(StateReporter reporter);
 void reportState(FieldReport& report);
 
-/// Restores the headless defaults: recorders for audio, message box and host; settings reopened.
+/// Restores the headless defaults: fresh recorders for audio, message box and host, the host
+/// request log cleared, no state reporter, the settings store dropped, and a fresh scratch
+/// writable directory (made at first use).
 void resetServicesForTesting();
 
 }  // namespace engine

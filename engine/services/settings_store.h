@@ -2,6 +2,10 @@
 // false. flush() writes a temporary file, syncs it and renames it over the old one, so a crash never
 // loses the last flushed values. A corrupt or unreadable file reads as empty (one log line) and is
 // replaced at the next flush.
+//
+// File format: a first line "glowparlour-settings 1", then one "key=true" or "key=false" line per
+// key, sorted. Any key is allowed: in the file a backslash, '=', newline and carriage return in a
+// key are written as "\\", "\=", "\n" and "\r".
 #pragma once
 
 #include <map>
@@ -28,6 +32,7 @@ public:
 
 private:
     void load();
+    std::string serialize() const;
     std::string path_;
     std::map<std::string, bool> values_;
 };

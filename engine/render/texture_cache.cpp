@@ -1,0 +1,94 @@
+// TextureCache: decodes pictures on first use and keeps one texture per name. Pictures that
+// cannot load become the placeholder, logged once per name; images added by path are re-decoded
+// when their file changed on disk.
+#include "engine/render/texture_cache.h"
+
+#include <sys/stat.h>
+
+#include "engine/base/log.h"
+#include "engine/base/paths.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "TextureCache";
+
+}  // namespace
+
+TextureCache::FileStamp TextureCache::stampOf(const std::string& path) {
+    FileStamp stamp;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return stamp;
+    stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.fileSize = static_cast<long long>(st.st_size);
+    // A file replaced by rename (as every atomic write does) gets a new inode even when it lands
+    // within the same coarse timestamp tick with the same size.
+    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    stamp.inode = static_cast<unsigned long long>(st.st_ino);
+    return stamp;
+}
+
+std::shared_ptr<Texture> TextureCache::load(const std::string& name, const std::string& path) {
+    std::string reason;
+    if (name.empty()) {
+        reason = "no picture name";
+    } else if (auto image = decodeImageFile(path, &reason)) {
+        return std::make_shared<Texture>(name, std::move(*image));
+    }
+    log(LogLevel::Warn, kTag, "cannot load picture \"%s\" (%s): %s; showing a placeholder", name.c_str(),
+        path.c_str(), reason.c_str());
+    return Texture::placeholder(name);
+}
+
+std::shared_ptr<Texture> TextureCache::getTexture(const std::string& pictureName) {
+    if (auto it = entries_.find(pictureName); it != entries_.end()) return it->second.texture;
+    std::string path = joinPath(assetsDir_, pictureName);
+    std::shared_ptr<Texture> texture;
+    if (failed_.count(pictureName) != 0) {
+        // Already reported; a picture that was missing stays missing for the run.
+        texture = Texture::placeholder(pictureName);
+    } else {
+        texture = load(pictureName, path);
+        if (texture->isPlaceholder()) failed_.insert(pictureName);
+    }
+    entries_[pictureName] = Entry{texture, {}};
+    return texture;
+}
+
+std::shared_ptr<Texture> TextureCache::addImage(const std::string& path) {
+    const FileStamp stamp = stampOf(path);
+    auto it = entries_.find(path);
+    if (it != entries_.end() && it->second.stamp == stamp) return it->second.texture;
+    // New or changed on disk: decode afresh. Sprites that hold the old texture keep showing it.
+    std::shared_ptr<Texture> texture = load(path, path);
+    entries_[path] = Entry{texture, stamp};
+    return texture;
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.texture.use_count() == 1)
+            it = entries_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeAll() {
+    entries_.clear();
+    failed_.clear();
+}
+
+bool TextureCache::contains(const std::string& name) const { return entries_.count(name) != 0; }
+
+std::vector<std::string> TextureCache::names() const {
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (const auto& [name, entry] : entries_) out.push_back(name);
+    return out;  // std::map keeps them sorted
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+// The service locator: which audio engine, message box and host are installed, the writable
+// directory and its settings store, and the state reporter. Main thread only (the host request log
+// has its own lock). The state is never destroyed, so no service outlives the library it talks to
+// at exit; front ends that need an orderly shutdown install null to drop theirs first.
+#include "engine/services/services.h"
+
+#include <pwd.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/base/log.h"
+#include "engine/base/paths.h"
+#include "engine/services/audio_engine.h"
+#include "engine/services/host.h"
+#include "engine/services/message_box.h"
+#include "engine/services/recording_audio_engine.h"
+#include "engine/services/settings_store.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "Services";
+constexpr const char* kAppFolder = "glowparlour";
+
+/// A scratch writable directory for tests, removed when replaced and at exit.
+class TestDirectory {
+public:
+    ~TestDirectory() { remove(); }
+
+    const std::string& make() {
+        remove();
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = joinPath(tmp && *tmp ? tmp : "/tmp", "glowparlour-test-XXXXXX");
+        if (::mkdtemp(pattern.data())) {
+            path_ = pattern;
+        } else {
+            log(LogLevel::Error, kTag, "cannot make a test directory from %s", pattern.c_str());
+            path_.clear();
+        }
+        return path_;
+    }
+
+    /// Removes only the directory it made itself.
+    void remove() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+        path_.clear();
+    }
+
+private:
+    std::string path_;
+};
+
+TestDirectory& testDirectory() {
+    static TestDirectory directory;
+    return directory;
+}
+
+struct ServiceState {
+    std::unique_ptr<AudioEngine> audio = std::make_unique<RecordingAudioEngine>();
+    std::unique_ptr<MessageBox> messageBox = std::make_unique<RecordingMessageBox>();
+    std::unique_ptr<Host> host = std::make_unique<RecordingHost>();
+
+    /// Empty: not chosen yet; the default (or a test directory) is picked at first use.
+    std::string writableDir;
+    bool writableDirReady = false;
+    /// After a test reset, an unset writable directory means a fresh scratch directory.
+    bool useTestDirectory = false;
+
+    std::unique_ptr<SettingsStore> settings;
+    StateReporter reporter;
+};
+
+ServiceState& state() {
+    static ServiceState* s = new ServiceState;  // never destroyed, see the file comment
+    return *s;
+}
+
+}  // namespace
+
+AudioEngine& audio() { return *state().audio; }
+
+void installAudio(std::unique_ptr<AudioEngine> engine) {
+    state().audio = engine ? std::move(engine) : std::make_unique<RecordingAudioEngine>();
+}
+
+RecordingAudioEngine* recordingAudio() { return dynamic_cast<RecordingAudioEngine*>(state().audio.get()); }
+
+MessageBox& messageBox() { return *state().messageBox; }
+
+void installMessageBox(std::unique_ptr<MessageBox> box) {
+    state().messageBox = box ? std::move(box) : std::make_unique<RecordingMessageBox>();
+}
+
+RecordingMessageBox* recordingMessageBox() {
+    return dynamic_cast<RecordingMessageBox*>(state().messageBox.get());
+}
+
+Host& host() { return *state().host; }
+
+void installHost(std::unique_ptr<Host> newHost) {
+    state().host = newHost ? std::move(newHost) : std::make_unique<RecordingHost>();
+}
+
+std::string defaultWritableDirectory() {
+    // XDG asks that a relative XDG_DATA_HOME be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return joinPath(xdg, kAppFolder);
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && *env) {
+        home = env;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+    if (home.empty()) return kAppFolder;  // nowhere better: beside the working directory
+    return joinPath(joinPath(home, ".local/share"), kAppFolder);
+}
+
+const std::string& writableDirectory() {
+    ServiceState& s = state();
+    if (!s.writableDirReady) {
+        if (s.writableDir.empty()) s.writableDir = s.useTestDirectory ? testDirectory().make() : defaultWritableDirectory();
+        if (!makeDirectories(s.writableDir))
+            log(LogLevel::Warn, kTag, "cannot make the writable directory %s", s.writableDir.c_str());
+        s.writableDirReady = true;
+    }
+    return s.writableDir;
+}
+
+void setWritableDirectory(std::string dir) {
+    ServiceState& s = state();
+    s.writableDir = std::move(dir);
+    s.writableDirReady = false;
+    s.settings.reset();
+}
+
+SettingsStore& settings() {
+    ServiceState& s = state();
+    if (!s.settings) s.settings = std::make_unique<SettingsStore>(joinPath(writableDirectory(), SettingsStore::kFileName));
+    return *s.settings;
+}
+
+void reopenSettings() { state().settings.reset(); }
+
+void setStateReporter(StateReporter reporter) { state().reporter = std::move(reporter); }
+
+void reportState(FieldReport& report) {
+    if (state().reporter) state().reporter(report);
+}
+
+void resetServicesForTesting() {
+    ServiceState& s = state();
+    s.audio = std::make_unique<RecordingAudioEngine>();
+    s.messageBox = std::make_unique<RecordingMessageBox>();
+    s.host = std::make_unique<RecordingHost>();
+    s.settings.reset();
+    s.reporter = nullptr;
+    s.writableDir.clear();
+    s.writableDirReady = false;
+    s.useTestDirectory = true;
+    testDirectory().remove();
+    clearHostRequests();
+}
+
+}  // namespace engine
