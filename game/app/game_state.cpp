@@ -1,0 +1,34 @@
+// The process-wide game state: plain 32-bit ints with static storage, zero when the process starts.
+// Only the main thread touches them, so nothing is locked.
+#include "game/app/game_state.h"
+
+int32_t deviceCheck = 0;
+int32_t LevelIndex = 0;
+
+int32_t EyeIndex = 0;
+int32_t EyeBrowIndex = 0;
+int32_t EyeBackIndex = 0;
+int32_t EyeBorderIndex = 0;
+int32_t ChickIndex = 0;
+int32_t LipIndex = 0;
+int32_t SineLipIndex = 0;
+
+namespace game {
+
+void clearLookState() {
+    EyeIndex = 0;
+    EyeBrowIndex = 0;
+    EyeBackIndex = 0;
+    EyeBorderIndex = 0;
+    ChickIndex = 0;
+    LipIndex = 0;
+    SineLipIndex = 0;
+}
+
+void resetGameStateForTesting() {
+    deviceCheck = 0;
+    LevelIndex = 0;
+    clearLookState();
+}
+
+}  // namespace game

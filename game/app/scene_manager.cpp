@@ -1,0 +1,59 @@
+// Scene navigation: each screen is built by its factory and shown alone in a fresh scene. The
+// replacement takes effect at the next frame, so the callback that asked for it runs on to its end.
+#include "game/app/scene_manager.h"
+
+#include <utility>
+
+#include "engine/base/log.h"
+#include "engine/render/texture_cache.h"
+#include "engine/runtime/scene_controller.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+#include "game/makeup/makeover.h"
+#include "game/title/main_menu.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kLogTag = "SceneManager";
+
+// A screen that is not part of this build yet: say so and stay where we are.
+void stayForMissingScreen(const char* what) {
+    engine::logDebug(kLogTag, "%s scene is not available in this build", what);
+}
+
+}  // namespace
+
+void SceneManager::OnMainMenu() { go(MainMenu::create()); }
+
+void SceneManager::goFaceSpa() { stayForMissingScreen("spa"); }
+
+void SceneManager::goMakeover() { go(Makeover::create()); }
+
+void SceneManager::goDressup() { stayForMissingScreen("dress-up"); }
+
+void SceneManager::goCertificate() { stayForMissingScreen("certificate"); }
+
+void SceneManager::go(std::shared_ptr<engine::Layer> screen) {
+    if (!screen) {
+        // The factory failed (the layer could not initialise): keep showing what is on screen
+        // rather than swapping in an empty scene.
+        engine::logDebug(kLogTag, "screen could not be built; staying on the current screen");
+        return;
+    }
+    auto& controller = engine::SceneController::instance();
+    // The outgoing screen is still on display and the new one has loaded its pictures, so only
+    // textures of screens replaced earlier go.
+    controller.getTextureCache().removeUnusedTextures();
+
+    auto scene = engine::Scene::create();
+    scene->addChild(std::move(screen));
+    if (controller.getRunningScene() != nullptr) {
+        controller.replaceScene(std::move(scene));
+    } else {
+        controller.runWithScene(std::move(scene));
+    }
+}
+
+}  // namespace game
