@@ -21,8 +21,12 @@ public:
     /// Advances by dt seconds.
     virtual void step(float dt) = 0;
     virtual bool isDone() const = 0;
+    /// Stops the action: it lets go of its target and no longer changes it.
     virtual void stop();
     Node* target() const { return target_; }
+    /// Seconds of the last step that the action did not use because it ended within that step.
+    /// Sequences and repeats carry it into what comes next, so chained actions keep exact time.
+    virtual double unusedTime() const { return 0.0; }
 
 protected:
     Node* target_ = nullptr;
@@ -38,11 +42,12 @@ public:
     float duration() const { return duration_; }
     /// Applies the state at time fraction t in [0, 1].
     virtual void update(float t) = 0;
+    double unusedTime() const override;
 
 protected:
     float duration_;
-    float elapsed_ = 0.0f;
-    bool firstStep_ = true;
+    /// Accumulated in double so that 30 steps of 1/60 s make exactly 0.5 s (within 1e-6).
+    double elapsed_ = 0.0;
 };
 
 class MoveTo : public IntervalAction {
@@ -131,11 +136,13 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     void stop() override;
+    double unusedTime() const override { return unused_; }
 
 private:
     std::vector<std::shared_ptr<Action>> actions_;
     std::size_t current_ = 0;
     bool done_ = false;
+    double unused_ = 0.0;
 };
 
 /// Runs an action `times` times, restarting it (with fresh start values) each time.
@@ -147,11 +154,13 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     void stop() override;
+    double unusedTime() const override { return unused_; }
 
 private:
     std::shared_ptr<Action> inner_;
     unsigned times_;
     unsigned completed_ = 0;
+    double unused_ = 0.0;
 };
 
 class RepeatForever : public Action {
@@ -174,9 +183,11 @@ public:
     void step(float dt) override;
     bool isDone() const override { return done_; }
     void start(Node* target) override;
+    double unusedTime() const override { return done_ ? unused_ : 0.0; }
 
 private:
     bool done_ = false;
+    double unused_ = 0.0;
 };
 
 /// Instant: calls a function.
@@ -187,10 +198,12 @@ public:
     void step(float dt) override;
     bool isDone() const override { return done_; }
     void start(Node* target) override;
+    double unusedTime() const override { return done_ ? unused_ : 0.0; }
 
 private:
     std::function<void()> fn_;
     bool done_ = false;
+    double unused_ = 0.0;
 };
 
 }  // namespace engine

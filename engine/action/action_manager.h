@@ -1,5 +1,7 @@
 // ActionManager: runs the actions of every node once per frame. Actions may remove their own
-// node (remove-self) or start and stop others while it iterates; that is safe.
+// node (remove-self) or start and stop others while it iterates; that is safe. The first step
+// after an action starts counts no time, as with timers; actions added during an update wait
+// for the next one.
 #pragma once
 
 #include <memory>
@@ -29,7 +31,10 @@ private:
         std::shared_ptr<Action> action;
         Node* target = nullptr;
         bool removed = false;
+        bool fresh = true;
     };
+    bool isPaused(const Node* target) const;
+    void sweep();
     std::vector<Entry> entries_;
     std::vector<Node*> paused_;
     bool updating_ = false;

@@ -21,7 +21,8 @@ public:
     static constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
 
     /// Runs `callback` every `interval` seconds (0: every frame), first after `delay`, then
-    /// `repeat` more times (kRepeatForever: until unscheduled).
+    /// `repeat` more times (kRepeatForever: until unscheduled). With `paused` the target is paused
+    /// (its timers wait until `resumeTarget`). The callback gets the time since it last fired.
     void schedule(const void* target, const std::string& key, Callback callback, float interval,
                   unsigned repeat = kRepeatForever, float delay = 0.0f, bool paused = false);
     /// Runs `callback` once, `delay` seconds from now (0: at the next frame).
@@ -52,6 +53,10 @@ private:
         bool removed = false;
         bool useDelay = false;
     };
+    Timer* find(const void* target, const std::string& key);
+    const Timer* find(const void* target, const std::string& key) const;
+    void sweep();
+
     std::vector<Timer> timers_;
     std::vector<const void*> paused_;
     bool updating_ = false;

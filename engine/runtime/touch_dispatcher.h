@@ -22,8 +22,15 @@ struct TouchEvent {
 class TouchDispatcher {
 public:
     /// Registers `listener` at the scene-graph priority of `node`; it is dropped when the node is.
+    /// It receives touches only while the node is running.
     void addListenerWithSceneGraphPriority(std::shared_ptr<TouchListener> listener, Node* node);
+    /// Drops the node's listeners and forgets it as the claimer of touches (those touches stay
+    /// swallowed until they end).
     void removeListenersForNode(const Node* node);
+    /// Listeners registered now (for tests and dumps).
+    std::size_t listenerCount() const { return listeners_.size(); }
+    /// Events waiting for the next frame.
+    std::size_t queuedEventCount() const { return queue_.size(); }
 
     /// Queues an event; it is delivered by the next `dispatchQueued`.
     void queueEvent(TouchEvent event);
@@ -35,6 +42,10 @@ public:
     void clear();
 
 private:
+    /// Hands the touches that no menu claimed to the running nodes' listeners, front-most first.
+    void deliverToListeners(TouchPhase phase, const std::vector<Touch>& touches);
+    std::vector<std::pair<int, Node*>>::iterator findClaim(int touchId);
+
     struct Registration {
         std::shared_ptr<TouchListener> listener;
         Node* node = nullptr;

@@ -76,7 +76,12 @@ public:
     ImageMenuItem* itemAt(Vec2 worldPoint) const;
 
 private:
-    ImageMenuItem* pressed_ = nullptr;
+    /// Moves the selection to the item under the touch (or to none).
+    void follow(const Touch& touch);
+    std::shared_ptr<ImageMenuItem> holdItem(ImageMenuItem* item) const;
+
+    /// The selected item of the claimed touch; weak, since the item may be removed meanwhile.
+    std::weak_ptr<ImageMenuItem> pressed_;
     int pressedTouchId_ = -1;
 };
 

@@ -1,0 +1,96 @@
+// SceneController: the one running scene and the frame loop. A frame dispatches queued input,
+// runs actions then timers, applies a pending scene replacement, then hands the scene to the
+// frame drawer. Scene changes only ever happen between those steps, never while drawing.
+#include "engine/runtime/scene_controller.h"
+
+#include "engine/action/action_manager.h"
+#include "engine/render/texture_cache.h"
+#include "engine/runtime/scheduler.h"
+#include "engine/runtime/touch_dispatcher.h"
+#include "engine/runtime/view.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+SceneController& SceneController::instance() {
+    // Never destroyed: nodes held by static objects still unregister themselves at exit.
+    static SceneController* controller = new SceneController();
+    return *controller;
+}
+
+SceneController::SceneController()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actions_(std::make_unique<ActionManager>()),
+      touches_(std::make_unique<TouchDispatcher>()),
+      textures_(std::make_unique<TextureCache>()) {}
+
+SceneController::~SceneController() = default;
+
+void SceneController::reset() {
+    std::shared_ptr<Scene> old = std::move(running_);
+    running_.reset();
+    pending_.reset();
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    old.reset();
+    scheduler_->unscheduleAll();
+    actions_->removeAll();
+    touches_->clear();
+    textures_->removeAll();
+    view_.reset();
+    displayStats_ = false;
+    animationInterval_ = 1.0 / 60.0;
+    animating_ = true;
+    frames_ = 0;
+    totalTime_ = 0;
+    drawer_ = nullptr;
+    Layer::failNextInitsForTesting(0);
+}
+
+void SceneController::setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+
+Size SceneController::getWinSize() const { return view_ ? view_->frameSize() : View::kDefaultFrameSize; }
+
+Size SceneController::getVisibleSize() const { return getWinSize(); }
+
+Vec2 SceneController::convertToGL(Vec2 viewPoint) const { return {viewPoint.x, getWinSize().height - viewPoint.y}; }
+
+void SceneController::runWithScene(std::shared_ptr<Scene> scene) {
+    if (!scene) return;
+    pending_ = std::move(scene);
+    setNextScene();
+}
+
+void SceneController::replaceScene(std::shared_ptr<Scene> scene) {
+    if (scene) pending_ = std::move(scene);
+}
+
+void SceneController::setNextScene() {
+    std::shared_ptr<Scene> next = std::move(pending_);
+    pending_.reset();
+    if (!next || next == running_) return;
+    std::shared_ptr<Scene> old = std::move(running_);
+    running_ = next;
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    next->onEnter();
+    // `old` goes here; its nodes unregister their timers, actions and listeners as they die.
+}
+
+void SceneController::mainLoop(double dt) {
+    if (!animating_) return;
+    touches_->dispatchQueued();
+    actions_->update(static_cast<float>(dt));
+    scheduler_->update(static_cast<float>(dt));
+    if (pending_) setNextScene();
+    if (drawer_ && running_) drawer_(*running_);
+    ++frames_;
+    totalTime_ += dt;
+}
+
+}  // namespace engine
