@@ -1,19 +1,27 @@
 // ParticleSystem: a point emitter read from a property-list description (see the particle
 // description keys in particle_description.h), drawn with its own picture and blend mode.
+// Particles live in the parent's space: moving the emitter leaves the ones already out behind.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/node.h"
+#include "engine/scene/particle_description.h"
 
 namespace engine {
+
+class Texture;
 
 class ParticleSystem : public Node {
 public:
     /// Loads the description from the assets folder. A missing or bad file gives an empty system
     /// (it emits nothing) and one log line.
     static std::shared_ptr<ParticleSystem> create(const std::string& descriptionFile);
+    /// A running system from settings already at hand; its picture comes from the texture cache.
+    static std::shared_ptr<ParticleSystem> createWithDescription(const ParticleDescription& description);
+    ParticleSystem();
 
     const char* typeName() const override { return "ParticleSystem"; }
     std::string pictureName() const override;
@@ -22,6 +30,23 @@ public:
     void stop();
     bool isActive() const;
     int particleCount() const;
+    /// False for a system whose description could not be loaded.
+    bool hasDescription() const { return loaded_; }
+    const ParticleDescription& description() const { return description_; }
+    /// Draws particles with this picture instead of the description's.
+    void setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+
+    /// One live particle, in the parent's space.
+    struct Particle {
+        Vec2 position;
+        Vec2 velocity;
+        float timeLeft = 0;
+        float size = 0;
+        float sizePerSecond = 0;
+        float color[4] = {1, 1, 1, 1};
+        float colorPerSecond[4] = {0, 0, 0, 0};
+    };
+    const std::vector<Particle>& particles() const { return particles_; }
 
     void update(float dt) override;
     void draw(Canvas& canvas, const AffineTransform& toCanvas) const override;
@@ -29,6 +54,18 @@ public:
 
     /// Seed of the shared random source of all particle systems; a seeded run is repeatable.
     static void seedRandom(unsigned seed);
+
+private:
+    void load(const ParticleDescription& description);
+    void emitOne();
+
+    ParticleDescription description_;
+    bool loaded_ = false;
+    bool active_ = false;
+    float elapsed_ = 0;
+    float emitDebt_ = 0;
+    std::vector<Particle> particles_;
+    std::shared_ptr<Texture> texture_;
 };
 
 }  // namespace engine

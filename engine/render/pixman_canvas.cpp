@@ -1,0 +1,291 @@
+// PixmanCanvas: every quad becomes one or two pixman composites. The transform from texture
+// pixels to target pixels is built in double precision, then either recognised as an axis-aligned
+// placement (copy, or cached resampled copy) or handed to pixman as a bilinear transform.
+#include "engine/render/pixman_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/render/resample_cache.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+/// x' = a*x + c*y + tx, y' = b*x + d*y + ty, in double precision.
+struct Mat {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+};
+
+/// m after n: applying the result equals applying n, then m.
+Mat after(const Mat& m, const Mat& n) {
+    return {m.a * n.a + m.c * n.b, m.b * n.a + m.d * n.b, m.a * n.c + m.c * n.d, m.b * n.c + m.d * n.d,
+            m.a * n.tx + m.c * n.ty + m.tx, m.b * n.tx + m.d * n.ty + m.ty};
+}
+
+/// The Porter-Duff operator of a blend function for premultiplied pictures; empty when the
+/// function leaves the destination as it is.
+std::optional<pixman_op_t> operatorFor(BlendFunc f) {
+    using F = BlendFactor;
+    bool srcOne = f.src == F::One || f.src == F::SrcAlpha;  // pictures are premultiplied
+    if (srcOne && f.dst == F::OneMinusSrcAlpha) return PIXMAN_OP_OVER;
+    if (srcOne && f.dst == F::One) return PIXMAN_OP_ADD;
+    if (srcOne && f.dst == F::Zero) return PIXMAN_OP_SRC;
+    if (f.src == F::Zero && f.dst == F::OneMinusSrcAlpha) return PIXMAN_OP_OUT_REVERSE;
+    if (f.src == F::Zero && f.dst == F::SrcAlpha) return PIXMAN_OP_IN_REVERSE;
+    if (f.src == F::Zero && f.dst == F::Zero) return PIXMAN_OP_CLEAR;
+    if (f.src == F::Zero && f.dst == F::One) return std::nullopt;
+    return PIXMAN_OP_OVER;
+}
+
+/// Operators whose result depends only on the source's alpha.
+bool ignoresSourceColour(pixman_op_t op) {
+    return op == PIXMAN_OP_OUT_REVERSE || op == PIXMAN_OP_IN_REVERSE || op == PIXMAN_OP_CLEAR;
+}
+
+uint16_t to16(double unit) { return static_cast<uint16_t>(std::lround(std::clamp(unit, 0.0, 1.0) * 65535.0)); }
+
+/// A constant alpha mask, or null when fully opaque.
+pixman_image_t* opacityMask(uint8_t opacity) {
+    if (opacity == 255) return nullptr;
+    pixman_color_t c{0, 0, 0, static_cast<uint16_t>(opacity * 257)};
+    return pixman_image_create_solid_fill(&c);
+}
+
+/// A component-alpha mask that multiplies colour by tint x opacity and alpha by opacity.
+pixman_image_t* tintMask(Color3B tint, uint8_t opacity) {
+    double o = opacity / 255.0;
+    pixman_color_t c{to16(tint.r / 255.0 * o), to16(tint.g / 255.0 * o), to16(tint.b / 255.0 * o),
+                     static_cast<uint16_t>(opacity * 257)};
+    pixman_image_t* m = pixman_image_create_solid_fill(&c);
+    pixman_image_set_component_alpha(m, 1);
+    return m;
+}
+
+PixelBox clipTo(PixelBox b, const Image& img) {
+    return {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, img.width), std::min(b.bottom, img.height)};
+}
+
+void compositeBox(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image_t* dst, int srcX, int srcY,
+                  const PixelBox& box) {
+    pixman_image_composite32(op, src, mask, dst, srcX, srcY, 0, 0, box.left, box.top, box.right - box.left,
+                             box.bottom - box.top);
+}
+
+/// Composites `src` with opacity and a tint that is not baked into it. Over with a tint is
+/// out-reverse by the source alpha followed by an add of the tinted colour, which equals a
+/// premultiplied over of the tinted picture without making a tinted copy.
+void compositeTinted(pixman_op_t op, pixman_image_t* src, Color3B tint, uint8_t opacity, pixman_image_t* dst,
+                     int srcX, int srcY, const PixelBox& box) {
+    if (tint == kWhite || ignoresSourceColour(op)) {
+        pixman_image_t* mask = opacityMask(opacity);
+        compositeBox(op, src, mask, dst, srcX, srcY, box);
+        if (mask) pixman_image_unref(mask);
+        return;
+    }
+    if (op == PIXMAN_OP_OVER) {
+        pixman_image_t* alpha = opacityMask(opacity);
+        compositeBox(PIXMAN_OP_OUT_REVERSE, src, alpha, dst, srcX, srcY, box);
+        if (alpha) pixman_image_unref(alpha);
+        op = PIXMAN_OP_ADD;
+    }
+    pixman_image_t* mask = tintMask(tint, opacity);
+    compositeBox(op, src, mask, dst, srcX, srcY, box);
+    pixman_image_unref(mask);
+}
+
+void setTransform(pixman_image_t* img, const pixman_f_transform& f) {
+    pixman_transform t;
+    pixman_transform_from_pixman_f_transform(&t, &f);
+    pixman_image_set_transform(img, &t);
+}
+
+}  // namespace
+
+PixmanCanvas::PixmanCanvas(Image& target, ColorMask mask) : target_(target), mask_(mask) {
+    if (!target.empty())
+        dst_ = pixman_image_create_bits(PIXMAN_a8b8g8r8, target.width, target.height,
+                                        reinterpret_cast<uint32_t*>(target.pixels.data()), target.width * 4);
+}
+
+PixmanCanvas::~PixmanCanvas() {
+    if (dst_) pixman_image_unref(dst_);
+}
+
+void PixmanCanvas::doPendingClear() {
+    if (!pendingClear_) return;
+    pendingClear_ = false;
+    if (!dst_) return;
+    pixman_color_t black{0, 0, 0, 0xffff};
+    pixman_rectangle16_t all{0, 0, static_cast<uint16_t>(target_.width), static_cast<uint16_t>(target_.height)};
+    pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst_, &black, 1, &all);
+}
+
+void PixmanCanvas::finish() { doPendingClear(); }
+
+void PixmanCanvas::drawTexture(const TextureQuad& quad) {
+    if (!dst_) return;
+    if (mask_ == ColorMask{}) {
+        composite(quad, dst_, true);
+    } else {
+        doPendingClear();
+        drawMasked(quad);
+    }
+}
+
+PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, bool mayReplaceClear) {
+    const Texture* tex = quad.texture;
+    if (!tex || tex->width() <= 0 || tex->height() <= 0) return {};
+    std::optional<pixman_op_t> chosen = operatorFor(quad.blend);
+    if (!chosen) return {};
+    pixman_op_t op = *chosen;
+    if (quad.opacity == 0 && op != PIXMAN_OP_SRC && op != PIXMAN_OP_CLEAR) return {};
+
+    const double sx = quad.source.origin.x, sy = quad.source.origin.y;
+    const double sw = quad.source.size.width, sh = quad.source.size.height;
+    if (sw <= 0 || sh <= 0 || quad.dest.width <= 0 || quad.dest.height <= 0) return {};
+    // The part of the source rect that lies on the texture, in whole pixels.
+    const int ix0 = std::clamp(static_cast<int>(std::lround(sx)), 0, tex->width());
+    const int iy0 = std::clamp(static_cast<int>(std::lround(sy)), 0, tex->height());
+    const int ix1 = std::clamp(static_cast<int>(std::lround(sx + sw)), 0, tex->width());
+    const int iy1 = std::clamp(static_cast<int>(std::lround(sy + sh)), 0, tex->height());
+    const int iw = ix1 - ix0, ih = iy1 - iy0;
+    if (iw <= 0 || ih <= 0) return {};
+
+    // Sub-image pixels -> content space (y up, optionally mirrored) -> canvas -> target pixels (y down).
+    const double kx = quad.dest.width / sw, ky = quad.dest.height / sh;
+    Mat toContent{quad.flipX ? -kx : kx, 0, 0, -ky, quad.flipX ? quad.dest.width - kx * (ix0 - sx) : kx * (ix0 - sx),
+                  quad.dest.height - ky * (iy0 - sy)};
+    const AffineTransform& t = quad.toCanvas;
+    Mat toCanvas{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    Mat toPixels{1, 0, 0, -1, 0, static_cast<double>(pixman_image_get_height(dst))};
+    Mat f = after(toPixels, after(toCanvas, toContent));
+    const double det = f.a * f.d - f.b * f.c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return {};
+
+    Image dstShape;  // only the size is used for clipping
+    dstShape.width = pixman_image_get_width(dst);
+    dstShape.height = pixman_image_get_height(dst);
+
+    const bool tintMatters = quad.color != kWhite && !ignoresSourceColour(op);
+    const Color3B tint = tintMatters ? quad.color : kWhite;
+    ResampleCache& cache = ResampleCache::of(*tex);
+    const double eps = 1e-6 * (std::fabs(f.a) + std::fabs(f.d));
+    const bool axisAligned = std::fabs(f.b) <= eps && std::fabs(f.c) <= eps;
+
+    if (!axisAligned) {
+        // Rotated or skewed: bilinear through the inverse transform over the bounding box; the
+        // corners outside the picture stay untouched (no repeat).
+        double xs[4], ys[4];
+        const double cx[4] = {0, static_cast<double>(iw), 0, static_cast<double>(iw)};
+        const double cy[4] = {0, 0, static_cast<double>(ih), static_cast<double>(ih)};
+        for (int i = 0; i < 4; ++i) {
+            xs[i] = f.a * cx[i] + f.c * cy[i] + f.tx;
+            ys[i] = f.b * cx[i] + f.d * cy[i] + f.ty;
+        }
+        PixelBox box{static_cast<int>(std::floor(*std::min_element(xs, xs + 4))),
+                     static_cast<int>(std::floor(*std::min_element(ys, ys + 4))),
+                     static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))),
+                     static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)))};
+        box = clipTo(box, dstShape);
+        if (box.empty()) return {};
+        if (mayReplaceClear) doPendingClear();
+        pixman_f_transform fwd{{{f.a, f.c, f.tx}, {f.b, f.d, f.ty}, {0, 0, 1}}};
+        pixman_f_transform inv;
+        if (!pixman_f_transform_invert(&inv, &fwd)) return {};
+        pixman_image_t* src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
+        setTransform(src, inv);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        compositeTinted(op, src, tint, quad.opacity, dst, box.left, box.top, box);
+        pixman_image_unref(src);
+        return box;
+    }
+
+    // Axis-aligned: the picture lands on a whole-pixel rect of a position-independent size, so the
+    // same resampled copy serves every frame the picture keeps its scale.
+    const int vw = static_cast<int>(std::lround(std::fabs(f.a) * iw));
+    const int vh = static_cast<int>(std::lround(std::fabs(f.d) * ih));
+    if (vw <= 0 || vh <= 0) return {};
+    const double left = std::min(f.tx, f.tx + f.a * iw), top = std::min(f.ty, f.ty + f.d * ih);
+    const int L = static_cast<int>(std::floor(left + 0.5)), T = static_cast<int>(std::floor(top + 0.5));
+    const PixelBox placed{L, T, L + vw, T + vh};
+    const PixelBox box = clipTo(placed, dstShape);
+    if (box.empty()) return {};
+    const VariantKey key{ix0, iy0, iw, ih, vw, vh, f.a < 0, f.d < 0, tint};
+    const bool plain = vw == iw && vh == ih && !key.mirrorX && !key.mirrorY && tint == kWhite;
+
+    pixman_image_t* src = nullptr;
+    bool tintBaked = true;
+    if (plain) {
+        src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
+    } else if (pixman_image_t* copy = cache.variant(key)) {
+        src = pixman_image_ref(copy);
+    } else {
+        // First request at this scale: sample directly, exactly as the copy would be made.
+        src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
+        pixman_f_transform m;
+        pixman_f_transform_init_identity(&m);
+        m.m[0][0] = key.mirrorX ? -static_cast<double>(iw) / vw : static_cast<double>(iw) / vw;
+        m.m[0][2] = key.mirrorX ? iw : 0.0;
+        m.m[1][1] = key.mirrorY ? -static_cast<double>(ih) / vh : static_cast<double>(ih) / vh;
+        m.m[1][2] = key.mirrorY ? ih : 0.0;
+        setTransform(src, m);
+        bool unit = vw == iw && vh == ih;
+        pixman_image_set_filter(src, unit ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        tintBaked = false;
+    }
+    // Over with opaque pixels at full opacity is a copy; the padded resampling keeps them opaque.
+    if (op == PIXMAN_OP_OVER && quad.opacity == 255 && cache.isOpaque()) op = PIXMAN_OP_SRC;
+    if (mayReplaceClear && pendingClear_) {
+        bool coversAll = op == PIXMAN_OP_SRC && quad.opacity == 255 && box.left == 0 && box.top == 0 &&
+                         box.right == dstShape.width && box.bottom == dstShape.height;
+        if (coversAll)
+            pendingClear_ = false;
+        else
+            doPendingClear();
+    }
+    compositeTinted(op, src, tintBaked ? kWhite : tint, quad.opacity, dst, box.left - L, box.top - T, box);
+    pixman_image_unref(src);
+    return box;
+}
+
+void PixmanCanvas::drawMasked(const TextureQuad& quad) {
+    if (!mask_.r && !mask_.g && !mask_.b && !mask_.a) return;
+    std::optional<pixman_op_t> op = operatorFor(quad.blend);
+    if (!op) return;
+    if (*op == PIXMAN_OP_OUT_REVERSE || *op == PIXMAN_OP_IN_REVERSE) {
+        // These only scale the destination by a factor of the source's alpha: the straight colour
+        // stays as it is, so with alpha writable the result is the plain composite (the eraser),
+        // and with alpha masked nothing changes.
+        if (mask_.a) composite(quad, dst_, false);
+        return;
+    }
+    // General case: composite into a scratch copy, then take the writable channels from it and the
+    // others from the old pixel. Channels are compared as straight colour, so a pixel keeps a
+    // valid premultiplied value whatever the mask.
+    Image scratch = target_;
+    pixman_image_t* scratchImg = pixman_image_create_bits(PIXMAN_a8b8g8r8, scratch.width, scratch.height,
+                                                          reinterpret_cast<uint32_t*>(scratch.pixels.data()),
+                                                          scratch.width * 4);
+    PixelBox box = composite(quad, scratchImg, false);
+    pixman_image_unref(scratchImg);
+    const bool writable[3] = {mask_.r, mask_.g, mask_.b};
+    for (int y = box.top; y < box.bottom; ++y) {
+        uint8_t* d = target_.row(y) + box.left * 4;
+        const uint8_t* s = scratch.row(y) + box.left * 4;
+        for (int x = box.left; x < box.right; ++x, d += 4, s += 4) {
+            const int alpha = mask_.a ? s[3] : d[3];
+            for (int c = 0; c < 3; ++c) {
+                const uint8_t* from = writable[c] ? s : d;
+                int straight = from[3] ? (from[c] * 255 + from[3] / 2) / from[3] : 0;
+                d[c] = static_cast<uint8_t>(std::min(alpha, (straight * alpha + 127) / 255));
+            }
+            d[3] = static_cast<uint8_t>(alpha);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// PixmanCanvas: the compositor's Canvas over a premultiplied RGBA8 image. Maps each textured quad
+// onto a pixman composite: a plain copy for 1:1 placements, a cached resampled copy for pictures
+// that keep their scale, a transformed bilinear composite for the rest.
+#pragma once
+
+#include <pixman.h>
+
+#include "engine/render/canvas.h"
+#include "engine/render/color_mask.h"
+#include "engine/render/image.h"
+
+namespace engine {
+
+/// An axis-aligned pixel box (x, y from the image's top-left corner), right and bottom exclusive.
+struct PixelBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+class PixmanCanvas : public Canvas {
+public:
+    /// Draws into `target` (which must outlive the canvas). Canvas space is window units with the
+    /// origin at the image's bottom-left corner. `mask` limits the channels drawing may change.
+    PixmanCanvas(Image& target, ColorMask mask = {});
+    ~PixmanCanvas() override;
+    PixmanCanvas(const PixmanCanvas&) = delete;
+    PixmanCanvas& operator=(const PixmanCanvas&) = delete;
+
+    /// Fill with opaque black before the first draw. Skipped when the first draw covers the whole
+    /// image with opaque pixels anyway.
+    void clearBeforeFirstDraw() { pendingClear_ = true; }
+    /// Performs a pending clear now (call once drawing is done).
+    void finish();
+
+    void drawTexture(const TextureQuad& quad) override;
+
+private:
+    /// Draws with every channel writable; returns the box of pixels it may have changed.
+    PixelBox composite(const TextureQuad& quad, pixman_image_t* dst, bool mayReplaceClear);
+    void drawMasked(const TextureQuad& quad);
+    void doPendingClear();
+
+    Image& target_;
+    ColorMask mask_;
+    pixman_image_t* dst_ = nullptr;
+    bool pendingClear_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+// Resampled copies of a texture, made with pixman (bilinear, edges padded so a scaled picture
+// keeps crisp borders) and kept only for keys asked for more than once.
+#include "engine/render/resample_cache.h"
+
+#include <algorithm>
+
+namespace engine {
+
+pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0 || image.pixels.empty()) return nullptr;
+    // pixman only reads a source image; the cast does not lead to writes.
+    auto* base = const_cast<uint8_t*>(image.pixels.data()) +
+                 (static_cast<std::size_t>(y) * image.width + x) * 4;
+    return pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h, reinterpret_cast<uint32_t*>(base), image.width * 4);
+}
+
+ResampleCache::ResampleCache(const Texture& texture) : texture_(texture) {
+    const auto& px = texture.image().pixels;
+    opaque_ = !px.empty();
+    for (std::size_t i = 3; i < px.size() && opaque_; i += 4) opaque_ = px[i] == 255;
+}
+
+ResampleCache::~ResampleCache() {
+    for (auto& e : entries_)
+        if (e.image) pixman_image_unref(e.image);
+}
+
+ResampleCache& ResampleCache::of(const Texture& texture) {
+    if (auto* data = dynamic_cast<ResampleCache*>(texture.rendererData())) return *data;
+    auto fresh = std::make_unique<ResampleCache>(texture);
+    auto* raw = fresh.get();
+    texture.setRendererData(std::move(fresh));
+    return *raw;
+}
+
+std::size_t ResampleCache::variantCount() const {
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.image; }));
+}
+
+pixman_image_t* ResampleCache::variant(const VariantKey& key) {
+    ++clock_;
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
+    if (it == entries_.end()) {
+        // First sight of this key: remember it, forgetting the oldest unbuilt request if needed.
+        std::size_t candidates = entries_.size() - variantCount();
+        if (candidates >= kMaxCandidates) {
+            auto oldest = entries_.end();
+            for (auto e = entries_.begin(); e != entries_.end(); ++e)
+                if (!e->image && (oldest == entries_.end() || e->lastUse < oldest->lastUse)) oldest = e;
+            if (oldest != entries_.end()) entries_.erase(oldest);
+        }
+        entries_.push_back(Entry{key, nullptr, clock_, 1});
+        return nullptr;
+    }
+    it->lastUse = clock_;
+    ++it->requests;
+    if (it->image) return it->image;
+
+    if (variantCount() >= kMaxVariants) {
+        auto oldest = entries_.end();
+        for (auto e = entries_.begin(); e != entries_.end(); ++e)
+            if (e->image && (oldest == entries_.end() || e->lastUse < oldest->lastUse)) oldest = e;
+        pixman_image_unref(oldest->image);
+        // Erasing invalidates `it` when it sits after `oldest`; find the entry again.
+        entries_.erase(oldest);
+        it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
+    }
+    it->image = renderVariant(texture_, key);
+    return it->image;
+}
+
+pixman_image_t* ResampleCache::renderVariant(const Texture& texture, const VariantKey& key) {
+    pixman_image_t* src = createPixmanView(texture.image(), key.srcX, key.srcY, key.srcW, key.srcH);
+    pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8b8g8r8, key.width, key.height, nullptr, 0);
+    if (!src || !out) {
+        if (src) pixman_image_unref(src);
+        return out;
+    }
+    // Copy pixel (i, j) samples the source at the matching point of the source rect; mirrored
+    // copies count from the far edge.
+    double kx = static_cast<double>(key.srcW) / key.width;
+    double ky = static_cast<double>(key.srcH) / key.height;
+    pixman_f_transform f;
+    pixman_f_transform_init_identity(&f);
+    f.m[0][0] = key.mirrorX ? -kx : kx;
+    f.m[0][2] = key.mirrorX ? key.srcW : 0.0;
+    f.m[1][1] = key.mirrorY ? -ky : ky;
+    f.m[1][2] = key.mirrorY ? key.srcH : 0.0;
+    pixman_transform t;
+    pixman_transform_from_pixman_f_transform(&t, &f);
+    pixman_image_set_transform(src, &t);
+    bool unit = key.width == key.srcW && key.height == key.srcH;
+    pixman_image_set_filter(src, unit ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+
+    pixman_image_t* mask = nullptr;
+    if (key.tint != kWhite) {
+        // SRC through a component-alpha mask multiplies each colour channel by the tint and
+        // leaves alpha alone: a premultiplied tint.
+        pixman_color_t c{static_cast<uint16_t>(key.tint.r * 257), static_cast<uint16_t>(key.tint.g * 257),
+                         static_cast<uint16_t>(key.tint.b * 257), 0xffff};
+        mask = pixman_image_create_solid_fill(&c);
+        pixman_image_set_component_alpha(mask, 1);
+    }
+    pixman_image_composite32(PIXMAN_OP_SRC, src, mask, out, 0, 0, 0, 0, 0, 0, key.width, key.height);
+    if (mask) pixman_image_unref(mask);
+    pixman_image_unref(src);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+// Renderer-side data of a texture: whether it is opaque, and resampled copies of it (scaled,
+// mirrored, tinted) that the compositor draws untransformed when a picture keeps one scale. Lives
+// in the texture's RendererData slot, so the copies go when the texture goes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <pixman.h>
+
+#include "engine/base/color.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+/// Which resampled copy: a source rect of the texture brought to `width` x `height` pixels,
+/// optionally mirrored, with the tint multiplied in.
+struct VariantKey {
+    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+    int width = 0, height = 0;
+    bool mirrorX = false, mirrorY = false;
+    Color3B tint;
+    bool operator==(const VariantKey&) const = default;
+};
+
+/// A pixman view of a rect of an image's pixels (no copy); null for an empty rect.
+pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h);
+
+class ResampleCache : public Texture::RendererData {
+public:
+    /// Copies kept per texture, and how many recent requests are remembered to spot repeats.
+    static constexpr std::size_t kMaxVariants = 4;
+    static constexpr std::size_t kMaxCandidates = 8;
+
+    explicit ResampleCache(const Texture& texture);
+    ~ResampleCache() override;
+    ResampleCache(const ResampleCache&) = delete;
+    ResampleCache& operator=(const ResampleCache&) = delete;
+
+    /// The cache attached to `texture`, made on first use.
+    static ResampleCache& of(const Texture& texture);
+
+    /// Every pixel has alpha 255.
+    bool isOpaque() const { return opaque_; }
+
+    /// The copy for `key` if this key was asked for before (a picture standing at one scale);
+    /// null on a first request, so one-off and animated scales never pay for a copy.
+    pixman_image_t* variant(const VariantKey& key);
+    std::size_t variantCount() const;
+
+    /// Renders the copy described by `key` from `texture` into a new pixman image.
+    static pixman_image_t* renderVariant(const Texture& texture, const VariantKey& key);
+
+private:
+    struct Entry {
+        VariantKey key;
+        pixman_image_t* image = nullptr;
+        uint64_t lastUse = 0;
+        int requests = 0;
+    };
+    const Texture& texture_;
+    bool opaque_ = false;
+    uint64_t clock_ = 0;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace engine
