@@ -1,0 +1,214 @@
+// Picture decoding: every PNG colour type and depth becomes premultiplied RGBA8, JPEG is opaque,
+// the format is told by content, and damaged or foreign bytes fail with a reason, never a crash.
+#include "engine/render/image_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+#include "../services/test_support.h"
+#include "engine/base/atomic_file.h"
+
+namespace {
+
+using Pixel = std::array<int, 4>;
+
+Pixel pixelAt(const engine::Image& image, int x, int y) {
+    const uint8_t* p = image.row(y) + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+std::vector<uint8_t> fixtureBytes(const std::string& name) {
+    return enginetest::readBytes(enginetest::fixturePath("decode/" + name));
+}
+
+struct PngCase {
+    const char* file;
+    int width, height;
+    std::vector<Pixel> pixels;  // row by row, premultiplied
+};
+
+class PngDecodeTest : public testing::TestWithParam<PngCase> {};
+
+TEST_P(PngDecodeTest, GivesPremultipliedRgba) {
+    const PngCase& c = GetParam();
+    std::string error;
+    const auto image = engine::decodeImageFile(enginetest::fixturePath(std::string("decode/") + c.file), &error);
+    ASSERT_TRUE(image) << c.file << ": " << error;
+    ASSERT_EQ(image->width, c.width);
+    ASSERT_EQ(image->height, c.height);
+    ASSERT_EQ(image->pixels.size(), static_cast<std::size_t>(c.width * c.height * 4));
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            EXPECT_EQ(pixelAt(*image, x, y), c.pixels[y * c.width + x]) << c.file << " at " << x << "," << y;
+}
+
+std::vector<Pixel> adam7Pixels() {
+    std::vector<Pixel> out;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) out.push_back({x * 20, y * 20, 7, 255});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, PngDecodeTest,
+    testing::Values(
+        // straight (0,255,0,128) -> (0,128,0,128); (200,100,50,64) -> (50,25,13,64)
+        PngCase{"rgba_2x2.png", 2, 2, {{255, 0, 0, 255}, {0, 128, 0, 128}, {0, 0, 0, 0}, {50, 25, 13, 64}}},
+        PngCase{"gray_trns_3x1.png", 3, 1, {{0, 0, 0, 0}, {128, 128, 128, 255}, {255, 255, 255, 255}}},
+        PngCase{"gray1_8x1.png", 8, 1,
+                {{0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255},
+                 {0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}}},
+        PngCase{"palette_trns_3x1.png", 3, 1, {{255, 0, 0, 255}, {0, 128, 0, 128}, {0, 0, 255, 255}}},
+        PngCase{"gray_alpha16_2x1.png", 2, 1, {{128, 128, 128, 255}, {64, 64, 64, 128}}},
+        PngCase{"rgb16_1x1.png", 1, 1, {{0x12, 0xAB, 0xFF, 255}}},
+        PngCase{"adam7_rgb_9x9.png", 9, 9, adam7Pixels()}),
+    [](const testing::TestParamInfo<PngCase>& info) {
+        std::string name = info.param.file;
+        return name.substr(0, name.find('.'));
+    });
+
+TEST(JpegDecodeTest, GivesAnOpaquePictureOfRoughlyTheColour) {
+    std::string error;
+    const auto image = engine::decodeImageFile(enginetest::fixturePath("decode/solid_16x8.jpg"), &error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, 16);
+    ASSERT_EQ(image->height, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const Pixel p = pixelAt(*image, x, y);
+            EXPECT_NEAR(p[0], 200, 4);
+            EXPECT_NEAR(p[1], 40, 4);
+            EXPECT_NEAR(p[2], 40, 4);
+            EXPECT_EQ(p[3], 255);
+        }
+}
+
+TEST(ImageCodecTest, TellsTheFormatByContentNotByName) {
+    enginetest::ScratchDirectory dir;
+    ASSERT_TRUE(engine::writeFileAtomically(dir.file("really_png.jpg"), fixtureBytes("rgba_2x2.png")));
+    ASSERT_TRUE(engine::writeFileAtomically(dir.file("really_jpeg.png"), fixtureBytes("solid_16x8.jpg")));
+    const auto png = engine::decodeImageFile(dir.file("really_png.jpg"));
+    const auto jpeg = engine::decodeImageFile(dir.file("really_jpeg.png"));
+    ASSERT_TRUE(png && jpeg);
+    EXPECT_EQ(png->width, 2);
+    EXPECT_EQ(jpeg->width, 16);
+}
+
+/// Every strict prefix of a good file is a truncated file; none may decode or crash.
+void expectEveryPrefixFails(const std::string& fixture) {
+    const auto whole = fixtureBytes(fixture);
+    ASSERT_FALSE(whole.empty());
+    ASSERT_TRUE(engine::decodeImage(whole));
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
+        std::string error;
+        EXPECT_FALSE(engine::decodeImage(cut, &error)) << fixture << " cut to " << n << " bytes";
+        EXPECT_FALSE(error.empty()) << fixture << " cut to " << n << " bytes";
+    }
+}
+
+TEST(ImageCodecTest, TruncatedPngsFail) {
+    expectEveryPrefixFails("rgba_2x2.png");
+    expectEveryPrefixFails("adam7_rgb_9x9.png");
+}
+
+TEST(ImageCodecTest, TruncatedJpegFails) {
+    const auto whole = fixtureBytes("solid_16x8.jpg");
+    for (std::size_t n : {std::size_t{0}, std::size_t{2}, std::size_t{3}, std::size_t{20}, whole.size() / 2,
+                          whole.size() - 10}) {
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
+        std::string error;
+        EXPECT_FALSE(engine::decodeImage(cut, &error)) << "cut to " << n << " bytes";
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+/// CRC-32 of PNG chunks, to build well-formed files with odd headers.
+uint32_t crc32(const uint8_t* data, std::size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+TEST(ImageCodecTest, DamagedAndForeignBytesFailWithAReason) {
+    std::mt19937 random(7);
+    std::vector<uint8_t> noise(300);
+    for (auto& b : noise) b = static_cast<uint8_t>(random());
+
+    auto withPrefix = [&](std::vector<uint8_t> prefix) {
+        prefix.insert(prefix.end(), noise.begin(), noise.end());
+        return prefix;
+    };
+    auto flipped = [](std::vector<uint8_t> bytes, std::size_t at) {
+        bytes[at] ^= 0x5A;
+        return bytes;
+    };
+    auto png = fixtureBytes("rgba_2x2.png");
+    // IHDR data starts at byte 16 (8 magic + 4 length + 4 type); its CRC follows the 13 data bytes.
+    auto huge = png;
+    putBigEndian(huge, 16, 100000);
+    putBigEndian(huge, 20, 100000);
+    putBigEndian(huge, 29, crc32(huge.data() + 12, 17));
+
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"empty", {}},
+        {"noise", noise},
+        {"text", {'h', 'e', 'l', 'l', 'o'}},
+        {"png magic then noise", withPrefix({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})},
+        {"jpeg magic then noise", withPrefix({0xFF, 0xD8, 0xFF, 0xE0})},
+        {"png with a damaged pixel chunk", flipped(png, png.size() - 20)},
+        {"png with a damaged header", flipped(png, 18)},
+        {"png claiming 100000 x 100000", huge},
+        {"jpeg with a damaged header", flipped(fixtureBytes("solid_16x8.jpg"), 3)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::decodeImage(bytes, &error)) << what;
+        EXPECT_FALSE(error.empty()) << what;
+    }
+}
+
+TEST(ImageCodecTest, UnreadableFilesFailWithAReason) {
+    enginetest::ScratchDirectory dir;
+    std::string error;
+    EXPECT_FALSE(engine::decodeImageFile(dir.file("missing.png"), &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    EXPECT_FALSE(engine::decodeImageFile(dir.path(), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(PremultiplyAlphaTest, MatchesTheRoundedProductForEveryValue) {
+    // All 256 x 256 (colour, alpha) pairs, spread over the three colour channels.
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> expected;
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) {
+            const uint8_t straight[4] = {uint8_t(c), uint8_t(255 - c), uint8_t(c / 2), uint8_t(a)};
+            pixels.insert(pixels.end(), straight, straight + 4);
+            for (int k = 0; k < 3; ++k) expected.push_back(uint8_t((straight[k] * a + 127) / 255));
+            expected.push_back(uint8_t(a));
+        }
+    engine::premultiplyAlpha(pixels.data(), pixels.size() / 4);
+    EXPECT_EQ(pixels, expected);
+}
+
+TEST(PremultiplyAlphaTest, HandlesCountsThatAreNotWholeBlocks) {
+    for (std::size_t count = 0; count <= 9; ++count) {
+        std::vector<uint8_t> pixels(count * 4 + 4, 200);  // one guard pixel after the range
+        for (std::size_t i = 0; i < count + 1; ++i) pixels[i * 4 + 3] = 100;
+        engine::premultiplyAlpha(pixels.data(), count);
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(pixels[i * 4], (200 * 100 + 127) / 255) << count;
+        EXPECT_EQ(pixels[count * 4], 200) << "guard touched at count " << count;
+    }
+}
+
+}  // namespace

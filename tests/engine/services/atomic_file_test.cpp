@@ -1,0 +1,77 @@
+// Atomic writes: the target holds the old or the new bytes, never a mix, and no temporary file
+// stays behind after a success or a failure.
+#include "engine/base/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "test_support.h"
+
+namespace {
+
+using enginetest::ScratchDirectory;
+
+class AtomicFileTest : public enginetest::CleanEngineTest {
+protected:
+    ScratchDirectory dir;
+};
+
+TEST_F(AtomicFileTest, WritesNewFileAndReplacesOldOne) {
+    const std::string path = dir.file("data.bin");
+    std::string error;
+    ASSERT_TRUE(engine::writeFileAtomically(path, std::string_view("first"), &error)) << error;
+    EXPECT_EQ(enginetest::readFile(path), "first");
+
+    const std::vector<uint8_t> bytes = {0, 1, 2, 0xFF, 0};
+    ASSERT_TRUE(engine::writeFileAtomically(path, bytes, &error)) << error;
+    EXPECT_EQ(enginetest::readBytes(path), bytes);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"data.bin"});  // no temporary left over
+
+    std::string back;
+    ASSERT_TRUE(engine::readWholeFile(path, back));
+    EXPECT_EQ(back, std::string("\0\1\2\xFF\0", 5));
+}
+
+TEST_F(AtomicFileTest, NewFileIsReadableByOthers) {
+    const mode_t old = ::umask(022);
+    const std::string path = dir.file("shared.png");
+    ASSERT_TRUE(engine::writeFileAtomically(path, std::string_view("x")));
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(AtomicFileTest, FailsWhenTheParentIsARegularFile) {
+    enginetest::writeFile(dir.file("plain"), "not a directory");
+    std::string error;
+    EXPECT_FALSE(engine::writeFileAtomically(dir.file("plain/data.bin"), std::string_view("x"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(enginetest::readFile(dir.file("plain")), "not a directory");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"plain"});
+}
+
+TEST_F(AtomicFileTest, FailedRenameLeavesTargetAndNoTemporary) {
+    // A directory cannot be replaced by a file: everything up to the rename succeeds, the rename fails.
+    const std::string target = dir.file("target");
+    ASSERT_TRUE(std::filesystem::create_directory(target));
+    enginetest::writeFile(target + "/inside", "kept");
+    std::string error;
+    EXPECT_FALSE(engine::writeFileAtomically(target, std::string_view("new"), &error));
+    EXPECT_NE(error.find("rename"), std::string::npos) << error;
+    EXPECT_EQ(enginetest::readFile(target + "/inside"), "kept");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"target"});
+}
+
+TEST_F(AtomicFileTest, ReadWholeFileRefusesMissingFilesAndDirectories) {
+    std::string out = "unchanged";
+    EXPECT_FALSE(engine::readWholeFile(dir.file("missing"), out));
+    EXPECT_FALSE(engine::readWholeFile(dir.path(), out));
+    EXPECT_EQ(out, "unchanged");
+
+    enginetest::writeFile(dir.file("empty"), "");
+    EXPECT_TRUE(engine::readWholeFile(dir.file("empty"), out));
+    EXPECT_EQ(out, "");
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// SettingsStore: values survive a flush and a reopen; a failed or interrupted flush never costs
+// the last flushed values; a corrupt file reads as empty with one log line and is replaced.
+#include "engine/services/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/log.h"
+#include "test_support.h"
+
+namespace {
+
+using enginetest::ScratchDirectory;
+using engine::SettingsStore;
+
+constexpr const char* kTag = "SettingsStore";
+
+class SettingsStoreTest : public enginetest::CleanEngineTest {
+protected:
+    std::string storePath() const { return dir.file(SettingsStore::kFileName); }
+    void copyFixture(const std::string& name) {
+        enginetest::writeFile(storePath(), enginetest::readFile(enginetest::fixturePath("settings/" + name)));
+    }
+    ScratchDirectory dir;
+};
+
+TEST_F(SettingsStoreTest, AbsentKeysReadTheDefault) {
+    engine::LogCapture capture;
+    SettingsStore store(storePath());  // no file yet: a first run, not an error
+    EXPECT_FALSE(store.getBool("SoundOn"));
+    EXPECT_TRUE(store.getBool("SoundOn", true));
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_TRUE(capture.textsWithTag(kTag).empty());
+}
+
+TEST_F(SettingsStoreTest, RoundTripKeepsEveryKeyAndValue) {
+    const std::map<std::string, bool> values = {
+        {"SoundOn", true}, {"isSoundFirst", false}, {"key with spaces", true},
+        {"a=b", true},     {"line\nbreak", false},  {"back\\slash\\", true},
+        {"\\=", false},    {"", true},              {" padded ", false}};
+    {
+        SettingsStore store(storePath());
+        for (const auto& [key, value] : values) store.setBool(key, value);
+        store.setBool("SoundOn", false);  // overwritten, then back
+        store.setBool("SoundOn", true);
+        ASSERT_TRUE(store.flush());
+    }
+    engine::LogCapture capture;
+    SettingsStore reopened(storePath());
+    EXPECT_EQ(reopened.values(), values);
+    EXPECT_TRUE(capture.textsWithTag(kTag).empty());
+
+    const std::string text = enginetest::readFile(storePath());
+    EXPECT_EQ(text.substr(0, text.find('\n')), "glowparlour-settings 1");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{SettingsStore::kFileName});
+}
+
+TEST_F(SettingsStoreTest, ReadsAFileOfAnEarlierRun) {
+    copyFixture("good.txt");
+    SettingsStore store(storePath());
+    const std::map<std::string, bool> expected = {
+        {"SoundOn", true}, {"isSoundFirst", false}, {"key with spaces", true}, {"an=odd\nkey\\", true}};
+    EXPECT_EQ(store.values(), expected);
+}
+
+TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFile) {
+    // A file name so long that the temporary beside it cannot be made: the flush fails before
+    // anything touches the target. (Permissions cannot force a failure when running as root.)
+    const std::string path = dir.file(std::string(250, 's'));
+    enginetest::writeFile(path, enginetest::readFile(enginetest::fixturePath("settings/good.txt")));
+    const std::string before = enginetest::readFile(path);
+
+    SettingsStore store(path);
+    store.setBool("SoundOn", false);
+    store.setBool("extra", true);
+    engine::LogCapture capture;
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(capture.textsWithTag(kTag).size(), 1u);
+    EXPECT_FALSE(store.getBool("SoundOn"));  // the running game keeps its choice
+
+    EXPECT_EQ(enginetest::readFile(path), before);
+    EXPECT_EQ(dir.entries().size(), 1u);
+    SettingsStore reopened(path);
+    EXPECT_TRUE(reopened.getBool("SoundOn"));
+    EXPECT_FALSE(reopened.getBool("extra"));
+}
+
+TEST_F(SettingsStoreTest, FlushFailsWhenTheDirectoryIsAFile) {
+    enginetest::writeFile(dir.file("plain"), "x");
+    SettingsStore store(dir.file("plain/settings.txt"));
+    store.setBool("SoundOn", true);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(enginetest::readFile(dir.file("plain")), "x");
+}
+
+TEST_F(SettingsStoreTest, LeftoverTemporaryOfACrashedFlushIsHarmless) {
+    {
+        SettingsStore store(storePath());
+        store.setBool("SoundOn", true);
+        ASSERT_TRUE(store.flush());
+    }
+    // A flush that died half-way leaves its temporary with partial content beside the store.
+    enginetest::writeFile(storePath() + ".tmp-99999-0-0", "glowparlour-settings 1\nSoundOn=fa");
+
+    engine::LogCapture capture;
+    SettingsStore store(storePath());
+    EXPECT_TRUE(store.getBool("SoundOn"));
+    EXPECT_TRUE(capture.textsWithTag(kTag).empty());
+    store.setBool("isSoundFirst", true);
+    ASSERT_TRUE(store.flush());
+    SettingsStore reopened(storePath());
+    EXPECT_TRUE(reopened.getBool("SoundOn"));
+    EXPECT_TRUE(reopened.getBool("isSoundFirst"));
+}
+
+class CorruptSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(CorruptSettingsTest, ReadsAsEmptyWithOneLogLineAndIsReplacedAtFlush) {
+    const std::string fixture = GetParam();
+    if (fixture == "<empty>")
+        enginetest::writeFile(storePath(), "");
+    else if (fixture == "<directory>")
+        std::filesystem::create_directory(storePath());
+    else
+        copyFixture(fixture);
+
+    engine::LogCapture capture;
+    SettingsStore store(storePath());
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_FALSE(store.getBool("SoundOn"));
+    const auto lines = capture.textsWithTag(kTag);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(storePath()), std::string::npos) << lines[0];
+    EXPECT_EQ(capture.lines()[0].level, engine::LogLevel::Warn);
+
+    store.setBool("isSoundFirst", true);
+    if (fixture == "<directory>") {
+        EXPECT_FALSE(store.flush());  // a directory is never replaced
+        return;
+    }
+    ASSERT_TRUE(store.flush());
+    SettingsStore reopened(storePath());
+    EXPECT_EQ(reopened.values(), (std::map<std::string, bool>{{"isSoundFirst", true}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CorruptSettingsTest,
+                         testing::Values("bad_header.txt", "bad_value.txt", "missing_equals.txt", "bad_escape.txt",
+                                         "<empty>",
+                                         "<directory>"));
+
+}  // namespace
