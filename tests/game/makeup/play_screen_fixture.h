@@ -1,0 +1,124 @@
+// Test fixture for the make-up screen and its toolbar: a clean engine with a view of a chosen
+// size, a private writable directory, the generated assets, and helpers that press items through
+// queued touches and run frames on the virtual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/render/texture_cache.h"
+#include "engine/runtime/scene_controller.h"
+#include "engine/runtime/touch_dispatcher.h"
+#include "engine/runtime/view.h"
+#include "engine/scene/scene.h"
+#include "engine/services/host.h"
+#include "engine/services/recording_audio_engine.h"
+#include "engine/services/services.h"
+#include "engine/services/settings_store.h"
+#include "game/app/game_state.h"
+#include "game/app/shared_audio.h"
+#include "game/makeup/makeover.h"
+
+namespace glowtest {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+class PlayScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { startEngine({768.0f, 1024.0f}); }
+
+    void TearDown() override {
+        engine::SceneController::instance().reset();
+        engine::resetServicesForTesting();
+        std::error_code ignored;
+        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
+    }
+
+    /// A fresh engine whose window is `window`; the game state back at its launch values.
+    void startEngine(engine::Size window) {
+        auto& controller = engine::SceneController::instance();
+        controller.reset();
+        engine::resetServicesForTesting();
+        game::resetGameStateForTesting();
+        engine::clearHostRequests();
+        if (dataDir_.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "glow-makeup-XXXXXX").string();
+            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+            dataDir_ = pattern;
+        }
+        engine::setWritableDirectory(dataDir_);
+        engine::reopenSettings();
+        controller.setView(engine::View::create("test", window));
+        controller.getTextureCache().setAssetsDirectory(GLOW_ASSETS_DIR);
+        window_ = window;
+    }
+
+    /// Stores the sound setting as a previous launch would have left it.
+    void storeSoundOn(bool on) {
+        engine::settings().setBool(game::kSoundOnKey, on);
+        ASSERT_TRUE(engine::settings().flush());
+    }
+
+    /// Builds the make-up screen and runs it in a scene, as navigation would.
+    std::shared_ptr<game::Makeover> showMakeover() {
+        auto screen = game::Makeover::create();
+        EXPECT_NE(screen, nullptr);
+        auto scene = engine::Scene::create();
+        scene->addChild(screen);
+        engine::SceneController::instance().runWithScene(scene);
+        return screen;
+    }
+
+    void runFrames(int n) {
+        for (int i = 0; i < n; ++i) engine::SceneController::instance().mainLoop(kFrame);
+    }
+    void runSeconds(double seconds) { runFrames(static_cast<int>(std::lround(seconds / kFrame))); }
+
+    /// View-space point (origin top-left, y down) of a node's position.
+    engine::Vec2 viewPointOf(const engine::Node* node) const {
+        engine::Vec2 world = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                                               : node->getPosition();
+        return {world.x, window_.height - world.y};
+    }
+
+    /// Queues a finger down and up on a node; delivered at the next frame.
+    void queueTap(const engine::Node* node, int id = 0) { queueTapAt(viewPointOf(node), id); }
+    void queueTapAt(engine::Vec2 viewPoint, int id = 0) {
+        auto& touches = engine::SceneController::instance().getTouchDispatcher();
+        touches.queueTouch(engine::TouchPhase::Began, id, viewPoint);
+        touches.queueTouch(engine::TouchPhase::Ended, id, viewPoint);
+    }
+    /// Presses a node with a touch and runs the frame that delivers it.
+    void tap(const engine::Node* node) {
+        queueTap(node);
+        runFrames(1);
+    }
+
+    engine::RecordingAudioEngine& recorder() {
+        auto* r = dynamic_cast<engine::RecordingAudioEngine*>(&engine::audio());
+        EXPECT_NE(r, nullptr);
+        return *r;
+    }
+    int clicksPlayed() {
+        int n = 0;
+        for (const auto& e : recorder().playedEffects()) n += e.file == game::kClickSound ? 1 : 0;
+        return n;
+    }
+    static int hostRequestCount(const std::string& operation) {
+        int n = 0;
+        for (const auto& r : engine::hostRequests()) n += r == operation ? 1 : 0;
+        return n;
+    }
+
+    engine::Size window_{};
+
+private:
+    std::string dataDir_;
+};
+
+}  // namespace glowtest
