@@ -2,7 +2,9 @@
 // name), one texture per name, dropping what only the cache holds, and reloading changed files.
 #include "engine/render/texture_cache.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../services/test_support.h"
 #include "engine/base/atomic_file.h"
@@ -62,8 +64,8 @@ TEST_F(TextureCacheTest, LoadsEachPictureOnce) {
 
 TEST_F(TextureCacheTest, MissingPictureGivesThePlaceholderAndOneLogLine) {
     engine::LogCapture capture;
-    const auto first = cache.getTexture("no_such_picture.png");
-    const auto second = cache.getTexture("no_such_picture.png");
+    auto first = cache.getTexture("no_such_picture.png");
+    auto second = cache.getTexture("no_such_picture.png");
     EXPECT_TRUE(first->isPlaceholder());
     EXPECT_EQ(first->name(), "no_such_picture.png");
     EXPECT_EQ(second, first);
@@ -75,7 +77,10 @@ TEST_F(TextureCacheTest, MissingPictureGivesThePlaceholderAndOneLogLine) {
     EXPECT_EQ(capture.lines().back().level, engine::LogLevel::Warn);
 
     // Dropped as unused and asked for again: still the placeholder, still reported only once.
+    first.reset();
+    second.reset();
     cache.removeUnusedTextures();
+    ASSERT_FALSE(cache.contains("no_such_picture.png"));
     EXPECT_TRUE(cache.getTexture("no_such_picture.png")->isPlaceholder());
     EXPECT_EQ(capture.textsWithTag(kTag).size(), 1u);
 }
@@ -126,11 +131,29 @@ TEST_F(TextureCacheTest, AddImageReloadsAFileThatChanged) {
     EXPECT_EQ(first->width(), 2);  // whoever holds the old picture still has it whole
     EXPECT_EQ(cache.names(), std::vector<std::string>{path});
 
-    // Same size, different content, replaced at once: still seen as a change.
-    copyFixture("palette_trns_3x1.png", path);
-    const auto third = cache.addImage(path);
-    EXPECT_NE(third, second);
-    EXPECT_EQ(third->image().pixels[0], 255);  // the palette's red, not the grey file's black
+}
+
+TEST_F(TextureCacheTest, AddImageSeesAReplacedFileWithTheSameSizeAndTime) {
+    // A snapshot rewritten within one timestamp tick: same length, same modification time, but a
+    // new file renamed into place.
+    ScratchDirectory dir;
+    const std::string path = dir.file("IMAGE.png");
+    copyFixture("stored_red_1x1.png", path);
+    const auto red = cache.addImage(path);
+    ASSERT_EQ(red->image().pixels[0], 255);
+
+    const std::string next = dir.file("IMAGE.next");
+    copyFixture("stored_blue_1x1.png", next);
+    struct stat old {};
+    ASSERT_EQ(::stat(path.c_str(), &old), 0);
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, next.c_str(), times, 0), 0);
+    ASSERT_EQ(::rename(next.c_str(), path.c_str()), 0);
+
+    const auto blue = cache.addImage(path);
+    EXPECT_NE(blue, red);
+    EXPECT_EQ(blue->image().pixels[0], 0);
+    EXPECT_EQ(blue->image().pixels[2], 255);
 }
 
 TEST_F(TextureCacheTest, AddImageOfAMissingFileShowsThePlaceholderUntilItAppears) {
