@@ -1,0 +1,108 @@
+// A clean game for each test: fresh engine and services, game state at its launch values, a
+// private writable directory (so settings start empty) and the build tree's assets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/texture_cache.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/scene_controller.h"
+#include "engine/runtime/touch_dispatcher.h"
+#include "engine/runtime/view.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+#include "engine/services/host.h"
+#include "engine/services/host_vm.h"
+#include "engine/services/recording_audio_engine.h"
+#include "engine/services/services.h"
+#include "game/app/app_init.h"
+#include "game/app/game_state.h"
+
+namespace game_test {
+
+class CleanGameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::SceneController::instance().reset();
+        engine::resetServicesForTesting();
+        engine::setHostJavaVM(nullptr);
+        engine::clearHostRequests();
+        game::resetGameStateForTesting();
+        std::string pattern = (std::filesystem::temp_directory_path() / "glow-h5-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dataDir_ = pattern;
+        engine::setWritableDirectory(dataDir_);
+        engine::reopenSettings();
+        engine::SceneController::instance().getTextureCache().setAssetsDirectory(GLOW_ASSETS_DIR);
+    }
+
+    void TearDown() override {
+        engine::SceneController::instance().reset();
+        engine::reopenSettings();
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir_, ignored);
+    }
+
+    static void useWindow(float width, float height) {
+        engine::SceneController::instance().setView(engine::View::create("test", {width, height}));
+    }
+
+    /// The process's one GameApp, made by the init hook as the platform start-up would.
+    static engine::Application& app() {
+        glowparlourAppInit(nullptr, nullptr);
+        return *engine::Application::instance();
+    }
+
+    /// Runs the start-up as the platform does after making the view.
+    static bool launch() {
+        app().initContextAttributes();
+        return app().applicationDidFinishLaunching();
+    }
+
+    /// A later launch: the process state is gone, the settings file is read again.
+    static void relaunchOn(float width, float height) {
+        engine::SceneController::instance().reset();
+        game::resetGameStateForTesting();
+        engine::reopenSettings();
+        useWindow(width, height);
+        launch();
+    }
+
+    static void frames(int count = 1) {
+        for (int i = 0; i < count; ++i) engine::SceneController::instance().mainLoop(1.0 / 60.0);
+    }
+
+    /// Touch down and up at a view point (origin top-left, y down), a frame after each.
+    static void tap(engine::Vec2 viewPoint) {
+        auto& touches = engine::SceneController::instance().getTouchDispatcher();
+        touches.queueTouch(engine::TouchPhase::Began, 0, viewPoint);
+        frames();
+        touches.queueTouch(engine::TouchPhase::Ended, 0, viewPoint);
+        frames();
+    }
+
+    /// The view point over a layer-space point of a full-window screen.
+    static engine::Vec2 viewPointOf(engine::Vec2 layerPoint) {
+        return {layerPoint.x, engine::SceneController::instance().getWinSize().height - layerPoint.y};
+    }
+
+    /// The screen shown by the running scene (its only child), or null.
+    template <typename Screen = engine::Layer>
+    static Screen* runningScreen() {
+        engine::Scene* scene = engine::SceneController::instance().getRunningScene();
+        if (scene == nullptr || scene->getChildren().empty()) return nullptr;
+        return dynamic_cast<Screen*>(scene->getChildren().front().get());
+    }
+
+    static engine::RecordingAudioEngine& recordingAudio() {
+        return dynamic_cast<engine::RecordingAudioEngine&>(engine::audio());
+    }
+
+    std::string dataDir_;
+};
+
+}  // namespace game_test

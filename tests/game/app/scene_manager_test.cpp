@@ -1,0 +1,134 @@
+// Scene navigation: the first navigation starts the controller, later ones replace the running
+// scene at the next frame with a fresh screen, a failed factory leaves the scene as it is, and
+// textures of screens replaced earlier are dropped.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/base/log.h"
+#include "engine/scene/sprite.h"
+#include "game/app/scene_manager.h"
+#include "game/makeup/makeover.h"
+#include "game/title/main_menu.h"
+#include "tests/game/app/game_test_fixture.h"
+
+namespace {
+
+using game::SceneManager;
+
+class Navigation : public game_test::CleanGameTest {
+protected:
+    void SetUp() override {
+        CleanGameTest::SetUp();
+        useWindow(768, 1024);
+    }
+};
+
+TEST_F(Navigation, TheFirstNavigationStartsTheControllerAtOnce) {
+    auto& controller = engine::SceneController::instance();
+    ASSERT_EQ(controller.getRunningScene(), nullptr);
+    SceneManager::OnMainMenu();
+    EXPECT_FALSE(controller.hasPendingScene());
+    ASSERT_NE(controller.getRunningScene(), nullptr);
+    EXPECT_EQ(controller.getRunningScene()->getChildren().size(), 1u);
+    EXPECT_NE(runningScreen<game::MainMenu>(), nullptr);
+}
+
+TEST_F(Navigation, ALaterNavigationReplacesAtTheNextFrameWithAFreshScreen) {
+    auto& controller = engine::SceneController::instance();
+    SceneManager::OnMainMenu();
+    game::MainMenu* first = runningScreen<game::MainMenu>();
+    ASSERT_NE(first, nullptr);
+    first->onNext(nullptr);
+    first->onNext(nullptr);
+    ASSERT_EQ(first->page, 2.0f);
+    engine::Scene* firstScene = controller.getRunningScene();
+
+    SceneManager::OnMainMenu();
+    EXPECT_EQ(controller.getRunningScene(), firstScene) << "replacement must wait for the next frame";
+    EXPECT_TRUE(controller.hasPendingScene());
+    frames();
+    EXPECT_NE(controller.getRunningScene(), firstScene);
+    game::MainMenu* second = runningScreen<game::MainMenu>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->page, 0.0f);
+}
+
+TEST_F(Navigation, AFailedFactoryLeavesTheRunningScene) {
+    auto& controller = engine::SceneController::instance();
+    SceneManager::OnMainMenu();
+    engine::Scene* scene = controller.getRunningScene();
+
+    engine::LogCapture capture;
+    engine::Layer::failNextInitsForTesting(1);
+    SceneManager::OnMainMenu();
+    EXPECT_FALSE(controller.hasPendingScene());
+    frames(2);
+    EXPECT_EQ(controller.getRunningScene(), scene);
+    EXPECT_EQ(capture.textsWithTag("SceneManager").size(), 1u);
+
+    // The failure was one-off: the next navigation works.
+    SceneManager::OnMainMenu();
+    frames();
+    EXPECT_NE(controller.getRunningScene(), scene);
+}
+
+TEST_F(Navigation, AFailedFirstFactoryStartsNothing) {
+    engine::Layer::failNextInitsForTesting(1);
+    SceneManager::OnMainMenu();
+    EXPECT_EQ(engine::SceneController::instance().getRunningScene(), nullptr);
+    EXPECT_FALSE(engine::SceneController::instance().hasPendingScene());
+}
+
+TEST_F(Navigation, GoWithoutAScreenIsANoOp) {
+    SceneManager::OnMainMenu();
+    engine::Scene* scene = engine::SceneController::instance().getRunningScene();
+    SceneManager::go(nullptr);
+    frames();
+    EXPECT_EQ(engine::SceneController::instance().getRunningScene(), scene);
+}
+
+TEST_F(Navigation, DropsTexturesNothingHoldsButKeepsTheScreensPictures) {
+    auto& cache = engine::SceneController::instance().getTextureCache();
+    SceneManager::OnMainMenu();
+    cache.getTexture("Ipad_Menu.png");  // cached, held by nobody
+    ASSERT_TRUE(cache.contains("Ipad_Menu.png"));
+
+    SceneManager::OnMainMenu();
+    EXPECT_FALSE(cache.contains("Ipad_Menu.png"));
+    EXPECT_TRUE(cache.contains("Spa-ipad.png"));
+    EXPECT_TRUE(cache.contains("BG-ipad.jpg"));
+}
+
+TEST_F(Navigation, MakeoverReplacesTheTitleScreen) {
+    SceneManager::OnMainMenu();
+    SceneManager::goMakeover();
+    frames();
+    EXPECT_NE(runningScreen<game::Makeover>(), nullptr);
+}
+
+// Screens not in this build yet: the request is logged and the current screen stays.
+struct MissingScreenCase {
+    const char* name;
+    void (*go)();
+};
+
+class MissingScreen : public Navigation, public testing::WithParamInterface<MissingScreenCase> {};
+
+TEST_P(MissingScreen, StaysOnTheCurrentScreen) {
+    SceneManager::OnMainMenu();
+    engine::Scene* scene = engine::SceneController::instance().getRunningScene();
+    engine::LogCapture capture;
+    GetParam().go();
+    frames();
+    EXPECT_EQ(engine::SceneController::instance().getRunningScene(), scene);
+    EXPECT_EQ(capture.textsWithTag("SceneManager").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotYetBuilt, MissingScreen,
+                         testing::Values(MissingScreenCase{"Spa", &SceneManager::goFaceSpa},
+                                         MissingScreenCase{"Dressup", &SceneManager::goDressup},
+                                         MissingScreenCase{"Certificate", &SceneManager::goCertificate}),
+                         [](const testing::TestParamInfo<MissingScreenCase>& info) { return info.param.name; });
+
+}  // namespace

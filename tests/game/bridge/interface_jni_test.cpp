@@ -1,0 +1,81 @@
+// The bridge without a Java VM (desktop, headless): every operation goes to the engine's host by
+// its name, is recorded for dumps, and writes only its first log line.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/runtime/scene_controller.h"
+#include "engine/services/host.h"
+#include "engine/services/host_vm.h"
+#include "engine/services/services.h"
+#include "game/bridge/interface_jni.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class CollectingHost : public engine::Host {
+public:
+    explicit CollectingHost(Lines* handled) : handled_(handled) {}
+    void handle(const std::string& operation) override { handled_->push_back(operation); }
+
+private:
+    Lines* handled_;
+};
+
+struct DesktopCase {
+    const char* name;
+    void (*call)();
+    Lines logLines;  ///< the bridge's lines: only the first line, if the operation has one
+};
+
+const DesktopCase kCases[] = {
+    {"IntertialCall_Video", &game::InterfaceJNI::IntertialCall_Video, {}},
+    {"BannerShow_Footer", &game::InterfaceJNI::BannerShow_Footer, {"Static AdsCall"}},
+    {"BannerShow_Header", &game::InterfaceJNI::BannerShow_Header, {"Static AdsCall"}},
+    {"BannerHide", &game::InterfaceJNI::BannerHide, {"Static AdsCall"}},
+    {"TakeCamera", &game::InterfaceJNI::TakeCamera, {"Static AdsCall"}},
+    {"PostOnFaceBook", &game::InterfaceJNI::PostOnFaceBook, {"Static postMessageToFB"}},
+    {"PostOnTwitter", &game::InterfaceJNI::PostOnTwitter, {"Static postMessageToTweet"}},
+    {"PostOnEmail", &game::InterfaceJNI::PostOnEmail, {}},
+    {"MoreGame", &game::InterfaceJNI::MoreGame, {"Static postMessageEMail"}},
+};
+
+class DesktopBridge : public testing::TestWithParam<DesktopCase> {
+protected:
+    void SetUp() override {
+        engine::SceneController::instance().reset();
+        engine::resetServicesForTesting();
+        engine::setHostJavaVM(nullptr);
+        engine::installHost(std::make_unique<CollectingHost>(&handled_));
+        engine::clearHostRequests();
+    }
+    Lines handled_;
+};
+
+TEST_P(DesktopBridge, GoesToTheDesktopHostAndIsRecorded) {
+    const DesktopCase& op = GetParam();
+    engine::LogCapture capture;
+    op.call();
+    EXPECT_EQ(handled_, Lines{op.name});
+    EXPECT_EQ(engine::hostRequests(), Lines{op.name});
+    EXPECT_EQ(capture.textsWithTag("InterfaceJNI"), op.logLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllOperations, DesktopBridge, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<DesktopCase>& info) { return info.param.name; });
+
+TEST(DesktopBridgeOrder, RequestsAreRecordedInTheOrderMade) {
+    engine::SceneController::instance().reset();
+    engine::resetServicesForTesting();
+    engine::clearHostRequests();
+    game::InterfaceJNI::BannerShow_Footer();
+    game::InterfaceJNI::TakeCamera();
+    game::InterfaceJNI::BannerShow_Footer();
+    EXPECT_EQ(engine::hostRequests(), (Lines{"BannerShow_Footer", "TakeCamera", "BannerShow_Footer"}));
+}
+
+}  // namespace
