@@ -24,7 +24,9 @@ constexpr int kMaxSide = 16384;
 
 constexpr uint8_t kPngMagic[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-bool isPng(const std::vector<uint8_t>& b) { return b.size() >= 8 && std::memcmp(b.data(), kPngMagic, 8) == 0; }
+bool isPng(const std::vector<uint8_t>& b) {
+    return b.size() >= 8 && std::memcmp(b.data(), kPngMagic, 8) == 0;
+}
 bool isJpeg(const std::vector<uint8_t>& b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
 
 void setError(std::string* error, const std::string& reason) {

@@ -123,7 +123,8 @@ std::string defaultWritableDirectory() {
 const std::string& writableDirectory() {
     ServiceState& s = state();
     if (!s.writableDirReady) {
-        if (s.writableDir.empty()) s.writableDir = s.useTestDirectory ? testDirectory().make() : defaultWritableDirectory();
+        if (s.writableDir.empty())
+            s.writableDir = s.useTestDirectory ? testDirectory().make() : defaultWritableDirectory();
         if (!makeDirectories(s.writableDir))
             log(LogLevel::Warn, kTag, "cannot make the writable directory %s", s.writableDir.c_str());
         s.writableDirReady = true;
@@ -140,7 +141,8 @@ void setWritableDirectory(std::string dir) {
 
 SettingsStore& settings() {
     ServiceState& s = state();
-    if (!s.settings) s.settings = std::make_unique<SettingsStore>(joinPath(writableDirectory(), SettingsStore::kFileName));
+    if (!s.settings)
+        s.settings = std::make_unique<SettingsStore>(joinPath(writableDirectory(), SettingsStore::kFileName));
     return *s.settings;
 }
 

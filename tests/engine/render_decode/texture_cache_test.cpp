@@ -25,7 +25,8 @@ protected:
     }
     /// Puts a copy of a decode fixture at `path` the way the game writes files: atomically.
     static void copyFixture(const std::string& fixture, const std::string& path) {
-        ASSERT_TRUE(engine::writeFileAtomically(path, enginetest::readFile(enginetest::fixturePath("decode/" + fixture))));
+        const std::string bytes = enginetest::readFile(enginetest::fixturePath("decode/" + fixture));
+        ASSERT_TRUE(engine::writeFileAtomically(path, bytes));
     }
     engine::TextureCache cache;
 };

@@ -39,7 +39,8 @@ public:
     /// Names of the directory's entries, sorted.
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(path_))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -48,7 +49,9 @@ private:
     std::string path_;
 };
 
-inline std::string fixturePath(const std::string& relative) { return std::string(GLOW_TEST_FIXTURES) + "/" + relative; }
+inline std::string fixturePath(const std::string& relative) {
+    return std::string(GLOW_TEST_FIXTURES) + "/" + relative;
+}
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
