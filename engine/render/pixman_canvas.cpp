@@ -213,7 +213,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     const PixelBox placed{L, T, L + vw, T + vh};
     const PixelBox box = clipTo(placed, dstShape);
     if (box.empty()) return {};
-    const VariantKey key{ix0, iy0, iw, ih, vw, vh, f.a < 0, f.d < 0, tint};
+    const VariantKey key{ix0, iy0, iw, ih, vw, vh, std::fabs(f.a), std::fabs(f.d), f.a < 0, f.d < 0, tint};
     const bool plain = vw == iw && vh == ih && !key.mirrorX && !key.mirrorY && tint == kWhite;
 
     pixman_image_t* src = nullptr;

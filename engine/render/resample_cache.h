@@ -14,10 +14,12 @@
 namespace engine {
 
 /// Which resampled copy: a source rect of the texture brought to `width` x `height` pixels,
-/// optionally mirrored, with the tint multiplied in.
+/// optionally mirrored, with the tint multiplied in. The exact scale is part of the key, so a scale
+/// that changes every frame never matches an earlier request, even when the pixel size does.
 struct VariantKey {
     int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
     int width = 0, height = 0;
+    double scaleX = 1, scaleY = 1;
     bool mirrorX = false, mirrorY = false;
     Color3B tint;
     bool operator==(const VariantKey&) const = default;
