@@ -66,8 +66,13 @@ protected:
         engine::clearHostRequests();
         engine::setHostJavaVM(reinterpret_cast<_JavaVM*>(bridge_test::jvm()));
         bridge_test::resetHost();
+        bridge_test::clearJvmOutput();
     }
-    void TearDown() override { engine::setHostJavaVM(nullptr); }
+    void TearDown() override {
+        engine::setHostJavaVM(nullptr);
+        // -Xcheck:jni reports JNI misuse (a call made with an exception pending, say) as warnings.
+        EXPECT_EQ(bridge_test::jvmOutput().find("WARNING"), std::string::npos) << bridge_test::jvmOutput();
+    }
 
     int desktopHostRequests_ = 0;
 };

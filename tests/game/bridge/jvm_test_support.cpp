@@ -2,8 +2,10 @@
 // use to read what arrived.
 #include "game/bridge/jvm_test_support.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "game/bridge/interface_jni.h"
 
@@ -13,6 +15,24 @@ namespace {
 
 JavaVM* gVm = nullptr;
 JNIEnv* gEnv = nullptr;
+
+std::mutex gOutputMutex;
+std::string gOutput;
+
+// The JVM's own messages (-Xcheck:jni warnings among them) come here, so tests can see them.
+jint JNICALL collectJvmOutput(FILE* stream, const char* format, va_list args) {
+    char buffer[2048];
+    va_list copy;
+    va_copy(copy, args);
+    const int written = std::vsnprintf(buffer, sizeof buffer, format, copy);
+    va_end(copy);
+    {
+        std::lock_guard<std::mutex> lock(gOutputMutex);
+        gOutput += buffer;
+    }
+    std::fputs(buffer, stream);
+    return written;
+}
 
 const char* classPathFor(HostSetUp setUp) {
     switch (setUp) {
@@ -52,12 +72,14 @@ bool withHostMethod(const char* name, const char* signature, Call call) {
 
 void createJvm(HostSetUp setUp) {
     std::string classPath = std::string("-Djava.class.path=") + classPathFor(setUp);
-    JavaVMOption options[2];
+    JavaVMOption options[3]{};
     options[0].optionString = classPath.data();
     options[1].optionString = const_cast<char*>("-Xcheck:jni");
+    options[2].optionString = const_cast<char*>("vfprintf");
+    options[2].extraInfo = reinterpret_cast<void*>(&collectJvmOutput);
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_6;
-    args.nOptions = 2;
+    args.nOptions = 3;
     args.options = options;
     args.ignoreUnrecognized = JNI_FALSE;
     if (JNI_CreateJavaVM(&gVm, reinterpret_cast<void**>(&gEnv), &args) != JNI_OK) {
@@ -72,6 +94,16 @@ void destroyJvm() {
     gEnv = nullptr;
 }
 
+std::string jvmOutput() {
+    std::lock_guard<std::mutex> lock(gOutputMutex);
+    return gOutput;
+}
+
+void clearJvmOutput() {
+    std::lock_guard<std::mutex> lock(gOutputMutex);
+    gOutput.clear();
+}
+
 JavaVM* jvm() { return gVm; }
 JNIEnv* mainEnv() { return gEnv; }
 
@@ -79,7 +111,7 @@ std::vector<std::string> recordedCalls() {
     std::vector<std::string> calls;
     withHostMethod("recordedCalls", "()[Ljava/lang/String;", [&](JNIEnv* env, jclass cls, jmethodID mid) {
         auto array = static_cast<jobjectArray>(env->CallStaticObjectMethod(cls, mid));
-        if (array == nullptr) return;
+        if (env->ExceptionCheck() || array == nullptr) return;
         const jsize count = env->GetArrayLength(array);
         for (jsize i = 0; i < count; ++i) {
             auto text = static_cast<jstring>(env->GetObjectArrayElement(array, i));
@@ -101,6 +133,7 @@ void makeHostThrow(const std::string& method) {
     withHostMethod("throwFrom", "(Ljava/lang/String;)V", [&](JNIEnv* env, jclass cls, jmethodID mid) {
         jstring name = env->NewStringUTF(method.c_str());
         env->CallStaticVoidMethod(cls, mid, name);
+        if (env->ExceptionCheck()) env->ExceptionClear();
         env->DeleteLocalRef(name);
     });
 }

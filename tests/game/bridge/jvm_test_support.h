@@ -17,6 +17,9 @@ void createJvm(HostSetUp setUp);
 void destroyJvm();
 
 JavaVM* jvm();
+/// Everything the JVM printed since the last clear (its -Xcheck:jni warnings, for one).
+std::string jvmOutput();
+void clearJvmOutput();
 /// The environment of the thread that created the JVM (the test's main thread).
 JNIEnv* mainEnv();
 
