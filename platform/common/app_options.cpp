@@ -1,0 +1,153 @@
+// Command-line parsing of the glowparlour executable. Every mistake becomes one plain sentence;
+// main() prints it and exits with status 2.
+#include "platform/common/app_options.h"
+
+#include <charconv>
+
+namespace platform {
+
+namespace {
+
+std::optional<int> parseWholeNumber(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::string deviceList() {
+    std::string names;
+    for (const DeviceProfile& d : kDeviceProfiles) {
+        if (!names.empty()) names += ", ";
+        names += d.name;
+    }
+    return names;
+}
+
+}  // namespace
+
+const DeviceProfile* findDeviceProfile(std::string_view name) {
+    for (const DeviceProfile& d : kDeviceProfiles) {
+        if (name == d.name) return &d;
+    }
+    return nullptr;
+}
+
+std::optional<std::pair<int, int>> parseWindowSize(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto w = parseWholeNumber(text.substr(0, x));
+    const auto h = parseWholeNumber(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    if (*w < 1 || *h < 1 || *w > kMaxWindowSide || *h > kMaxWindowSide) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
+ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::string& defaultAssetsDir) {
+    ParsedOptions parsed;
+    AppOptions& o = parsed.options;
+    o.assetsDir = defaultAssetsDir;
+    bool sawDevice = false;
+    bool sawWindow = false;
+
+    auto fail = [&](std::string message) {
+        parsed.error = std::move(message);
+        return parsed;
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // Options that take a value: the value is the next argument.
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--device") {
+            if (!value(v)) return fail("--device needs a device name (" + deviceList() + ")");
+            const DeviceProfile* d = findDeviceProfile(v);
+            if (!d) return fail("unknown device '" + v + "' (known devices: " + deviceList() + ")");
+            o.deviceName = d->name;
+            o.width = d->width;
+            o.height = d->height;
+            sawDevice = true;
+        } else if (arg == "--window") {
+            if (!value(v)) return fail("--window needs a size WxH, e.g. 768x1024");
+            const auto size = parseWindowSize(v);
+            if (!size) {
+                return fail("bad window size '" + v + "' (expected WxH with whole numbers from 1 to " +
+                            std::to_string(kMaxWindowSide) + ", e.g. 768x1024)");
+            }
+            o.deviceName.clear();
+            o.width = size->first;
+            o.height = size->second;
+            sawWindow = true;
+        } else if (arg == "--assets") {
+            if (!value(v) || v.empty()) return fail("--assets needs a folder");
+            o.assetsDir = v;
+        } else if (arg == "--data-dir") {
+            if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (arg == "--script") {
+            if (!value(v) || v.empty()) return fail("--script needs a script file");
+            o.scriptPath = v;
+        } else if (arg == "--screenshot-after") {
+            std::string file;
+            if (!value(v) || !value(file)) return fail("--screenshot-after needs a frame count and a PNG file");
+            const auto frames = parseWholeNumber(v);
+            if (!frames || *frames < 1) return fail("--screenshot-after needs a frame count of 1 or more, got '" + v + "'");
+            o.screenshotAfterFrames = *frames;
+            o.screenshotPath = file;
+        } else {
+            return fail("unknown option '" + arg + "'");
+        }
+    }
+
+    if (o.help) return parsed;
+    if (sawDevice && sawWindow) return fail("--device and --window both set the window size; give only one");
+    // A script only makes sense on the virtual clock, so it implies --headless.
+    if (!o.scriptPath.empty()) o.headless = true;
+    if (o.headless && o.scriptPath.empty()) return fail("--headless needs --script FILE (the script drives the game)");
+    if (o.headless && o.screenshotAfterFrames > 0) {
+        return fail("--screenshot-after is for the desktop window; headless scripts take shots with 'shot FILE'");
+    }
+    return parsed;
+}
+
+std::string usageText(const std::string& program) {
+    std::string text = "Usage: " + program + R"( [options]
+
+Plays Glow Parlour in a window, or headless from a script.
+
+Options:
+  --device NAME     window size of a device: )" + deviceList() + R"(
+                    (default: ipad, 768x1024)
+  --window WxH      any window size instead of a device, e.g. 800x1200
+  --assets DIR      folder with the game's pictures and sounds (default: the build's assets)
+  --data-dir DIR    writable folder for settings and the snapshot
+                    (default: $XDG_DATA_HOME/glowparlour or ~/.local/share/glowparlour)
+  --headless        no window and no sound device; needs --script
+  --script FILE     run FILE on the virtual clock (1/60 s per frame), then exit (implies --headless)
+  --help            show this text
+
+Script lines ('#' starts a comment; coordinates are view coordinates, origin top-left, y down):
+  down X Y [ID] | move X Y [ID] | up X Y [ID]    touch events (ID defaults to 0)
+  tap X Y                                        down, one frame, up, one frame
+  drag X1 Y1 X2 Y2 SECONDS                       down, a move every frame, up, one frame
+  wait SECONDS | frames N                        run frames
+  dump FILE | shot FILE                          write the game's state as JSON / the window as PNG
+  background | foreground                        send the game to the background and back
+
+Exit status: 0 when the game or script ends, 2 on a bad option or script, 1 when the window or
+the game cannot start.
+)";
+    return text;
+}
+
+}  // namespace platform

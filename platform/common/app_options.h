@@ -1,0 +1,61 @@
+// The executable's command line: device profiles, window size, folders, headless script, and the
+// desktop front end's screenshot test hook. Parsing only; the runners act on the result.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+/// A named window size the game can be started at.
+struct DeviceProfile {
+    const char* name;
+    int width;
+    int height;
+};
+
+inline constexpr DeviceProfile kDeviceProfiles[] = {
+    {"ipad", 768, 1024},       {"ipad-retina", 1536, 2048}, {"iphone5", 640, 1136},
+    {"iphone5-land", 1136, 640}, {"phone-hd", 1080, 1920},
+};
+inline constexpr const char* kDefaultDevice = "ipad";
+/// Largest window side accepted by --window (keeps a typo from allocating gigabytes).
+inline constexpr int kMaxWindowSide = 8192;
+
+const DeviceProfile* findDeviceProfile(std::string_view name);
+/// "WxH" with both sides whole numbers in 1..kMaxWindowSide; nothing else.
+std::optional<std::pair<int, int>> parseWindowSize(std::string_view text);
+
+struct AppOptions {
+    /// The device named on the command line (empty when --window gave the size).
+    std::string deviceName = kDefaultDevice;
+    int width = 768;
+    int height = 1024;
+    std::string assetsDir;
+    /// Empty: the default writable directory.
+    std::string dataDir;
+    bool headless = false;
+    std::string scriptPath;
+    bool help = false;
+    /// Desktop test hook (--screenshot-after N FILE): read the window back after N frames, write
+    /// it as PNG and quit. Not listed in --help.
+    int screenshotAfterFrames = -1;
+    std::string screenshotPath;
+};
+
+struct ParsedOptions {
+    AppOptions options;
+    /// Empty when the command line was good.
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+/// Parses the arguments after the program name. `defaultAssetsDir` is used without --assets.
+ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::string& defaultAssetsDir);
+
+/// The --help text.
+std::string usageText(const std::string& program);
+
+}  // namespace platform

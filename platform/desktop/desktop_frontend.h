@@ -1,0 +1,18 @@
+// The desktop front end: an SDL2 window showing the game's frames, mouse and touch input as
+// touches, SDL2_mixer sound, the desktop host and the message-box overlay.
+#pragma once
+
+#include <memory>
+
+#include "platform/common/app_options.h"
+#include "platform/common/frontend.h"
+
+namespace platform {
+
+/// Environment switch that keeps the share buttons from opening a browser or mail client
+/// (tests set it; the window test hook implies it).
+inline constexpr const char* kNoExternalOpenVariable = "GLOWPARLOUR_NO_EXTERNAL";
+
+std::unique_ptr<Frontend> makeDesktopFrontend(const AppOptions& options);
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// DesktopHost: the desktop's answer to the game's host requests. Banners become a placeholder
+// strip, the video advert a short overlay, TakeCamera a copy of the snapshot in the pictures
+// folder, and the share buttons open the browser or mail client (only when the player runs it).
+#pragma once
+
+#include <string>
+
+#include "engine/services/host.h"
+
+namespace platform {
+
+class DesktopHost : public engine::Host {
+public:
+    enum class Banner { None, Header, Footer };
+
+    /// `openExternally` false: the share buttons only log what they would open (tests, hooks).
+    explicit DesktopHost(bool openExternally) : openExternally_(openExternally) {}
+
+    void handle(const std::string& operation) override;
+
+    Banner banner() const { return banner_; }
+    /// True once after each video advert request; the front end then shows its overlay.
+    bool takeAdvertRequest();
+
+    /// The fixed address each share operation opens (empty for other operations).
+    static std::string shareTarget(const std::string& operation);
+
+private:
+    bool openExternally_;
+    Banner banner_ = Banner::None;
+    bool advertPending_ = false;
+};
+
+}  // namespace platform

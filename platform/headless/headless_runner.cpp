@@ -1,0 +1,133 @@
+// The script runner behind --headless: touches are queued through the touch dispatcher exactly as
+// the desktop front end queues mouse input, so the game cannot tell the two apart.
+#include "platform/headless/headless_runner.h"
+
+#include <cstdio>
+
+#include "engine/base/atomic_file.h"
+#include "engine/base/log.h"
+#include "engine/base/paths.h"
+#include "engine/render/compositor.h"
+#include "engine/render/image.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/texture_cache.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/scene_controller.h"
+#include "engine/runtime/touch_dispatcher.h"
+#include "engine/scene/particle_system.h"
+#include "engine/services/audio_engine.h"
+#include "engine/services/host.h"
+#include "engine/services/message_box.h"
+#include "engine/scene/scene.h"
+#include "engine/services/services.h"
+#include "platform/headless/scene_dump.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / kScriptFramesPerSecond;
+/// Particles are random; one fixed seed makes every headless run repeat exactly.
+constexpr unsigned kHeadlessRandomSeed = 1;
+
+void queueTouch(engine::TouchPhase phase, int id, float x, float y) {
+    engine::SceneController::instance().getTouchDispatcher().queueTouch(phase, id, {x, y});
+}
+
+}  // namespace
+
+bool makeParentDirectory(const std::string& filePath) {
+    const auto slash = filePath.rfind('/');
+    if (slash == std::string::npos || slash == 0) return true;
+    return engine::makeDirectories(filePath.substr(0, slash));
+}
+
+HeadlessRunner::HeadlessRunner(const AppOptions& options, Script script)
+    : options_(options), script_(std::move(script)) {}
+
+bool HeadlessRunner::installServices() {
+    // Null puts the engine's recorders in place: no sound device, no window, every request kept.
+    engine::installAudio(nullptr);
+    engine::installMessageBox(nullptr);
+    engine::installHost(nullptr);
+    engine::setWritableDirectory(options_.dataDir.empty() ? engine::defaultWritableDirectory() : options_.dataDir);
+    engine::SceneController::instance().getTextureCache().setAssetsDirectory(options_.assetsDir);
+    engine::ParticleSystem::seedRandom(kHeadlessRandomSeed);
+    return true;
+}
+
+int HeadlessRunner::run() {
+    for (const ScriptCommand& cmd : script_.commands) {
+        if (!runCommand(cmd)) return 2;
+    }
+    return 0;
+}
+
+void HeadlessRunner::runFrames(long long count) {
+    for (long long i = 0; i < count; ++i) engine::SceneController::instance().mainLoop(kFrameSeconds);
+}
+
+bool HeadlessRunner::runCommand(const ScriptCommand& cmd) {
+    using Kind = ScriptCommand::Kind;
+    using engine::TouchPhase;
+    switch (cmd.kind) {
+        case Kind::Down: queueTouch(TouchPhase::Began, cmd.touchId, cmd.x1, cmd.y1); return true;
+        case Kind::Move: queueTouch(TouchPhase::Moved, cmd.touchId, cmd.x1, cmd.y1); return true;
+        case Kind::Up: queueTouch(TouchPhase::Ended, cmd.touchId, cmd.x1, cmd.y1); return true;
+        case Kind::Tap:
+            queueTouch(TouchPhase::Began, 0, cmd.x1, cmd.y1);
+            runFrames(1);
+            queueTouch(TouchPhase::Ended, 0, cmd.x1, cmd.y1);
+            runFrames(1);
+            return true;
+        case Kind::Drag: {
+            queueTouch(TouchPhase::Began, 0, cmd.x1, cmd.y1);
+            runFrames(1);
+            for (long long i = 1; i <= cmd.frames; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(cmd.frames);
+                queueTouch(TouchPhase::Moved, 0, cmd.x1 + (cmd.x2 - cmd.x1) * t, cmd.y1 + (cmd.y2 - cmd.y1) * t);
+                runFrames(1);
+            }
+            queueTouch(TouchPhase::Ended, 0, cmd.x2, cmd.y2);
+            runFrames(1);
+            return true;
+        }
+        case Kind::Wait:
+        case Kind::Frames: runFrames(cmd.frames); return true;
+        case Kind::Dump: return writeDump(cmd);
+        case Kind::Shot: return writeShot(cmd);
+        case Kind::Background: engine::Application::instance()->applicationDidEnterBackground(); return true;
+        case Kind::Foreground: engine::Application::instance()->applicationWillEnterForeground(); return true;
+    }
+    return true;
+}
+
+bool HeadlessRunner::writeDump(const ScriptCommand& cmd) {
+    if (!makeParentDirectory(cmd.path)) return fail(cmd, "cannot make the folder for dump file '" + cmd.path + "'");
+    std::string why;
+    if (!engine::writeFileAtomically(cmd.path, makeSceneDump().toText(), &why)) {
+        return fail(cmd, "cannot write dump file '" + cmd.path + "'" + (why.empty() ? "" : ": " + why));
+    }
+    return true;
+}
+
+bool HeadlessRunner::writeShot(const ScriptCommand& cmd) {
+    const engine::Size win = engine::SceneController::instance().getWinSize();
+    engine::Image frame(static_cast<int>(win.width), static_cast<int>(win.height));
+    if (const engine::Scene* scene = engine::SceneController::instance().getRunningScene()) {
+        engine::drawScene(*scene, frame);
+    } else {
+        // No scene yet: an opaque black window, as the compositor clears it.
+        for (std::size_t i = 3; i < frame.pixels.size(); i += 4) frame.pixels[i] = 255;
+    }
+    if (!makeParentDirectory(cmd.path)) return fail(cmd, "cannot make the folder for shot file '" + cmd.path + "'");
+    if (!engine::writePngFile(frame, cmd.path)) return fail(cmd, "cannot write shot file '" + cmd.path + "'");
+    return true;
+}
+
+bool HeadlessRunner::fail(const ScriptCommand& cmd, const std::string& why) {
+    std::fprintf(stderr, "glowparlour: %s:%d: %s\n", script_.fileName.c_str(), cmd.line, why.c_str());
+    return false;
+}
+
+}  // namespace platform
