@@ -1,0 +1,216 @@
+// Particle descriptions and systems: parsing the property list, empty systems for missing or bad
+// files, emission, motion in the parent's space, seeded repeatability and drawing.
+#include "engine/scene/particle_system.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/log.h"
+#include "engine/render/compositor.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/particle_description.h"
+#include "engine/scene/scene.h"
+#include "tests/engine/render/render_test_support.h"
+
+namespace {
+
+using engine::ParticleDescription;
+using engine::ParticleSystem;
+
+const std::string kFixtures = std::string(GLOW_TEST_FIXTURES) + "/render/particles";
+
+class ParticleTest : public rendertest::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        controller().getTextureCache().setAssetsDirectory(kFixtures);
+        ParticleSystem::seedRandom(1);
+    }
+    static void run(ParticleSystem& system, int frames, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < frames; ++i) system.update(dt);
+    }
+    /// A still emitter: no speed, no spread, long life.
+    static ParticleDescription still() {
+        ParticleDescription d;
+        d.maxParticles = 100;
+        d.emissionRate = 10;
+        d.particleLifespan = 100;
+        d.startParticleSize = d.finishParticleSize = 4;
+        d.finishColorAlpha = 1;
+        d.textureFileName = "dot.png";
+        return d;
+    }
+};
+
+TEST_F(ParticleTest, ParsesEveryKeyOfAGoodFile) {
+    std::string error;
+    std::optional<ParticleDescription> d = engine::loadParticleDescription(kFixtures + "/good.plist", &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->maxParticles, 50);
+    const std::pair<float, float> floats[] = {
+        {d->emissionRate, 20},          {d->duration, -1},           {d->particleLifespan, 1.5f},
+        {d->particleLifespanVariance, 0.25f}, {d->speed, 40},        {d->speedVariance, 10},
+        {d->angle, 90},                 {d->angleVariance, 20},      {d->gravityX, 0},
+        {d->gravityY, -30.5f},          {d->sourcePositionVarianceX, 6}, {d->sourcePositionVarianceY, 2},
+        {d->startParticleSize, 16},     {d->startParticleSizeVariance, 4}, {d->finishParticleSize, 32},
+        {d->startColorRed, 1},          {d->startColorGreen, 0.5f},  {d->startColorBlue, 0.25f},
+        {d->startColorAlpha, 1},        {d->finishColorRed, 0.2f},   {d->finishColorGreen, 0.3f},
+        {d->finishColorBlue, 0.4f},     {d->finishColorAlpha, 0},
+    };
+    for (std::size_t i = 0; i < std::size(floats); ++i) EXPECT_FLOAT_EQ(floats[i].first, floats[i].second) << i;
+    EXPECT_EQ(d->textureFileName, "dot.png");
+    EXPECT_TRUE(d->blendAdditive);
+}
+
+TEST_F(ParticleTest, RejectsBadDescriptionsWithAReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<plist><dict><key>speed</key><real>1", "malformed"},
+        {"<dict><key>speed</key><real>1</real></dict>", "plist"},
+        {"<plist><dict><key>speed</key><string>fast</string></dict></plist>", "speed"},
+        {"<plist><dict><key>speed</key><real>1x</real></dict></plist>", "speed"},
+        {"<plist><dict><key>maxParticles</key><real>-3</real></dict></plist>", "maxParticles"},
+        {"<plist><dict><key>blendAdditive</key><real>1</real></dict></plist>", "blendAdditive"},
+        {"<plist><dict><key>angle</key></dict></plist>", "angle"},
+        {"<plist><dict><real>1</real></dict></plist>", "key"},
+    };
+    for (auto [xml, fragment] : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::parseParticleDescription(xml, &error)) << xml;
+        EXPECT_NE(error.find(fragment), std::string::npos) << xml << " -> " << error;
+    }
+    EXPECT_TRUE(engine::parseParticleDescription("<plist><dict/></plist>"));
+}
+
+TEST_F(ParticleTest, GoodFileMakesARunningSystemWithItsPicture) {
+    engine::LogCapture log;
+    auto system = ParticleSystem::create("good.plist");
+    EXPECT_TRUE(system->hasDescription());
+    EXPECT_TRUE(system->isActive());
+    EXPECT_EQ(system->pictureName(), "dot.png");
+    EXPECT_TRUE(log.lines().empty());
+    run(*system, 60);
+    EXPECT_GT(system->particleCount(), 10);
+}
+
+TEST_F(ParticleTest, MissingOrBadFileGivesAnEmptySystemAndOneLogLine) {
+    for (const char* file : {"missing.plist", "malformed.plist", "wrong_type.plist"}) {
+        SCOPED_TRACE(file);
+        engine::LogCapture log;
+        auto system = ParticleSystem::create(file);
+        ASSERT_TRUE(system);
+        EXPECT_FALSE(system->hasDescription());
+        system->start();
+        run(*system, 120);
+        EXPECT_EQ(system->particleCount(), 0);
+        EXPECT_FALSE(system->isActive());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find(file), std::string::npos);
+        engine::Image frame(8, 8);
+        engine::drawScene(*system, frame);  // draws nothing, does not crash
+    }
+}
+
+TEST_F(ParticleTest, EmitsAtItsRateUpToItsCapacityAndForItsDuration) {
+    struct Case {
+        int maxParticles;
+        float duration;
+        int minCount, maxCount;
+        bool activeAfter;
+    };
+    const Case cases[] = {{100, -1, 9, 10, true}, {5, -1, 5, 5, true}, {100, 0.5f, 4, 5, false}};
+    for (const Case& c : cases) {
+        ParticleDescription d = still();
+        d.maxParticles = c.maxParticles;
+        d.duration = c.duration;
+        auto system = ParticleSystem::createWithDescription(d);
+        run(*system, 60);
+        EXPECT_GE(system->particleCount(), c.minCount);
+        EXPECT_LE(system->particleCount(), c.maxCount);
+        EXPECT_EQ(system->isActive(), c.activeAfter);
+    }
+    // Stopped, it emits no more and its particles live out their lives.
+    ParticleDescription d = still();
+    d.particleLifespan = 0.5f;
+    auto system = ParticleSystem::createWithDescription(d);
+    run(*system, 30);
+    EXPECT_GT(system->particleCount(), 0);
+    system->stop();
+    run(*system, 60);
+    EXPECT_EQ(system->particleCount(), 0);
+}
+
+TEST_F(ParticleTest, ParticlesLiveInTheParentsSpaceAndMove) {
+    ParticleDescription d = still();
+    d.emissionRate = 60;
+    d.speed = 60;
+    d.angle = 0;  // to the right
+    d.gravityY = -10;
+    auto system = ParticleSystem::createWithDescription(d);
+    system->setPosition(10, 10);
+    run(*system, 1);
+    ASSERT_EQ(system->particleCount(), 1);
+    system->setPosition(50, 50);
+    run(*system, 59);
+    const ParticleSystem::Particle& first = system->particles().front();
+    EXPECT_NEAR(first.position.x, 10 + 60, 1.5);  // a second at 60 units per second
+    EXPECT_LT(first.position.y, 10);              // pulled down by gravity
+    EXPECT_NEAR(system->particles().back().position.x, 51, 1.5);
+}
+
+TEST_F(ParticleTest, SeededRunsRepeatExactly) {
+    ParticleDescription d = *engine::loadParticleDescription(kFixtures + "/good.plist");
+    auto runWithSeed = [&](unsigned seed) {
+        ParticleSystem::seedRandom(seed);
+        auto system = ParticleSystem::createWithDescription(d);
+        run(*system, 90);
+        std::vector<float> state;
+        for (const auto& p : system->particles())
+            state.insert(state.end(), {p.position.x, p.position.y, p.size, p.timeLeft, p.color[1]});
+        return state;
+    };
+    const auto a = runWithSeed(42);
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, runWithSeed(42));
+    EXPECT_NE(a, runWithSeed(43));
+}
+
+TEST_F(ParticleTest, UpdatesWhileInTheRunningScene) {
+    auto scene = runScene();
+    auto system = ParticleSystem::createWithDescription(still());
+    scene->addChild(system);
+    frames(30);
+    EXPECT_GT(system->particleCount(), 0);
+}
+
+TEST_F(ParticleTest, DrawsEachParticleTintedWithItsAlphaAndBlend) {
+    struct Case {
+        bool additive;
+        float alpha;
+        rendertest::Px expected;
+    };
+    const Case cases[] = {{true, 1, {255, 0, 0, 255}}, {false, 0.5f, {128, 0, 0, 255}}, {true, 0.5f, {128, 0, 0, 255}}};
+    for (const Case& c : cases) {
+        ParticleDescription d = still();
+        d.maxParticles = 1;
+        d.emissionRate = 1000;
+        d.startColorGreen = d.startColorBlue = d.finishColorGreen = d.finishColorBlue = 0;
+        d.startColorAlpha = d.finishColorAlpha = c.alpha;
+        d.blendAdditive = c.additive;
+        auto root = engine::Node::create();
+        auto holder = engine::Node::create();
+        holder->setPosition(4, 4);
+        root->addChild(holder);
+        auto system = ParticleSystem::createWithDescription(d);
+        system->setTexture(rendertest::solidTexture(2, 2, {255, 255, 255, 255}));  // drawn at size 4
+        system->setPosition(4, 4);  // window (8, 8)
+        holder->addChild(system);
+        run(*system, 1);
+        engine::Image frame(16, 16);
+        engine::drawScene(*root, frame);
+        EXPECT_TRUE(rendertest::near(rendertest::pixelAt(frame, 6, 6), c.expected));
+        EXPECT_TRUE(rendertest::near(rendertest::pixelAt(frame, 9, 9), c.expected));
+        EXPECT_TRUE(rendertest::near(rendertest::pixelAt(frame, 5, 5), {0, 0, 0, 255}, 0));
+        EXPECT_TRUE(rendertest::near(rendertest::pixelAt(frame, 10, 10), {0, 0, 0, 255}, 0));
+    }
+}
+
+}  // namespace
