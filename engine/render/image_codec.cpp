@@ -47,6 +47,7 @@ bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
         return false;
     }
     out.clear();
+    out.reserve(static_cast<std::size_t>(st.st_size));
     uint8_t buffer[65536];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.insert(out.end(), buffer, buffer + n);

@@ -114,16 +114,7 @@ TEST(ImageCodecTest, TruncatedPngsFail) {
     expectEveryPrefixFails("adam7_rgb_9x9.png");
 }
 
-TEST(ImageCodecTest, TruncatedJpegFails) {
-    const auto whole = fixtureBytes("solid_16x8.jpg");
-    for (std::size_t n : {std::size_t{0}, std::size_t{2}, std::size_t{3}, std::size_t{20}, whole.size() / 2,
-                          whole.size() - 10}) {
-        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
-        std::string error;
-        EXPECT_FALSE(engine::decodeImage(cut, &error)) << "cut to " << n << " bytes";
-        EXPECT_FALSE(error.empty());
-    }
-}
+TEST(ImageCodecTest, TruncatedJpegFails) { expectEveryPrefixFails("solid_16x8.jpg"); }
 
 /// CRC-32 of PNG chunks, to build well-formed files with odd headers.
 uint32_t crc32(const uint8_t* data, std::size_t size) {
