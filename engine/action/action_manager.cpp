@@ -13,7 +13,11 @@ namespace engine {
 Action* ActionManager::addAction(std::shared_ptr<Action> action, Node* target) {
     if (!action || !target) return nullptr;
     Action* raw = action.get();
-    entries_.push_back(Entry{action, target});
+    Entry entry;
+    entry.action = action;
+    entry.target = target;
+    entry.born = updates_;
+    entries_.push_back(std::move(entry));
     // Started at once: the action reads its start values from the node as it is now.
     action->start(target);
     return raw;
@@ -69,7 +73,7 @@ bool ActionManager::isPaused(const Node* target) const {
 void ActionManager::update(float dt) {
     const bool outer = !updating_;
     updating_ = true;
-    // Entries added by callbacks land past `count` and wait for the next update.
+    // Entries added by callbacks land past `count` and first count time in the next update.
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (entries_[i].removed || isPaused(entries_[i].target)) continue;
@@ -77,9 +81,8 @@ void ActionManager::update(float dt) {
         Node* target = entries_[i].target;
         // Keeps the node alive while its action runs, even when the action removes it.
         std::shared_ptr<Node> keep = target->weak_from_this().lock();
-        const float stepTime = entries_[i].fresh ? 0.0f : dt;
-        entries_[i].fresh = false;
-        action->step(stepTime);
+        // In the frame it started in, an action gets a step of no time (it shows its start state).
+        action->step(entries_[i].born == updates_ ? 0.0f : dt);
         if (!entries_[i].removed && action->isDone()) {
             entries_[i].removed = true;
             action->stop();
@@ -87,6 +90,7 @@ void ActionManager::update(float dt) {
     }
     if (outer) {
         updating_ = false;
+        ++updates_;
         sweep();
     }
 }

@@ -1,7 +1,8 @@
 // ActionManager: runs the actions of every node once per frame. Actions may remove their own
-// node (remove-self) or start and stop others while it iterates; that is safe. The first step
-// after an action starts counts no time, as with timers; actions added during an update wait
-// for the next one.
+// node (remove-self) or start and stop others while it iterates; that is safe. As with timers,
+// the first update after an action starts steps it by 0 s (it shows its start state); an action
+// started by a callback during an update counts that update as its first and gets time from the
+// next one.
 #pragma once
 
 #include <memory>
@@ -31,13 +32,15 @@ private:
         std::shared_ptr<Action> action;
         Node* target = nullptr;
         bool removed = false;
-        bool fresh = true;
+        /// Updates completed when it started: the update numbered so steps it by 0 s.
+        unsigned long long born = 0;
     };
     bool isPaused(const Node* target) const;
     void sweep();
     std::vector<Entry> entries_;
     std::vector<Node*> paused_;
     bool updating_ = false;
+    unsigned long long updates_ = 0;
 };
 
 }  // namespace engine

@@ -39,6 +39,7 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback ca
     t.delay = std::max(0.0f, delay);
     t.useDelay = delay > 0.0f;
     t.repeat = repeat;
+    t.born = updates_;
     timers_.push_back(std::move(t));
 }
 
@@ -85,16 +86,13 @@ bool Scheduler::isTargetPaused(const void* target) const {
 void Scheduler::update(float dt) {
     const bool outer = !updating_;
     updating_ = true;
-    // Timers scheduled by callbacks land past `count`; they are new and would count no time anyway.
+    // Timers scheduled by callbacks land past `count` and first count time in the next update.
     const std::size_t count = timers_.size();
     for (std::size_t i = 0; i < count; ++i) {
         // Index access only: callbacks may append and so move the vector's storage.
         if (timers_[i].removed || isTargetPaused(timers_[i].target)) continue;
-        if (timers_[i].fresh) {
-            // The first update after scheduling counts no time: nothing fires in the frame it was set.
-            timers_[i].fresh = false;
-            continue;
-        }
+        // The update of the frame it was scheduled in counts no time: nothing fires in that frame.
+        if (timers_[i].born == updates_) continue;
         Timer& t = timers_[i];
         t.elapsed += static_cast<double>(std::max(0.0f, dt));
         const double due = t.useDelay ? t.delay : t.interval;
@@ -118,6 +116,7 @@ void Scheduler::update(float dt) {
     }
     if (outer) {
         updating_ = false;
+        ++updates_;
         sweep();
     }
 }

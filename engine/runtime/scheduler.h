@@ -2,8 +2,9 @@
 // Rules the game relies on:
 //  - scheduling a key that is already scheduled only updates its interval (a pending one-shot is
 //    neither restarted nor doubled);
-//  - a timer never fires in the frame it was scheduled in: the first update after scheduling counts
-//    no time, so a one-shot with delay 0 runs at the next frame;
+//  - a timer never fires in the frame it was scheduled in: the update of that frame counts no time
+//    for it, so a one-shot with delay 0 runs at the next frame (also when a timer callback
+//    scheduled it, during an update);
 //  - timers of a paused target wait; a target's timers can all be dropped at once;
 //  - callbacks may schedule or unschedule anything (themselves included) safely.
 #pragma once
@@ -49,7 +50,8 @@ private:
         unsigned repeat = 0;
         unsigned timesFired = 0;
         double elapsed = 0;
-        bool fresh = true;
+        /// Updates completed when it was scheduled: the update numbered so counts no time for it.
+        unsigned long long born = 0;
         bool removed = false;
         bool useDelay = false;
     };
@@ -60,6 +62,7 @@ private:
     std::vector<Timer> timers_;
     std::vector<const void*> paused_;
     bool updating_ = false;
+    unsigned long long updates_ = 0;
 };
 
 }  // namespace engine

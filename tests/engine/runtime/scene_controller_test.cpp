@@ -1,0 +1,182 @@
+// The scene controller: the order of a frame's steps, deferred scene replacement, stopped
+// animation keeping input queued, window size and coordinate conversion, and a pristine reset.
+#include "engine/runtime/scene_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/action/action.h"
+#include "engine/action/action_manager.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/scheduler.h"
+#include "engine/runtime/touch.h"
+#include "engine/runtime/view.h"
+#include "engine/scene/layer.h"
+#include "tests/engine/support/engine_test.h"
+
+namespace {
+
+using engine::TouchPhase;
+using Steps = std::vector<std::string>;
+
+class SceneControllerTest : public enginetest::EngineTest {};
+
+TEST_F(SceneControllerTest, AFrameDispatchesInputThenActionsThenTimersThenSwapsThenDraws) {
+    Steps steps;
+    auto scene = runScene();
+    auto layer = std::make_shared<engine::Layer>();
+    ASSERT_TRUE(layer->init());
+    scene->addChild(layer);
+    auto next = engine::Scene::create();
+    auto listener = std::make_shared<engine::TouchListener>();
+    listener->onTouchesBegan = [&](const std::vector<engine::Touch>&) {
+        steps.push_back("touch");
+        controller().replaceScene(next);
+        // The handler that asked runs on, still in the old scene.
+        steps.push_back(controller().getRunningScene() == scene.get() ? "still old" : "swapped early");
+    };
+    layer->addTouchListener(listener);
+    layer->runAction(engine::RepeatForever::create(engine::CallFunc::create([&] { steps.push_back("action"); })));
+    layer->schedule("timer", [&](float) { steps.push_back("timer"); }, 0);
+    controller().setFrameDrawer([&](engine::Scene& drawn) {
+        steps.push_back(&drawn == next.get() ? "draw next" : "draw old");
+    });
+    frames(1);  // the timer's first frame counts no time
+    steps.clear();
+
+    touch(TouchPhase::Began, 10, 10);
+    frames(1);
+    EXPECT_EQ(steps, (Steps{"touch", "still old", "action", "timer", "draw next"}));
+    EXPECT_EQ(controller().getRunningScene(), next.get());
+    EXPECT_FALSE(layer->isRunning());
+    EXPECT_FALSE(layer->isScheduled("timer")) << "the old tree is cleaned up";
+    EXPECT_FALSE(controller().hasPendingScene());
+}
+
+TEST_F(SceneControllerTest, ReplacementWaitsForTheNextFrameAndRunWithSceneDoesNot) {
+    auto first = engine::Scene::create();
+    controller().runWithScene(first);
+    EXPECT_EQ(controller().getRunningScene(), first.get());
+    EXPECT_TRUE(first->isRunning());
+
+    auto second = engine::Scene::create();
+    controller().replaceScene(second);
+    EXPECT_TRUE(controller().hasPendingScene());
+    EXPECT_EQ(controller().getRunningScene(), first.get());
+    EXPECT_FALSE(second->isRunning());
+    frames(1);
+    EXPECT_EQ(controller().getRunningScene(), second.get());
+    EXPECT_TRUE(second->isRunning());
+    EXPECT_FALSE(first->isRunning());
+}
+
+TEST_F(SceneControllerTest, StoppedAnimationRunsNothingAndKeepsInputQueued) {
+    auto scene = runScene();
+    auto layer = std::make_shared<engine::Layer>();
+    ASSERT_TRUE(layer->init());
+    scene->addChild(layer);
+    int touches = 0;
+    auto listener = std::make_shared<engine::TouchListener>();
+    listener->onTouchesBegan = [&](const std::vector<engine::Touch>&) { ++touches; };
+    layer->addTouchListener(listener);
+    int ticks = 0;
+    layer->schedule("tick", [&](float) { ++ticks; }, 0);
+    frames(2);
+    ASSERT_EQ(ticks, 1);
+
+    controller().stopAnimation();
+    touch(TouchPhase::Began, 1, 1);
+    frames(5);
+    EXPECT_EQ(touches, 0);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(controller().frameCount(), 2);
+    EXPECT_EQ(controller().getTouchDispatcher().queuedEventCount(), 1u);
+
+    controller().startAnimation();
+    frames(1);
+    EXPECT_EQ(touches, 1);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(controller().frameCount(), 3);
+    EXPECT_DOUBLE_EQ(controller().totalTime(), 3 * enginetest::kFrame);
+}
+
+TEST_F(SceneControllerTest, WindowSizeAndConversionFollowTheView) {
+    EXPECT_EQ(controller().getWinSize(), engine::View::kDefaultFrameSize);
+    controller().setView(engine::View::create("test", {640, 1136}));
+    EXPECT_EQ(controller().getWinSize(), engine::Size(640, 1136));
+    EXPECT_EQ(controller().getVisibleSize(), engine::Size(640, 1136));
+    EXPECT_EQ(controller().convertToGL({10, 36}), engine::Vec2(10, 1100));
+    EXPECT_EQ(engine::Touch(3, {10, 36}).getLocation(), engine::Vec2(10, 1100));
+    // Scenes and layers take the window's size.
+    EXPECT_EQ(engine::Scene::create()->getContentSize(), engine::Size(640, 1136));
+    engine::Layer layer;
+    ASSERT_TRUE(layer.init());
+    EXPECT_EQ(layer.getContentSize(), engine::Size(640, 1136));
+    EXPECT_TRUE(layer.isIgnoreAnchorForPosition());
+}
+
+TEST_F(SceneControllerTest, LayerInitFailsOnRequest) {
+    engine::Layer::failNextInitsForTesting(2);
+    engine::Layer a, b, c;
+    EXPECT_FALSE(a.init());
+    EXPECT_FALSE(b.init());
+    EXPECT_TRUE(c.init());
+    engine::Layer::failNextInitsForTesting(1);
+    controller().reset();
+    EXPECT_TRUE(a.init()) << "reset disarms it";
+}
+
+TEST_F(SceneControllerTest, ResetBringsBackAPristineController) {
+    auto scene = runScene();
+    auto layer = std::make_shared<engine::Layer>();
+    ASSERT_TRUE(layer->init());
+    scene->addChild(layer);
+    layer->schedule("tick", [](float) {}, 0);
+    layer->runAction(engine::RotateBy::create(1, 1));
+    layer->addTouchListener(std::make_shared<engine::TouchListener>());
+    controller().replaceScene(engine::Scene::create());
+    controller().setView(engine::View::create("x", {10, 10}));
+    controller().setDisplayStats(true);
+    controller().setAnimationInterval(0.5);
+    controller().stopAnimation();
+    controller().getTextureCache().getTexture("anything.png");
+    touch(TouchPhase::Began, 1, 1);
+
+    controller().reset();
+    EXPECT_EQ(controller().getRunningScene(), nullptr);
+    EXPECT_FALSE(controller().hasPendingScene());
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_FALSE(layer->isScheduled("tick"));
+    EXPECT_EQ(layer->numberOfRunningActions(), 0u);
+    EXPECT_EQ(controller().getTouchDispatcher().listenerCount(), 0u);
+    EXPECT_EQ(controller().getTouchDispatcher().queuedEventCount(), 0u);
+    EXPECT_TRUE(controller().getTextureCache().names().empty());
+    EXPECT_EQ(controller().getView(), nullptr);
+    EXPECT_FALSE(controller().isDisplayStats());
+    EXPECT_DOUBLE_EQ(controller().getAnimationInterval(), 1.0 / 60.0);
+    EXPECT_TRUE(controller().isAnimating());
+    EXPECT_EQ(controller().frameCount(), 0);
+    EXPECT_EQ(controller().totalTime(), 0);
+}
+
+class TestApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+TEST(ApplicationTest, TheLatestApplicationIsTheInstanceUntilItGoes) {
+    EXPECT_EQ(engine::Application::instance(), nullptr);
+    {
+        TestApplication first;
+        EXPECT_EQ(engine::Application::instance(), &first);
+        {
+            TestApplication second;
+            EXPECT_EQ(engine::Application::instance(), &second);
+        }
+        EXPECT_EQ(engine::Application::instance(), nullptr);
+    }
+    EXPECT_EQ(engine::Application::instance(), nullptr);
+}
+
+}  // namespace
