@@ -20,7 +20,7 @@ Pixel pixelAt(const engine::Image& image, int x, int y) {
 }
 
 std::vector<uint8_t> fixtureBytes(const std::string& name) {
-    return enginetest::readBytes(enginetest::fixturePath("decode/" + name));
+    return servicetest::readBytes(servicetest::fixturePath("decode/" + name));
 }
 
 struct PngCase {
@@ -34,7 +34,7 @@ class PngDecodeTest : public testing::TestWithParam<PngCase> {};
 TEST_P(PngDecodeTest, GivesPremultipliedRgba) {
     const PngCase& c = GetParam();
     std::string error;
-    const auto image = engine::decodeImageFile(enginetest::fixturePath(std::string("decode/") + c.file), &error);
+    const auto image = engine::decodeImageFile(servicetest::fixturePath(std::string("decode/") + c.file), &error);
     ASSERT_TRUE(image) << c.file << ": " << error;
     ASSERT_EQ(image->width, c.width);
     ASSERT_EQ(image->height, c.height);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JpegDecodeTest, GivesAnOpaquePictureOfRoughlyTheColour) {
     std::string error;
-    const auto image = engine::decodeImageFile(enginetest::fixturePath("decode/solid_16x8.jpg"), &error);
+    const auto image = engine::decodeImageFile(servicetest::fixturePath("decode/solid_16x8.jpg"), &error);
     ASSERT_TRUE(image) << error;
     ASSERT_EQ(image->width, 16);
     ASSERT_EQ(image->height, 8);
@@ -86,7 +86,7 @@ TEST(JpegDecodeTest, GivesAnOpaquePictureOfRoughlyTheColour) {
 }
 
 TEST(ImageCodecTest, TellsTheFormatByContentNotByName) {
-    enginetest::ScratchDirectory dir;
+    servicetest::ScratchDirectory dir;
     ASSERT_TRUE(engine::writeFileAtomically(dir.file("really_png.jpg"), fixtureBytes("rgba_2x2.png")));
     ASSERT_TRUE(engine::writeFileAtomically(dir.file("really_jpeg.png"), fixtureBytes("solid_16x8.jpg")));
     const auto png = engine::decodeImageFile(dir.file("really_png.jpg"));
@@ -169,7 +169,7 @@ TEST(ImageCodecTest, DamagedAndForeignBytesFailWithAReason) {
 }
 
 TEST(ImageCodecTest, UnreadableFilesFailWithAReason) {
-    enginetest::ScratchDirectory dir;
+    servicetest::ScratchDirectory dir;
     std::string error;
     EXPECT_FALSE(engine::decodeImageFile(dir.file("missing.png"), &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;

@@ -13,19 +13,19 @@
 
 namespace {
 
-using enginetest::ScratchDirectory;
+using servicetest::ScratchDirectory;
 
 constexpr const char* kTag = "TextureCache";
 
-class TextureCacheTest : public enginetest::CleanEngineTest {
+class TextureCacheTest : public servicetest::CleanEngineTest {
 protected:
     void SetUp() override {
         CleanEngineTest::SetUp();
-        cache.setAssetsDirectory(enginetest::fixturePath("decode"));
+        cache.setAssetsDirectory(servicetest::fixturePath("decode"));
     }
     /// Puts a copy of a decode fixture at `path` the way the game writes files: atomically.
     static void copyFixture(const std::string& fixture, const std::string& path) {
-        const std::string bytes = enginetest::readFile(enginetest::fixturePath("decode/" + fixture));
+        const std::string bytes = servicetest::readFile(servicetest::fixturePath("decode/" + fixture));
         ASSERT_TRUE(engine::writeFileAtomically(path, bytes));
     }
     engine::TextureCache cache;
@@ -89,7 +89,7 @@ TEST_F(TextureCacheTest, MissingPictureGivesThePlaceholderAndOneLogLine) {
 TEST_F(TextureCacheTest, CorruptPictureGivesThePlaceholderAndSaysWhy) {
     ScratchDirectory dir;
     cache.setAssetsDirectory(dir.path());
-    enginetest::writeFile(dir.file("broken.png"), "\x89PNG\r\n\x1a\nthis is not the rest of a PNG");
+    servicetest::writeFile(dir.file("broken.png"), "\x89PNG\r\n\x1a\nthis is not the rest of a PNG");
     engine::LogCapture capture;
     EXPECT_TRUE(cache.getTexture("broken.png")->isPlaceholder());
     const auto lines = capture.textsWithTag(kTag);

@@ -9,9 +9,9 @@
 
 namespace {
 
-using enginetest::ScratchDirectory;
+using servicetest::ScratchDirectory;
 
-class AtomicFileTest : public enginetest::CleanEngineTest {
+class AtomicFileTest : public servicetest::CleanEngineTest {
 protected:
     ScratchDirectory dir;
 };
@@ -20,11 +20,11 @@ TEST_F(AtomicFileTest, WritesNewFileAndReplacesOldOne) {
     const std::string path = dir.file("data.bin");
     std::string error;
     ASSERT_TRUE(engine::writeFileAtomically(path, std::string_view("first"), &error)) << error;
-    EXPECT_EQ(enginetest::readFile(path), "first");
+    EXPECT_EQ(servicetest::readFile(path), "first");
 
     const std::vector<uint8_t> bytes = {0, 1, 2, 0xFF, 0};
     ASSERT_TRUE(engine::writeFileAtomically(path, bytes, &error)) << error;
-    EXPECT_EQ(enginetest::readBytes(path), bytes);
+    EXPECT_EQ(servicetest::readBytes(path), bytes);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"data.bin"});  // no temporary left over
 
     std::string back;
@@ -43,11 +43,11 @@ TEST_F(AtomicFileTest, NewFileIsReadableByOthers) {
 }
 
 TEST_F(AtomicFileTest, FailsWhenTheParentIsARegularFile) {
-    enginetest::writeFile(dir.file("plain"), "not a directory");
+    servicetest::writeFile(dir.file("plain"), "not a directory");
     std::string error;
     EXPECT_FALSE(engine::writeFileAtomically(dir.file("plain/data.bin"), std::string_view("x"), &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(enginetest::readFile(dir.file("plain")), "not a directory");
+    EXPECT_EQ(servicetest::readFile(dir.file("plain")), "not a directory");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"plain"});
 }
 
@@ -55,11 +55,11 @@ TEST_F(AtomicFileTest, FailedRenameLeavesTargetAndNoTemporary) {
     // A directory cannot be replaced by a file: everything up to the rename succeeds, the rename fails.
     const std::string target = dir.file("target");
     ASSERT_TRUE(std::filesystem::create_directory(target));
-    enginetest::writeFile(target + "/inside", "kept");
+    servicetest::writeFile(target + "/inside", "kept");
     std::string error;
     EXPECT_FALSE(engine::writeFileAtomically(target, std::string_view("new"), &error));
     EXPECT_NE(error.find("rename"), std::string::npos) << error;
-    EXPECT_EQ(enginetest::readFile(target + "/inside"), "kept");
+    EXPECT_EQ(servicetest::readFile(target + "/inside"), "kept");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"target"});
 }
 
@@ -69,7 +69,7 @@ TEST_F(AtomicFileTest, ReadWholeFileRefusesMissingFilesAndDirectories) {
     EXPECT_FALSE(engine::readWholeFile(dir.path(), out));
     EXPECT_EQ(out, "unchanged");
 
-    enginetest::writeFile(dir.file("empty"), "");
+    servicetest::writeFile(dir.file("empty"), "");
     EXPECT_TRUE(engine::readWholeFile(dir.file("empty"), out));
     EXPECT_EQ(out, "");
 }

@@ -17,9 +17,9 @@
 
 namespace {
 
-using enginetest::ScratchDirectory;
+using servicetest::ScratchDirectory;
 
-class ServicesTest : public enginetest::CleanEngineTest {};
+class ServicesTest : public servicetest::CleanEngineTest {};
 
 /// An audio engine that is not the recorder, to see installation take effect.
 class SilentAudio : public engine::AudioEngine {
@@ -90,7 +90,7 @@ TEST_F(ServicesTest, InstalledServicesReplaceTheRecordersAndNullPutsThemBack) {
 TEST_F(ServicesTest, EveryResetGivesAFreshScratchWritableDirectory) {
     const std::string first = engine::writableDirectory();
     ASSERT_TRUE(isDirectory(first));
-    enginetest::writeFile(engine::joinPath(first, "IMAGE.png"), "old snapshot");
+    servicetest::writeFile(engine::joinPath(first, "IMAGE.png"), "old snapshot");
     EXPECT_EQ(engine::writableDirectory(), first);  // stable until the next reset
 
     engine::resetServicesForTesting();

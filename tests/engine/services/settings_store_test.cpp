@@ -9,16 +9,16 @@
 
 namespace {
 
-using enginetest::ScratchDirectory;
+using servicetest::ScratchDirectory;
 using engine::SettingsStore;
 
 constexpr const char* kTag = "SettingsStore";
 
-class SettingsStoreTest : public enginetest::CleanEngineTest {
+class SettingsStoreTest : public servicetest::CleanEngineTest {
 protected:
     std::string storePath() const { return dir.file(SettingsStore::kFileName); }
     void copyFixture(const std::string& name) {
-        enginetest::writeFile(storePath(), enginetest::readFile(enginetest::fixturePath("settings/" + name)));
+        servicetest::writeFile(storePath(), servicetest::readFile(servicetest::fixturePath("settings/" + name)));
     }
     ScratchDirectory dir;
 };
@@ -49,7 +49,7 @@ TEST_F(SettingsStoreTest, RoundTripKeepsEveryKeyAndValue) {
     EXPECT_EQ(reopened.values(), values);
     EXPECT_TRUE(capture.textsWithTag(kTag).empty());
 
-    const std::string text = enginetest::readFile(storePath());
+    const std::string text = servicetest::readFile(storePath());
     EXPECT_EQ(text.substr(0, text.find('\n')), "glowparlour-settings 1");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{SettingsStore::kFileName});
 }
@@ -66,8 +66,8 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFile) {
     // A file name so long that the temporary beside it cannot be made: the flush fails before
     // anything touches the target. (Permissions cannot force a failure when running as root.)
     const std::string path = dir.file(std::string(250, 's'));
-    enginetest::writeFile(path, enginetest::readFile(enginetest::fixturePath("settings/good.txt")));
-    const std::string before = enginetest::readFile(path);
+    servicetest::writeFile(path, servicetest::readFile(servicetest::fixturePath("settings/good.txt")));
+    const std::string before = servicetest::readFile(path);
 
     SettingsStore store(path);
     store.setBool("SoundOn", false);
@@ -77,7 +77,7 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFile) {
     EXPECT_EQ(capture.textsWithTag(kTag).size(), 1u);
     EXPECT_FALSE(store.getBool("SoundOn"));  // the running game keeps its choice
 
-    EXPECT_EQ(enginetest::readFile(path), before);
+    EXPECT_EQ(servicetest::readFile(path), before);
     EXPECT_EQ(dir.entries().size(), 1u);
     SettingsStore reopened(path);
     EXPECT_TRUE(reopened.getBool("SoundOn"));
@@ -85,11 +85,11 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFile) {
 }
 
 TEST_F(SettingsStoreTest, FlushFailsWhenTheDirectoryIsAFile) {
-    enginetest::writeFile(dir.file("plain"), "x");
+    servicetest::writeFile(dir.file("plain"), "x");
     SettingsStore store(dir.file("plain/settings.txt"));
     store.setBool("SoundOn", true);
     EXPECT_FALSE(store.flush());
-    EXPECT_EQ(enginetest::readFile(dir.file("plain")), "x");
+    EXPECT_EQ(servicetest::readFile(dir.file("plain")), "x");
 }
 
 TEST_F(SettingsStoreTest, LeftoverTemporaryOfACrashedFlushIsHarmless) {
@@ -99,7 +99,7 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryOfACrashedFlushIsHarmless) {
         ASSERT_TRUE(store.flush());
     }
     // A flush that died half-way leaves its temporary with partial content beside the store.
-    enginetest::writeFile(storePath() + ".tmp-99999-0-0", "glowparlour-settings 1\nSoundOn=fa");
+    servicetest::writeFile(storePath() + ".tmp-99999-0-0", "glowparlour-settings 1\nSoundOn=fa");
 
     engine::LogCapture capture;
     SettingsStore store(storePath());
@@ -117,7 +117,7 @@ class CorruptSettingsTest : public SettingsStoreTest, public testing::WithParamI
 TEST_P(CorruptSettingsTest, ReadsAsEmptyWithOneLogLineAndIsReplacedAtFlush) {
     const std::string fixture = GetParam();
     if (fixture == "<empty>")
-        enginetest::writeFile(storePath(), "");
+        servicetest::writeFile(storePath(), "");
     else if (fixture == "<directory>")
         std::filesystem::create_directory(storePath());
     else

@@ -16,7 +16,7 @@
 #include "engine/runtime/scene_controller.h"
 #include "engine/services/services.h"
 
-namespace enginetest {
+namespace servicetest {
 
 /// A fresh directory under $TMPDIR (or /tmp), removed with everything in it when the object dies.
 class ScratchDirectory {
@@ -78,4 +78,4 @@ protected:
     }
 };
 
-}  // namespace enginetest
+}  // namespace servicetest
