@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "tests/engine/support/engine_test.h"
 
@@ -53,6 +54,8 @@ struct TimingCase {
     std::function<std::shared_ptr<engine::Action>()> make;
     int doneFrame;
 };
+
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 
 class ActionTimingTest : public ActionTest, public testing::WithParamInterface<TimingCase> {};
 

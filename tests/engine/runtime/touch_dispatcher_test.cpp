@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/runtime/touch.h"
@@ -96,6 +97,8 @@ struct PassCase {
     const char* name;
     std::function<void(TouchDispatchTest&)> arrange;
 };
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 class TouchPassOnTest : public TouchDispatchTest, public testing::WithParamInterface<PassCase> {};
 

@@ -2,6 +2,8 @@
 // boxes under scale, rotation and flip, and conversion between world and node space.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/engine/support/engine_test.h"
 
 namespace {
@@ -17,6 +19,8 @@ struct BoxCase {
     bool flip;
     Rect box;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class BoundingBoxTest : public enginetest::EngineTest, public testing::WithParamInterface<BoxCase> {};
 
