@@ -141,8 +141,11 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
 
     const int w = static_cast<int>(windowSize.width);
     const int h = static_cast<int>(windowSize.height);
+    // Fit the window to the screen; an off-screen driver has no real screen to fit, so its window
+    // keeps the device size (and its screenshots the game's own pixels).
     SDL_Rect usable{0, 0, 0, 0};
-    SDL_GetDisplayUsableBounds(0, &usable);
+    const bool realScreen = driver != "offscreen" && driver != "dummy";
+    if (realScreen) SDL_GetDisplayUsableBounds(0, &usable);
     const WindowSize fitted = fitWindowToScreen({w, h}, {usable.w, usable.h});
 
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

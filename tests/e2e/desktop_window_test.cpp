@@ -1,0 +1,125 @@
+// The desktop front end in a real window: the game runs a few frames, the window is read back
+// (the front end's --screenshot-after hook) and must show the title screen exactly as the headless
+// runner draws it, with the desktop's banner placeholder strip along the bottom. Under SDL's
+// off-screen driver, and under a real X server (Xvfb) both at the device size and scaled down.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "tests/e2e/game_process.h"
+
+namespace {
+
+constexpr int kFrames = 10;
+/// The banner strip's colour (the footer placeholder of the desktop host).
+constexpr int kStripRgb[3] = {32, 36, 48};
+
+struct Comparison {
+    double meanDifference = 0;  // mean absolute channel difference over the compared rows
+    double farOffShare = 0;     // share of pixels with a channel off by more than 24
+};
+
+/// Compares `window` with `reference` scaled to the window's size (nearest sample), rows
+/// [0, rows) only.
+Comparison compareAboveStrip(const engine::Image& window, const engine::Image& reference, int rows) {
+    Comparison c;
+    long long sum = 0, far = 0, count = 0;
+    for (int y = 0; y < rows; ++y) {
+        const int ry = std::min(reference.height - 1, static_cast<int>((y + 0.5) * reference.height / window.height));
+        for (int x = 0; x < window.width; ++x) {
+            const int rx = std::min(reference.width - 1, static_cast<int>((x + 0.5) * reference.width / window.width));
+            const uint8_t* a = window.row(y) + x * 4;
+            const uint8_t* b = reference.row(ry) + rx * 4;
+            int worst = 0;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int d = std::abs(a[ch] - b[ch]);
+                sum += d;
+                worst = std::max(worst, d);
+            }
+            far += worst > 24;
+            ++count;
+        }
+    }
+    c.meanDifference = static_cast<double>(sum) / (3.0 * count);
+    c.farOffShare = static_cast<double>(far) / count;
+    return c;
+}
+
+bool isStripColour(const engine::Image& image, int x, int y) {
+    const uint8_t* p = image.row(y) + x * 4;
+    for (int ch = 0; ch < 3; ++ch) {
+        if (std::abs(p[ch] - kStripRgb[ch]) > 6) return false;
+    }
+    return true;
+}
+
+struct WindowCase {
+    const char* name;
+    const char* device;
+    bool underXvfb;
+    int expectedWidth;   // the window's size on screen
+    int expectedHeight;
+    double maxMeanDifference;
+};
+
+class DesktopWindowTest : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(DesktopWindowTest, windowShowsTheTitleScreen) {
+    const WindowCase& c = GetParam();
+    const std::string folder = e2e::freshTestFolder();
+
+    // The reference: the headless runner's frame after the same number of frames.
+    auto run = e2e::runScript(folder, c.device, "frames " + std::to_string(kFrames) + "\nshot headless.png\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const std::vector<std::string> gameArgs{"--device", c.device, "--data-dir", folder + "/desktop-data",
+                                            "--screenshot-after", std::to_string(kFrames), "window.png"};
+    if (c.underXvfb) {
+        ASSERT_EQ(std::system("command -v xvfb-run > /dev/null"), 0) << "xvfb-run is missing: run scripts/setup";
+        std::vector<std::string> args{"-a", "-s", "-screen 0 1280x1200x24", GLOWPARLOUR_EXE};
+        args.insert(args.end(), gameArgs.begin(), gameArgs.end());
+        run = e2e::runProgram("xvfb-run", args, folder, {{"SDL_VIDEODRIVER", "x11"}});
+    } else {
+        run = e2e::runGame(gameArgs, folder, {{"SDL_VIDEODRIVER", "offscreen"}});
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const engine::Image window = e2e::readShot(folder + "/window.png");
+    const engine::Image headless = e2e::readShot(folder + "/headless.png");
+    ASSERT_EQ(window.width, c.expectedWidth);
+    ASSERT_EQ(window.height, c.expectedHeight);
+    ASSERT_FALSE(headless.empty());
+
+    // Above the strip the window is the game's frame; the strip itself covers the bottom rows.
+    const double unit = std::min(headless.width / 768.0, headless.height / 1024.0);
+    const double windowScale = static_cast<double>(window.height) / headless.height;
+    const int stripRows = static_cast<int>(std::ceil(std::round(90 * unit) * windowScale)) + 2;
+    const Comparison cmp = compareAboveStrip(window, headless, window.height - stripRows);
+    EXPECT_LT(cmp.meanDifference, c.maxMeanDifference);
+    EXPECT_LT(cmp.farOffShare, 0.02);
+    EXPECT_TRUE(isStripColour(window, 3, window.height - 3));
+    EXPECT_TRUE(isStripColour(window, window.width - 4, window.height - 3));
+    EXPECT_FALSE(isStripColour(window, window.width / 2, window.height / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DesktopWindowTest,
+                         testing::Values(WindowCase{"offscreenIphone5", "iphone5", false, 640, 1136, 1.0},
+                                         WindowCase{"xvfbIpad", "ipad", true, 768, 1024, 1.0},
+                                         // 1536 x 2048 does not fit a 1280 x 1200 screen: scaled to 864 x 1152.
+                                         WindowCase{"xvfbIpadRetinaScaled", "ipad-retina", true, 864, 1152, 6.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesktopWindowTest, refusesToRunWithoutADisplay) {
+    const std::string folder = e2e::freshTestFolder();
+    // No DISPLAY, no WAYLAND_DISPLAY and no explicit driver: SDL would fall back to an invisible
+    // window, so the game says what to do instead.
+    const auto run = e2e::runProgram("env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                                             GLOWPARLOUR_EXE, "--data-dir", folder + "/data"},
+                                     folder);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("xvfb-run"), std::string::npos) << run.err;
+}
+
+}  // namespace

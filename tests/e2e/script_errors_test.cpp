@@ -1,0 +1,111 @@
+// Mistakes on the command line and in scripts: each ends with exit status 2 and a message that
+// says what was wrong (for a script line: the file, the line number and what was expected), and
+// a script with a bad line runs nothing at all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/e2e/game_process.h"
+
+namespace {
+
+struct BadLineCase {
+    const char* name;
+    const char* line;
+    const char* expected;  // a fragment the message must contain
+};
+
+class BadScriptLineTest : public testing::TestWithParam<BadLineCase> {};
+
+TEST_P(BadScriptLineTest, stopsWithTheFileLineAndWhatWasExpected) {
+    const BadLineCase& c = GetParam();
+    const std::string folder = e2e::freshTestFolder();
+    // Line 1 would write a dump; line 2 is a comment; the bad line is line 3.
+    e2e::writeFile(folder, "bad.script", std::string("dump early.json\n# a comment\n") + c.line + "\nframes 1\n");
+    const auto run = e2e::runGame({"--headless", "--data-dir", folder + "/data", "--script", "bad.script"}, folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("bad.script:3:"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/early.json")) << "the script ran before its bad line was found";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadScriptLineTest,
+    testing::Values(BadLineCase{"unknownCommand", "jump 10 20", "unknown command 'jump'"},
+                    BadLineCase{"tapMissingY", "tap 10", "expected 'tap X Y'"},
+                    BadLineCase{"tapNotANumber", "tap ten 20", "expected 'tap X Y'"},
+                    BadLineCase{"downTooManyWords", "down 1 2 3 4", "expected 'down X Y [ID]'"},
+                    BadLineCase{"negativeWait", "wait -1", "expected 'wait SECONDS'"},
+                    BadLineCase{"fractionalFrames", "frames 2.5", "expected 'frames N'"},
+                    BadLineCase{"dragWithoutTime", "drag 1 2 3 4", "expected 'drag X1 Y1 X2 Y2 SECONDS'"},
+                    BadLineCase{"dumpWithoutFile", "dump", "the output file is missing"},
+                    BadLineCase{"backgroundWithArgument", "background now", "expected 'background'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScriptFileTest, missingScriptIsAClearError) {
+    const std::string folder = e2e::freshTestFolder();
+    const auto run = e2e::runGame({"--headless", "--data-dir", folder + "/data", "--script", "nowhere.script"}, folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("cannot read script file 'nowhere.script'"), std::string::npos) << run.err;
+}
+
+TEST(ScriptFileTest, unwritableOutputNamesTheLineAndThePath) {
+    const std::string folder = e2e::freshTestFolder();
+    // "blocker" is a file, so nothing can be made inside it.
+    e2e::writeFile(folder, "blocker", "x");
+    for (const std::string command : {"dump", "shot"}) {
+        const auto run = e2e::runScript(folder, "ipad", "frames 1\n" + command + " blocker/out.file\nframes 1\n");
+        EXPECT_EQ(run.exitCode, 2) << command;
+        EXPECT_NE(run.err.find("play.script:2:"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("blocker/out.file"), std::string::npos) << run.err;
+    }
+}
+
+TEST(ScriptFileTest, outputsGoIntoFoldersMadeOnDemand) {
+    const std::string folder = e2e::freshTestFolder();
+    const auto run = e2e::runScript(folder, "ipad", "dump a/b/state.json\nshot a/c/window.png\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/a/b/state.json"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/a/c/window.png"));
+}
+
+struct BadOptionCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* expected;
+};
+
+class BadOptionTest : public testing::TestWithParam<BadOptionCase> {};
+
+TEST_P(BadOptionTest, exitsWithStatusTwoAndSaysWhy) {
+    const BadOptionCase& c = GetParam();
+    const std::string folder = e2e::freshTestFolder();
+    const auto run = e2e::runGame(c.args, folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadOptionTest,
+    testing::Values(BadOptionCase{"unknownDevice", {"--device", "nokia"}, "unknown device 'nokia'"},
+                    BadOptionCase{"deviceWithoutName", {"--device"}, "--device needs a device name"},
+                    BadOptionCase{"zeroWidth", {"--window", "0x100"}, "bad window size '0x100'"},
+                    BadOptionCase{"sizeWithoutHeight", {"--window", "640"}, "bad window size '640'"},
+                    BadOptionCase{"hugeSize", {"--window", "100000x100"}, "bad window size"},
+                    BadOptionCase{"deviceAndWindow", {"--device", "ipad", "--window", "10x10"}, "give only one"},
+                    BadOptionCase{"unknownOption", {"--fullscreen"}, "unknown option '--fullscreen'"},
+                    BadOptionCase{"headlessWithoutScript", {"--headless"}, "--headless needs --script"},
+                    BadOptionCase{"missingAssets", {"--assets", "/nonexistent/assets", "--script", "x"},
+                                  "assets folder '/nonexistent/assets' not found"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HelpTest, listsTheOptionsAndExitsZero) {
+    const std::string folder = e2e::freshTestFolder();
+    const auto run = e2e::runGame({"--help"}, folder);
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option : {"--device", "--window", "--assets", "--data-dir", "--headless", "--script", "ipad-retina"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
