@@ -7,12 +7,12 @@ namespace engine {
 
 namespace {
 
-std::atomic<_JavaVM*> gJavaVM{nullptr};
+std::atomic<JavaVM_*> gJavaVM{nullptr};
 
 }  // namespace
 
-_JavaVM* hostJavaVM() { return gJavaVM.load(std::memory_order_acquire); }
+JavaVM_* hostJavaVM() { return gJavaVM.load(std::memory_order_acquire); }
 
-void setHostJavaVM(_JavaVM* vm) { gJavaVM.store(vm, std::memory_order_release); }
+void setHostJavaVM(JavaVM_* vm) { gJavaVM.store(vm, std::memory_order_release); }
 
 }  // namespace engine

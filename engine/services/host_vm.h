@@ -2,12 +2,12 @@
 // runs none is set and requests go to the engine's Host instead.
 #pragma once
 
-struct _JavaVM;
+struct JavaVM_;
 
 namespace engine {
 
 /// The running Java VM, or null.
-_JavaVM* hostJavaVM();
-void setHostJavaVM(_JavaVM* vm);
+JavaVM_* hostJavaVM();
+void setHostJavaVM(JavaVM_* vm);
 
 }  // namespace engine

@@ -87,7 +87,7 @@ void request(const char* operation, const RequestLines& lines) {
     if (lines.firstLine != nullptr) say(lines.firstLine);
     // The engine keeps the VM behind an opaque type of its own (the phone's jni.h names the
     // struct differently from the JDK's); it is the same JavaVM.
-    if (auto* vm = reinterpret_cast<JavaVM*>(engine::hostJavaVM())) {
+    if (auto* vm = engine::hostJavaVM()) {
         callThroughJni(vm, operation, lines);
     } else {
         engine::host().handle(operation);

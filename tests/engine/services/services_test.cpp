@@ -217,7 +217,7 @@ TEST_F(ServicesTest, StateReporterFillsReportsUntilReset) {
 
 TEST_F(ServicesTest, HostJavaVMIsHeldUntilCleared) {
     EXPECT_EQ(engine::hostJavaVM(), nullptr);
-    auto* fake = reinterpret_cast<_JavaVM*>(0x1000);
+    auto* fake = reinterpret_cast<JavaVM_*>(0x1000);
     engine::setHostJavaVM(fake);
     EXPECT_EQ(engine::hostJavaVM(), fake);
     engine::setHostJavaVM(nullptr);

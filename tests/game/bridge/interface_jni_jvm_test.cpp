@@ -64,7 +64,7 @@ protected:
         engine::resetServicesForTesting();
         engine::installHost(std::make_unique<CountingHost>(&desktopHostRequests_));
         engine::clearHostRequests();
-        engine::setHostJavaVM(reinterpret_cast<_JavaVM*>(bridge_test::jvm()));
+        engine::setHostJavaVM(bridge_test::jvm());
         bridge_test::resetHost();
         bridge_test::clearJvmOutput();
     }
