@@ -50,15 +50,15 @@ uint16_t to16(double unit) { return static_cast<uint16_t>(std::lround(std::clamp
 /// A constant alpha mask, or null when fully opaque.
 pixman_image_t* opacityMask(uint8_t opacity) {
     if (opacity == 255) return nullptr;
-    pixman_color_t c{0, 0, 0, static_cast<uint16_t>(opacity * 257)};
+    pixman_color_t c = pixmanColor(0, 0, 0, static_cast<uint16_t>(opacity * 257));
     return pixman_image_create_solid_fill(&c);
 }
 
 /// A component-alpha mask that multiplies colour by tint x opacity and alpha by opacity.
 pixman_image_t* tintMask(Color3B tint, uint8_t opacity) {
     double o = opacity / 255.0;
-    pixman_color_t c{to16(tint.r / 255.0 * o), to16(tint.g / 255.0 * o), to16(tint.b / 255.0 * o),
-                     static_cast<uint16_t>(opacity * 257)};
+    pixman_color_t c = pixmanColor(to16(tint.r / 255.0 * o), to16(tint.g / 255.0 * o), to16(tint.b / 255.0 * o),
+                                   static_cast<uint16_t>(opacity * 257));
     pixman_image_t* m = pixman_image_create_solid_fill(&c);
     pixman_image_set_component_alpha(m, 1);
     return m;
@@ -106,7 +106,7 @@ void setTransform(pixman_image_t* img, const pixman_f_transform& f) {
 
 PixmanCanvas::PixmanCanvas(Image& target, ColorMask mask) : target_(target), mask_(mask) {
     if (!target.empty())
-        dst_ = pixman_image_create_bits(PIXMAN_a8b8g8r8, target.width, target.height,
+        dst_ = pixman_image_create_bits(kPixmanFormat, target.width, target.height,
                                         reinterpret_cast<uint32_t*>(target.pixels.data()), target.width * 4);
 }
 
@@ -118,7 +118,7 @@ void PixmanCanvas::doPendingClear() {
     if (!pendingClear_) return;
     pendingClear_ = false;
     if (!dst_) return;
-    pixman_color_t black{0, 0, 0, 0xffff};
+    pixman_color_t black = pixmanColor(0, 0, 0, 0xffff);
     pixman_rectangle16_t all{0, 0, static_cast<uint16_t>(target_.width), static_cast<uint16_t>(target_.height)};
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst_, &black, 1, &all);
 }
@@ -176,22 +176,33 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     const bool axisAligned = std::fabs(f.b) <= eps && std::fabs(f.c) <= eps;
 
     if (!axisAligned) {
-        // Rotated or skewed: bilinear through the inverse transform over the bounding box; the
-        // corners outside the picture stay untouched (no repeat).
+        // Rotated or skewed. The translation is snapped to whole pixels so that the picture looks
+        // the same whether it is drawn directly (first request) or from a copy rendered for its
+        // linear part (a picture that stands still at one rotation and scale).
+        f.tx = std::floor(f.tx + 0.5);
+        f.ty = std::floor(f.ty + 0.5);
         double xs[4], ys[4];
         const double cx[4] = {0, static_cast<double>(iw), 0, static_cast<double>(iw)};
         const double cy[4] = {0, 0, static_cast<double>(ih), static_cast<double>(ih)};
         for (int i = 0; i < 4; ++i) {
-            xs[i] = f.a * cx[i] + f.c * cy[i] + f.tx;
-            ys[i] = f.b * cx[i] + f.d * cy[i] + f.ty;
+            xs[i] = f.a * cx[i] + f.c * cy[i];
+            ys[i] = f.b * cx[i] + f.d * cy[i];
         }
-        PixelBox box{static_cast<int>(std::floor(*std::min_element(xs, xs + 4))),
-                     static_cast<int>(std::floor(*std::min_element(ys, ys + 4))),
-                     static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))),
-                     static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)))};
-        box = clipTo(box, dstShape);
-        if (box.empty()) return {};
+        // The copy's box relative to the snapped origin, in whole pixels.
+        const int ox = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
+        const int oy = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
+        const int vw = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) - ox;
+        const int vh = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) - oy;
+        const int L = static_cast<int>(f.tx) + ox, T = static_cast<int>(f.ty) + oy;
+        const PixelBox box = clipTo(PixelBox{L, T, L + vw, T + vh}, dstShape);
+        if (box.empty() || vw <= 0 || vh <= 0) return {};
         if (mayReplaceClear) doPendingClear();
+        VariantKey key{ix0, iy0, iw, ih, vw, vh, 1, 1, false, false, tint, true,
+                       {f.a, f.b, f.c, f.d, static_cast<double>(-ox), static_cast<double>(-oy)}};
+        if (pixman_image_t* copy = cache.variant(key)) {
+            compositeTinted(op, copy, kWhite, quad.opacity, dst, box.left - L, box.top - T, box);
+            return box;
+        }
         pixman_f_transform fwd{{{f.a, f.c, f.tx}, {f.b, f.d, f.ty}, {0, 0, 1}}};
         pixman_f_transform inv;
         if (!pixman_f_transform_invert(&inv, &fwd)) return {};
@@ -213,7 +224,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     const PixelBox placed{L, T, L + vw, T + vh};
     const PixelBox box = clipTo(placed, dstShape);
     if (box.empty()) return {};
-    const VariantKey key{ix0, iy0, iw, ih, vw, vh, std::fabs(f.a), std::fabs(f.d), f.a < 0, f.d < 0, tint};
+    const VariantKey key{ix0, iy0, iw, ih, vw, vh, std::fabs(f.a), std::fabs(f.d), f.a < 0, f.d < 0, tint, false, {}};
     const bool plain = vw == iw && vh == ih && !key.mirrorX && !key.mirrorY && tint == kWhite;
 
     pixman_image_t* src = nullptr;
@@ -267,7 +278,7 @@ void PixmanCanvas::drawMasked(const TextureQuad& quad) {
     // others from the old pixel. Channels are compared as straight colour, so a pixel keeps a
     // valid premultiplied value whatever the mask.
     Image scratch = target_;
-    pixman_image_t* scratchImg = pixman_image_create_bits(PIXMAN_a8b8g8r8, scratch.width, scratch.height,
+    pixman_image_t* scratchImg = pixman_image_create_bits(kPixmanFormat, scratch.width, scratch.height,
                                                           reinterpret_cast<uint32_t*>(scratch.pixels.data()),
                                                           scratch.width * 4);
     PixelBox box = composite(quad, scratchImg, false);

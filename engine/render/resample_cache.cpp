@@ -11,7 +11,7 @@ pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h)
     // pixman only reads a source image; the cast does not lead to writes.
     auto* base = const_cast<uint8_t*>(image.pixels.data()) +
                  (static_cast<std::size_t>(y) * image.width + x) * 4;
-    return pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h, reinterpret_cast<uint32_t*>(base), image.width * 4);
+    return pixman_image_create_bits(kPixmanFormat, w, h, reinterpret_cast<uint32_t*>(base), image.width * 4);
 }
 
 ResampleCache::ResampleCache(const Texture& texture) : texture_(texture) {
@@ -37,6 +37,13 @@ std::size_t ResampleCache::variantCount() const {
     return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.image; }));
 }
 
+std::size_t ResampleCache::variantBytes() const {
+    std::size_t total = 0;
+    for (const Entry& e : entries_)
+        if (e.image) total += e.bytes();
+    return total;
+}
+
 pixman_image_t* ResampleCache::variant(const VariantKey& key) {
     ++clock_;
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
@@ -56,7 +63,10 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key) {
     ++it->requests;
     if (it->image) return it->image;
 
-    if (variantCount() >= kMaxVariants) {
+    // Make room: drop the least recently used copies while over the count or the byte budget
+    // (one copy is always allowed, however big).
+    while (variantCount() > 0 &&
+           (variantCount() >= kMaxVariants || variantBytes() + it->bytes() > kByteBudget)) {
         auto oldest = entries_.end();
         for (auto e = entries_.begin(); e != entries_.end(); ++e)
             if (e->image && (oldest == entries_.end() || e->lastUse < oldest->lastUse)) oldest = e;
@@ -71,34 +81,49 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key) {
 
 pixman_image_t* ResampleCache::renderVariant(const Texture& texture, const VariantKey& key) {
     pixman_image_t* src = createPixmanView(texture.image(), key.srcX, key.srcY, key.srcW, key.srcH);
-    pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8b8g8r8, key.width, key.height, nullptr, 0);
+    pixman_image_t* out = pixman_image_create_bits(kPixmanFormat, key.width, key.height, nullptr, 0);
     if (!src || !out) {
         if (src) pixman_image_unref(src);
         return out;
     }
-    // Copy pixel (i, j) samples the source at the matching point of the source rect; mirrored
-    // copies count from the far edge.
-    double kx = static_cast<double>(key.srcW) / key.width;
-    double ky = static_cast<double>(key.srcH) / key.height;
-    pixman_f_transform f;
-    pixman_f_transform_init_identity(&f);
-    f.m[0][0] = key.mirrorX ? -kx : kx;
-    f.m[0][2] = key.mirrorX ? key.srcW : 0.0;
-    f.m[1][1] = key.mirrorY ? -ky : ky;
-    f.m[1][2] = key.mirrorY ? key.srcH : 0.0;
-    pixman_transform t;
-    pixman_transform_from_pixman_f_transform(&t, &f);
-    pixman_image_set_transform(src, &t);
-    bool unit = key.width == key.srcW && key.height == key.srcH;
-    pixman_image_set_filter(src, unit ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    if (key.transformed) {
+        // Corners outside the picture stay transparent (no repeat), as when drawn directly.
+        const double* m = key.linear;
+        pixman_f_transform fwd{{{m[0], m[2], m[4]}, {m[1], m[3], m[5]}, {0, 0, 1}}};
+        pixman_f_transform inv;
+        if (!pixman_f_transform_invert(&inv, &fwd)) {
+            pixman_image_unref(src);
+            return out;
+        }
+        pixman_transform t;
+        pixman_transform_from_pixman_f_transform(&t, &inv);
+        pixman_image_set_transform(src, &t);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    } else {
+        // Copy pixel (i, j) samples the source at the matching point of the source rect; mirrored
+        // copies count from the far edge.
+        double kx = static_cast<double>(key.srcW) / key.width;
+        double ky = static_cast<double>(key.srcH) / key.height;
+        pixman_f_transform f;
+        pixman_f_transform_init_identity(&f);
+        f.m[0][0] = key.mirrorX ? -kx : kx;
+        f.m[0][2] = key.mirrorX ? key.srcW : 0.0;
+        f.m[1][1] = key.mirrorY ? -ky : ky;
+        f.m[1][2] = key.mirrorY ? key.srcH : 0.0;
+        pixman_transform t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(src, &t);
+        bool unit = key.width == key.srcW && key.height == key.srcH;
+        pixman_image_set_filter(src, unit ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    }
 
     pixman_image_t* mask = nullptr;
     if (key.tint != kWhite) {
         // SRC through a component-alpha mask multiplies each colour channel by the tint and
         // leaves alpha alone: a premultiplied tint.
-        pixman_color_t c{static_cast<uint16_t>(key.tint.r * 257), static_cast<uint16_t>(key.tint.g * 257),
-                         static_cast<uint16_t>(key.tint.b * 257), 0xffff};
+        pixman_color_t c = pixmanColor(static_cast<uint16_t>(key.tint.r * 257), static_cast<uint16_t>(key.tint.g * 257),
+                                       static_cast<uint16_t>(key.tint.b * 257), 0xffff);
         mask = pixman_image_create_solid_fill(&c);
         pixman_image_set_component_alpha(mask, 1);
     }

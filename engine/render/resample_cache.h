@@ -16,23 +16,39 @@ namespace engine {
 /// Which resampled copy: a source rect of the texture brought to `width` x `height` pixels,
 /// optionally mirrored, with the tint multiplied in. The exact scale is part of the key, so a scale
 /// that changes every frame never matches an earlier request, even when the pixel size does.
+/// A `transformed` copy holds a rotated (or skewed) picture: `linear` maps source-rect pixels onto
+/// the copy's pixels, and the copy is the transformed rect's whole-pixel bounding box.
 struct VariantKey {
     int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
     int width = 0, height = 0;
     double scaleX = 1, scaleY = 1;
     bool mirrorX = false, mirrorY = false;
     Color3B tint;
+    bool transformed = false;
+    double linear[6] = {1, 0, 0, 1, 0, 0};  // a, b, c, d, tx, ty as in AffineTransform
     bool operator==(const VariantKey&) const = default;
 };
+
+/// The pixman format the compositor hands our R, G, B, A bytes to. Every operator and filter it
+/// uses treats the colour channels alike, so declaring the bytes as a8r8g8b8 (red and blue swapped
+/// in pixman's eyes) gives the same pixels, and pixman's fastest paths exist for that format (for
+/// a8b8g8r8 rotated bilinear drawing falls back to a generic path several times slower). Colours
+/// handed to pixman must be swapped the same way: see `pixmanColor`.
+inline constexpr pixman_format_code_t kPixmanFormat = PIXMAN_a8r8g8b8;
+
+/// A pixman colour for our channel order (0..65535 each).
+inline pixman_color_t pixmanColor(uint16_t r, uint16_t g, uint16_t b, uint16_t a) { return {b, g, r, a}; }
 
 /// A pixman view of a rect of an image's pixels (no copy); null for an empty rect.
 pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h);
 
 class ResampleCache : public Texture::RendererData {
 public:
-    /// Copies kept per texture, and how many recent requests are remembered to spot repeats.
-    static constexpr std::size_t kMaxVariants = 4;
-    static constexpr std::size_t kMaxCandidates = 8;
+    /// Copies kept per texture (many sprites may share one small picture at different rotations),
+    /// the bytes they may take beyond one copy, and how many recent requests are remembered.
+    static constexpr std::size_t kMaxVariants = 32;
+    static constexpr std::size_t kByteBudget = 16u << 20;
+    static constexpr std::size_t kMaxCandidates = 32;
 
     explicit ResampleCache(const Texture& texture);
     ~ResampleCache() override;
@@ -59,7 +75,9 @@ private:
         pixman_image_t* image = nullptr;
         uint64_t lastUse = 0;
         int requests = 0;
+        std::size_t bytes() const { return static_cast<std::size_t>(key.width) * key.height * 4; }
     };
+    std::size_t variantBytes() const;
     const Texture& texture_;
     bool opaque_ = false;
     uint64_t clock_ = 0;
