@@ -63,6 +63,8 @@ struct WindowCase {
     double maxMeanDifference;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.device << (c.underXvfb ? " under Xvfb" : " off-screen"); }
+
 class DesktopWindowTest : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(DesktopWindowTest, windowShowsTheTitleScreen) {

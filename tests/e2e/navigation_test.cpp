@@ -17,6 +17,8 @@ struct NavigationCase {
     float height;
 };
 
+void PrintTo(const NavigationCase& c, std::ostream* os) { *os << c.device; }
+
 class CardTapTest : public testing::TestWithParam<NavigationCase> {};
 
 std::string tapLine(std::pair<float, float> p) {

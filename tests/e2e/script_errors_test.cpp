@@ -15,6 +15,8 @@ struct BadLineCase {
     const char* expected;  // a fragment the message must contain
 };
 
+void PrintTo(const BadLineCase& c, std::ostream* os) { *os << c.line; }
+
 class BadScriptLineTest : public testing::TestWithParam<BadLineCase> {};
 
 TEST_P(BadScriptLineTest, stopsWithTheFileLineAndWhatWasExpected) {
@@ -74,6 +76,10 @@ struct BadOptionCase {
     std::vector<std::string> args;
     const char* expected;
 };
+
+void PrintTo(const BadOptionCase& c, std::ostream* os) {
+    for (const auto& a : c.args) *os << a << ' ';
+}
 
 class BadOptionTest : public testing::TestWithParam<BadOptionCase> {};
 

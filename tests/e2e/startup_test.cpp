@@ -15,6 +15,8 @@ struct DeviceCase {
     int deviceCheck;
 };
 
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.device; }
+
 class StartupTest : public testing::TestWithParam<DeviceCase> {};
 
 TEST_P(StartupTest, showsTheTitleScreenAtTheDeviceSize) {
