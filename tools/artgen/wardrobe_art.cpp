@@ -60,7 +60,7 @@ void patternFill(cairo_t* cr, int pattern, Rgb trim, double top, double bottom, 
         for (double y = top; y < bottom; y += 40)
             for (double x = kMid - halfWidth; x < kMid + halfWidth; x += 40) {
                 cairo_arc(cr, x + (int(y / 40) % 2) * 20, y, 5, 0, 2 * M_PI);
-                setColor(cr, trim, 0.5);
+                setColor(cr, trim, 0.4);
                 cairo_fill(cr);
             }
         break;
@@ -432,14 +432,14 @@ void drawSocks(cairo_t* cr, int n) {
         if (n == 1 || n == 6) {
             for (double y = top; y < bottom; y += n == 1 ? 24 : 10) {
                 cairo_rectangle(cr, 300, y, 200, n == 1 ? 11 : 3);
-                setColor(cr, trim, n == 1 ? 0.75 : 0.5);
+                setColor(cr, trim, n == 1 ? 0.45 : 0.3);
                 cairo_fill(cr);
             }
         } else if (n == 2) {
             for (double y = top + 8; y < bottom; y += 18)
                 for (double x = 330; x < 450; x += 14) {
                     cairo_arc(cr, x + (int(y) % 36 ? 7 : 0), y, 3, 0, 6.3);
-                    setColor(cr, trim, 0.75);
+                    setColor(cr, trim, 0.45);
                     cairo_fill(cr);
                 }
         } else if (n == 3) {  // lace diamonds
