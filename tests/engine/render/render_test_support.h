@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -51,8 +52,9 @@ inline Px pixelAt(const engine::Image& image, int x, int y) {
 }
 
 inline std::string show(Px p) {
-    return "(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
-           std::to_string(p[3]) + ")";
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", p[0], p[1], p[2], p[3]);
+    return text;
 }
 
 inline ::testing::AssertionResult near(Px actual, Px expected, int tolerance = 2) {
