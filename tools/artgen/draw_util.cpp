@@ -73,6 +73,17 @@ void fillStroke(cairo_t* cr, Rgb fill, Rgb stroke, double lineWidth, double fill
     cairo_stroke(cr);
 }
 
+void insidePath(cairo_t* cr, const std::function<void()>& inside) {
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    inside();
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    cairo_path_destroy(path);
+}
+
 void fillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, bool preserve) {
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, y0, 0, y1);
     cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace artgen {
@@ -32,6 +33,9 @@ void dropPath(cairo_t* cr, double cx, double cy, double width, double height);
 
 /// Fills the current path and strokes it with an outline, keeping the path for neither.
 void fillStroke(cairo_t* cr, Rgb fill, Rgb stroke, double lineWidth, double fillAlpha = 1.0);
+/// Runs `inside` clipped to the current path, then makes that path current again (for an outline).
+void insidePath(cairo_t* cr, const std::function<void()>& inside);
+
 /// Fills the current path with a vertical gradient from top colour to bottom colour.
 void fillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, bool preserve = false);
 /// A soft round spot: colour at the centre fading to transparent at the radius.

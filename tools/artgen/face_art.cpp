@@ -142,9 +142,7 @@ void drawEyes(cairo_t* cr, int variant) {
         almondPath(cr, x, y, kEyeHalfWidth, kEyeHalfHeight);
         setColor(cr, {1, 1, 1});
         cairo_fill_preserve(cr);
-        cairo_save(cr);
-        cairo_clip_preserve(cr);
-        cairo_new_path(cr);
+        insidePath(cr, [&] {
         cairo_arc(cr, x, y, 17, 0, 2 * M_PI);
         cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 4, x, y, 17);
         const Rgb inner = lighter(iris, 0.35), outer = darker(iris, 0.3);
@@ -162,7 +160,7 @@ void drawEyes(cairo_t* cr, int variant) {
         cairo_arc(cr, x + 5, y - 6, 4.5, 0, 2 * M_PI);
         setColor(cr, {1, 1, 1}, 0.95);
         cairo_fill(cr);
-        cairo_restore(cr);
+        });
         setColor(cr, hex(0x8a6a60));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);

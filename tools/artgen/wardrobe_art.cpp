@@ -97,8 +97,7 @@ void drawDress(cairo_t* cr, int n) {
     skirtPath(cr, d);
     setColor(cr, d.colour);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
+    insidePath(cr, [&] {
     patternFill(cr, d.pattern, d.trim, 420, d.hem + 10, d.halfWidth);
     if (d.pattern == 6) {
         for (int i = 1; i <= 3; ++i) {
@@ -110,7 +109,7 @@ void drawDress(cairo_t* cr, int n) {
             cairo_stroke(cr);
         }
     }
-    cairo_restore(cr);
+    });
     setColor(cr, d.trim);
     cairo_set_line_width(cr, 3.5);
     cairo_stroke(cr);
@@ -124,10 +123,7 @@ void drawDress(cairo_t* cr, int n) {
     cairo_close_path(cr);
     setColor(cr, d.colour);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    patternFill(cr, d.pattern == 6 ? 1 : d.pattern, d.trim, 270, 422, 50);
-    cairo_restore(cr);
+    insidePath(cr, [&] { patternFill(cr, d.pattern == 6 ? 1 : d.pattern, d.trim, 270, 422, 50); });
     setColor(cr, d.trim);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
@@ -427,8 +423,7 @@ void drawSocks(cairo_t* cr, int n) {
         cairo_close_path(cr);
         setColor(cr, c);
         cairo_fill_preserve(cr);
-        cairo_save(cr);
-        cairo_clip_preserve(cr);
+        insidePath(cr, [&] {
         if (n == 1 || n == 6) {
             for (double y = top; y < bottom; y += n == 1 ? 24 : 10) {
                 cairo_rectangle(cr, 300, y, 200, n == 1 ? 11 : 3);
@@ -453,7 +448,7 @@ void drawSocks(cairo_t* cr, int n) {
             }
             cairo_stroke(cr);
         }
-        cairo_restore(cr);
+        });
         setColor(cr, darker(trim, 0.3));
         cairo_set_line_width(cr, 2.2);
         cairo_stroke(cr);
