@@ -104,6 +104,16 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
             if (!frames || *frames < 1) return fail("--screenshot-after needs a frame count of 1 or more, got '" + v + "'");
             o.screenshotAfterFrames = *frames;
             o.screenshotPath = file;
+        } else if (arg == "--click-after") {
+            std::string x, y;
+            if (!value(v) || !value(x) || !value(y)) return fail("--click-after needs a frame count and X Y");
+            const auto frames = parseWholeNumber(v);
+            const auto px = parseWholeNumber(x);
+            const auto py = parseWholeNumber(y);
+            if (!frames || *frames < 1 || !px || !py) return fail("--click-after needs whole numbers: N (1 or more), X and Y");
+            o.clickAfterFrames = *frames;
+            o.clickX = *px;
+            o.clickY = *py;
         } else {
             return fail("unknown option '" + arg + "'");
         }
@@ -114,8 +124,8 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
     // A script only makes sense on the virtual clock, so it implies --headless.
     if (!o.scriptPath.empty()) o.headless = true;
     if (o.headless && o.scriptPath.empty()) return fail("--headless needs --script FILE (the script drives the game)");
-    if (o.headless && o.screenshotAfterFrames > 0) {
-        return fail("--screenshot-after is for the desktop window; headless scripts take shots with 'shot FILE'");
+    if (o.headless && (o.screenshotAfterFrames > 0 || o.clickAfterFrames > 0)) {
+        return fail("--screenshot-after and --click-after are for the desktop window; scripts use 'shot' and 'tap'");
     }
     return parsed;
 }

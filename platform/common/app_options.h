@@ -43,6 +43,12 @@ struct AppOptions {
     /// it as PNG and quit. Not listed in --help.
     int screenshotAfterFrames = -1;
     std::string screenshotPath;
+    /// Desktop test hook (--click-after N X Y): a left click at window pixel (X, Y), pressed
+    /// before frame N and released before frame N + 1, sent through SDL's event queue as a
+    /// mouse would. Not listed in --help.
+    int clickAfterFrames = -1;
+    int clickX = 0;
+    int clickY = 0;
 };
 
 struct ParsedOptions {

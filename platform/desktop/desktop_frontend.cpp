@@ -61,6 +61,7 @@ private:
     bool fingerToLogical(const SDL_TouchFingerEvent& f, float& x, float& y) const;
     int touchIdForFinger(SDL_FingerID finger);
     void updateBackgroundState();
+    void pushTestClick();
     void drawFrame();
     bool writeScreenshot();
     double now() const;
@@ -102,7 +103,8 @@ bool DesktopFrontend::installServices() {
         std::fprintf(stderr, "glowparlour: SDL cannot start: %s\n", SDL_GetError());
         return false;
     }
-    openExternally_ = std::getenv(kNoExternalOpenVariable) == nullptr && options_.screenshotAfterFrames < 0;
+    openExternally_ = std::getenv(kNoExternalOpenVariable) == nullptr && options_.screenshotAfterFrames < 0 &&
+                      options_.clickAfterFrames < 0;
 
     if (auto sound = SdlAudioEngine::open(options_.assetsDir)) {
         engine::installAudio(std::move(sound));
@@ -190,6 +192,7 @@ int DesktopFrontend::run() {
     double last = now();
     while (running_) {
         const double frameStart = now();
+        pushTestClick();
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
         if (!running_) break;
@@ -221,6 +224,26 @@ int DesktopFrontend::run() {
     }
     shutDown();
     return 0;
+}
+
+void DesktopFrontend::pushTestClick() {
+    // The test hook's click goes through SDL's queue in window pixels, so SDL's own mapping to
+    // the game's logical size is what gets tested.
+    const long long frame = framesShown_ + 1;
+    if (options_.clickAfterFrames < 1 || (frame != options_.clickAfterFrames && frame != options_.clickAfterFrames + 1)) {
+        return;
+    }
+    const bool press = frame == options_.clickAfterFrames;
+    SDL_Event e{};
+    e.type = press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = press ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = options_.clickX;
+    e.button.y = options_.clickY;
+    SDL_PushEvent(&e);
 }
 
 void DesktopFrontend::drawFrame() {

@@ -1,11 +1,13 @@
 // The desktop front end in a real window: the game runs a few frames, the window is read back
 // (the front end's --screenshot-after hook) and must show the title screen exactly as the headless
 // runner draws it, with the desktop's banner placeholder strip along the bottom. Under SDL's
-// off-screen driver, and under a real X server (Xvfb) both at the device size and scaled down.
+// off-screen driver, and under a real X server (Xvfb) both at the device size and scaled down;
+// a click in the scaled window (the --click-after hook) reaches the game at device coordinates.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/e2e/game_process.h"
 
@@ -67,16 +69,17 @@ void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.device << (c.unde
 
 class DesktopWindowTest : public testing::TestWithParam<WindowCase> {};
 
-TEST_P(DesktopWindowTest, windowShowsTheTitleScreen) {
-    const WindowCase& c = GetParam();
+/// Runs the desktop game for kFrames frames (with `extraArgs`), reads its window back and
+/// compares it with the headless frame after `headlessScript`.
+void expectWindowMatchesHeadless(const WindowCase& c, const std::string& headlessScript,
+                                 const std::vector<std::string>& extraArgs) {
     const std::string folder = e2e::freshTestFolder();
-
-    // The reference: the headless runner's frame after the same number of frames.
-    auto run = e2e::runScript(folder, c.device, "frames " + std::to_string(kFrames) + "\nshot headless.png\n");
+    auto run = e2e::runScript(folder, c.device, headlessScript + "shot headless.png\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    const std::vector<std::string> gameArgs{"--device", c.device, "--data-dir", folder + "/desktop-data",
-                                            "--screenshot-after", std::to_string(kFrames), "window.png"};
+    std::vector<std::string> gameArgs{"--device", c.device, "--data-dir", folder + "/desktop-data",
+                                      "--screenshot-after", std::to_string(kFrames), "window.png"};
+    gameArgs.insert(gameArgs.end(), extraArgs.begin(), extraArgs.end());
     if (c.underXvfb) {
         ASSERT_EQ(std::system("command -v xvfb-run > /dev/null"), 0) << "xvfb-run is missing: run scripts/setup";
         std::vector<std::string> args{"-a", "-s", "-screen 0 1280x1200x24", GLOWPARLOUR_EXE};
@@ -103,6 +106,26 @@ TEST_P(DesktopWindowTest, windowShowsTheTitleScreen) {
     EXPECT_TRUE(isStripColour(window, 3, window.height - 3));
     EXPECT_TRUE(isStripColour(window, window.width - 4, window.height - 3));
     EXPECT_FALSE(isStripColour(window, window.width / 2, window.height / 2));
+}
+
+TEST_P(DesktopWindowTest, windowShowsTheTitleScreen) {
+    expectWindowMatchesHeadless(GetParam(), "frames " + std::to_string(kFrames) + "\n", {});
+}
+
+TEST(DesktopInputTest, aClickInTheScaledWindowReachesTheGameAtDeviceCoordinates) {
+    // The 1536 x 2048 game in an 864 x 1152 window (scale 0.5625). The title's next arrow is at
+    // device (1382, 1024), so window (777, 576); the click must page to the make-up card just as
+    // a headless tap at the device position does.
+    const WindowCase c{"clickRetina", "ipad-retina", true, 864, 1152, 6.0};
+    expectWindowMatchesHeadless(c, "tap 1382 1024\nframes " + std::to_string(kFrames) + "\n",
+                                {"--click-after", "3", "777", "576"});
+    // And the click did change the screen: the headless frames before and after differ.
+    const std::string folder = std::string(E2E_WORK_DIR) + "/DesktopInputTest.paging";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(e2e::runScript(folder, "ipad-retina", "shot before.png\ntap 1382 1024\nshot after.png\n").exitCode, 0);
+    const Comparison paged = compareAboveStrip(e2e::readShot(folder + "/before.png"),
+                                               e2e::readShot(folder + "/after.png"), 1800);
+    EXPECT_GT(paged.meanDifference, 6.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DesktopWindowTest,
