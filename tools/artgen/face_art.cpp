@@ -276,7 +276,7 @@ void drawCheeks(cairo_t* cr, int variant) {
             setColor(cr, c, 0.55);
             cairo_fill(cr);
         } else {
-            softSpot(cr, x, y, 52, variant % 2 ? 40 : 30, c, 0.7, 0.2);
+            softSpot(cr, x, y, 52, variant % 2 ? 40 : 30, c, 0.85, 0.25);
         }
         if (variant == 3 || variant == 5) {  // sparkle freckles
             for (int i = 0; i < 5; ++i) {

@@ -14,6 +14,7 @@ struct Placement {
     double x, y;         // rectangle corner (y down), or centre (y up) when centred
     bool centred = false;
     double scale = 1.0;
+    bool flipX = false;  // mirrored, as the spa shows its shower
 };
 
 bool compose(const ArtTable& table, const std::vector<Placement>& items, const std::string& path) {
@@ -31,6 +32,10 @@ bool compose(const ArtTable& table, const std::vector<Placement>& items, const s
         cairo_save(cr);
         cairo_translate(cr, left, top);
         cairo_scale(cr, p.scale, p.scale);
+        if (p.flipX) {
+            cairo_translate(cr, it->second.width, 0);
+            cairo_scale(cr, -1, 1);
+        }
         cairo_set_source_surface(cr, picture, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
@@ -62,7 +67,7 @@ bool writeScenePreviews(const ArtTable& table, const std::string& dir) {
         {"ipad_L_MO_Mask_7.png", 305, 537, true, 0.9}, {"ipad_L_MO_Mask_7.png", 680, 371, true, 0.9},
         {"Water_drop.png", 388, 707, true}, {"SP_Star_Big.png", 75, 848, true},
         {"Ipad_Bottem_Slider.png", 384, 68, true},
-        {"shower.png", 210, 120, true}, {"Tawel_2-ipad.png", 525, 95, true},
+        {"shower.png", 430, 560, true, 1.0, true}, {"Tawel_2-ipad.png", 525, 95, true},
         {"Ipad_Menu.png", 60, 884, true}, {"Ipad_Arrow_1.png", 710, 884, true}, {"Ipad_Arrow_2.png", 600, 884, true},
     };
     const std::vector<Placement> makeup = {

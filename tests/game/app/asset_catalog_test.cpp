@@ -230,6 +230,25 @@ TEST(AssetPictures, EraserDotIsASoftRoundBrush) {
     EXPECT_LT(edge, 200);
 }
 
+// The tools' working parts sit where the spa looks for them in the tool's box.
+TEST(AssetPictures, ToolsWorkFromTheCornersTheSpaUses) {
+    // The spa mirrors the shower, so its head (where the spray spot and the spray are) is drawn at
+    // the upper left of the picture and shows at the upper right.
+    const engine::Image& shower = picture("shower.png");
+    EXPECT_EQ(alphaAt(shower, 35, 35), 255);
+    EXPECT_EQ(alphaAt(shower, shower.width - 20, 20), 0);
+    // The pimple pin's tip is at the upper-left corner of its box.
+    const engine::Image& pin = picture("ipad_Pimple_Pin.png");
+    EXPECT_GT(alphaAt(pin, 6, 6), 0);
+    EXPECT_EQ(alphaAt(pin, pin.width - 4, 4), 0);
+    // The steamer's mouth runs along its top edge.
+    const engine::Image& steamer = picture("ipad_Steam.png");
+    EXPECT_EQ(alphaAt(steamer, steamer.width / 2, 12), 255);
+    // The face-wash brush paints to the left of the finger: its bristles are at the left end.
+    const engine::Image& brush = picture("ipad_Face_Wash_Brush.png");
+    EXPECT_EQ(alphaAt(brush, brush.width / 8, brush.height / 2), 255);
+}
+
 TEST(AssetPictures, NumberedVariantsDiffer) {
     for (const game::AssetFamily& f : {game::kEyeFamily, game::kBrowFamily, game::kEyeBackFamily, game::kCheekFamily,
                                        game::kLipFamily, game::kShineLipFamily, game::kDressFamily,
