@@ -316,9 +316,11 @@ void drawLipstick(cairo_t* cr, int variant, bool shine) {
     }
 }
 
+}  // namespace
+
 // --- Head towel -----------------------------------------------------------------------------
 
-void drawTowel(cairo_t* cr) {
+void drawHeadTowel(cairo_t* cr) {
     const Rgb towel = hex(0xfff4f8), line = hex(0xd08aa8);
     cairo_push_group(cr);
     // Side flaps hanging beside the face, then the wrapped dome with its twist on the left.
@@ -357,8 +359,6 @@ void drawTowel(cairo_t* cr) {
     cairo_paint(cr);
 }
 
-}  // namespace
-
 void addFaceArt(ArtTable& table) {
     table.picture("ipad_L_MO_Body2.png", 699, 786, inRect(kSpaBodyRect, drawSpaBody));
     table.picture("ipad_Body.png", 490, 835, inRect(kDressupBodyRect, drawDressupBody));
@@ -389,7 +389,7 @@ void addFaceArt(ArtTable& table) {
             drawHairStyle(cr, n, lengths[(n - 1) % 6], 2.6);
         });
     }
-    table.picture("ipad_L_MO_Tawel.png", 388, 512, inRect(kTowelRect, drawTowel));
+    table.picture("ipad_L_MO_Tawel.png", 388, 512, inRect(kTowelRect, drawHeadTowel));
 }
 
 }  // namespace artgen

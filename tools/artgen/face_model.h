@@ -69,6 +69,9 @@ void drawHead(cairo_t* cr, const FaceStyle& style);
 /// Lips (upper and lower) centred on (x, y) in a w x h box.
 void drawLips(cairo_t* cr, double x, double y, double w, double h, Rgb colour, Rgb outline, double lineWidth);
 
+/// The spa's head towel, wrapped round the head with the face left clear.
+void drawHeadTowel(cairo_t* cr);
+
 /// Hair styles of the make-up scene (style 0) and of the dress-up wardrobe (1 to 6), drawn in face
 /// space with the face opening left clear. `bottom` is the face-space y where the hair ends.
 void drawHairStyle(cairo_t* cr, int style, double bottom, double lineScale);

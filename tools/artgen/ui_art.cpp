@@ -248,18 +248,28 @@ void drawSpaCard(cairo_t* cr, double w, double h) {
         cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
     }
+    drawHeadTowel(cr);
+    for (int side : {-1, 1}) {  // cucumber slices on the eyes
+        const double x = side < 0 ? kLeftEyeX : kRightEyeX;
+        ellipsePath(cr, x, kEyeY, 62, 42);
+        fillStroke(cr, hex(0xcdeaa0), hex(0x2f7a28), 9);
+        for (int k = 0; k < 6; ++k) {
+            ellipsePath(cr, x + 30 * std::cos(k * M_PI / 3), kEyeY + 20 * std::sin(k * M_PI / 3), 6, 8);
+            setColor(cr, hex(0xf4f8d8));
+            cairo_fill(cr);
+        }
+    }
+    const double bubbles[][3] = {{280, 600, 26}, {250, 560, 18}, {300, 650, 16}, {490, 600, 24}, {515, 560, 16},
+                                 {470, 660, 18}, {383, 700, 14}};
+    for (const auto& b : bubbles) {
+        cairo_arc(cr, b[0], b[1], b[2], 0, 2 * M_PI);
+        fillStroke(cr, kWhite, hex(0x70a8d0), 3, 0.85);
+    }
     cairo_restore(cr);
-    for (int i = 0; i < 14; ++i) {
-        const double x = 60 + (i * 73) % 300, y = 90 + (i * 131) % 480;
-        cairo_arc(cr, x, y, 10 + (i % 4) * 5, 0, 2 * M_PI);
+    for (int i = 0; i < 10; ++i) {
+        cairo_arc(cr, 50 + (i * 97) % 320, 70 + (i * 53) % 120 + (i % 2) * 420, 8 + (i % 3) * 5, 0, 2 * M_PI);
         fillStroke(cr, kWhite, hex(0x70a8d0), 2, 0.6);
     }
-    // A towel turban band over the forehead.
-    cairo_save(cr);
-    cardFace(cr, w, 0.62, 300);
-    ellipsePath(cr, kFaceCentreX, 260, 190, 110);
-    fillStroke(cr, hex(0xfff4f8), hex(0xd08aa8), 5);
-    cairo_restore(cr);
 }
 
 void drawMakeoverCard(cairo_t* cr, double w, double h) {
