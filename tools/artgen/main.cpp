@@ -4,6 +4,7 @@
 //   artgen --sounds DIR --sheet FILE [--sheet-group SCREEN]   draw the contact sheet
 //   artgen --sounds DIR --preview DIR                 put the characters together, for checking
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <atomic>
@@ -178,7 +179,8 @@ int generate(const ArtTable& table, const Options& options) {
 }  // namespace
 }  // namespace artgen
 
-int main(int argc, char** argv) {
+namespace {
+int run(int argc, char** argv) {
     artgen::Options options;
     if (!artgen::parseOptions(argc, argv, options)) return 2;
     const artgen::ArtTable table = artgen::buildArtTable();
@@ -193,4 +195,13 @@ int main(int argc, char** argv) {
         std::printf("artgen: contact sheet written to %s\n", options.sheetFile.c_str());
     }
     return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rc = run(argc, argv);
+    // Free cairo's and fontconfig's caches, so that a sanitizer build sees no leaks of theirs.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return rc;
 }
