@@ -156,12 +156,12 @@ struct HairLook {
 
 HairLook hairLook(int style) {
     switch (style) {
-    case 1: return {hex(0x7a4a2a), 40, 150, false, 0, 1};
+    case 1: return {hex(0xc89060), 40, 150, false, 0, 1};
     case 2: return {hex(0xf0c860), 90, 190, true, 0, 0};
-    case 3: return {hex(0x2a2a36), 60, 140, false, 0, 2};
+    case 3: return {hex(0xe2e2ec), 60, 140, false, 0, 2};
     case 4: return {hex(0xc8502a), 20, 60, false, 2, 1};
     case 5: return {hex(0xf08ac8), 30, 70, false, 3, 2};
-    case 6: return {hex(0x3a2a6a), 40, 110, false, 4, 1};
+    case 6: return {hex(0xb8a0e8), 40, 110, false, 4, 1};
     default: return {hex(0x6b3e22), 55, 130, false, 0, 1};
     }
 }

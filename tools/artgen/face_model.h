@@ -73,7 +73,8 @@ void drawLips(cairo_t* cr, double x, double y, double w, double h, Rgb colour, R
 void drawHeadTowel(cairo_t* cr);
 
 /// Hair styles of the make-up scene (style 0) and of the dress-up wardrobe (1 to 6), drawn in face
-/// space with the face opening left clear. `bottom` is the face-space y where the hair ends.
+/// space with the face opening left clear. `bottom` is the face-space y where the hair ends. The
+/// wardrobe styles are light, since the dress-up scene tints them by multiplying.
 void drawHairStyle(cairo_t* cr, int style, double bottom, double lineScale);
 
 }  // namespace artgen
