@@ -135,12 +135,11 @@ void MainMenu::addMenuItem() {
 void MainMenu::placeByProfile() {
     const bool tallPhone = deviceCheck == kTallPhoneProfile;
     const TitleLayout& layout = tallPhone ? kTallPhoneLayout : kNormalLayout;
-    // The tall-phone rectangles were measured for that window: their centres are used as window
-    // positions without any scaling.
-    auto place = [this, tallPhone](const engine::Rect& rect) {
-        const engine::Vec2 centre = getPointFromRect(rect);
-        return tallPhone ? centre : GetPosition(centre);
-    };
+    // The tall-phone rectangles are design-space rectangles too, so they are mapped like the
+    // others. Taken as raw window positions they would leave the next arrow beyond the right edge
+    // of a 640 x 1136 window and the title above the top of a 1136 x 640 one, out of the
+    // player's reach.
+    auto place = [this](const engine::Rect& rect) { return GetPosition(getPointFromRect(rect)); };
     const float width = winSize.width;
     nextArrow->setPosition(place(layout.nextArrow));
     prevArrow->setPosition(place(layout.prevArrow));

@@ -56,9 +56,11 @@ struct LayoutCase {
     Vec2 title, spa, makeover, dressup, next, prev;
 };
 
-// Worked out by hand from the design rectangles: normal windows scale the rectangle centres by
-// W / 768 and H / 1024; tall phones use the tall-phone centres unscaled. Off-screen cards sit
-// 1.5 W and 2 W to the right.
+// Worked out by hand from the design rectangles: every window scales the rectangle centres by
+// W / 768 and H / 1024; tall phones use their own rectangles. Off-screen cards sit 1.5 W and 2 W
+// to the right.
+constexpr float kPortraitX = 640.0f / 768.0f, kPortraitY = 1136.0f / 1024.0f;
+constexpr float kLandscapeX = 1136.0f / 768.0f, kLandscapeY = 640.0f / 1024.0f;
 const LayoutCase kLayouts[] = {
     {"Ipad", 768, 1024, {1, 1}, 1, {396.5f, 936.5f}, {383, 482.5f}, {1535, 482.5f}, {1919, 482.5f}, {691, 512},
      {77, 512}},
@@ -66,10 +68,14 @@ const LayoutCase kLayouts[] = {
      {154, 1024}},
     {"PhoneHd", 1080, 1920, {1.40625f, 1.875f}, 1.40625f, {557.578125f, 1755.9375f}, {538.59375f, 904.6875f},
      {2816.71875f, 904.6875f}, {3576.09375f, 904.6875f}, {971.71875f, 960}, {108.28125f, 960}},
-    {"TallPortrait", 640, 1136, {640.0f / 768.0f, 1.109375f}, 640.0f / 768.0f, {384, 924.5f}, {382, 514.5f},
-     {1342, 514.5f}, {1662, 514.5f}, {709.5f, 502.5f}, {54.5f, 502.5f}},
-    {"TallLandscape", 1136, 640, {1136.0f / 768.0f, 0.625f}, 0.625f, {384, 924.5f}, {382, 514.5f},
-     {2086, 514.5f}, {2654, 514.5f}, {709.5f, 502.5f}, {54.5f, 502.5f}},
+    {"TallPortrait", 640, 1136, {kPortraitX, kPortraitY}, kPortraitX, {384 * kPortraitX, 924.5f * kPortraitY},
+     {382 * kPortraitX, 514.5f * kPortraitY}, {1342 * kPortraitX, 514.5f * kPortraitY},
+     {1662 * kPortraitX, 514.5f * kPortraitY}, {709.5f * kPortraitX, 502.5f * kPortraitY},
+     {54.5f * kPortraitX, 502.5f * kPortraitY}},
+    {"TallLandscape", 1136, 640, {kLandscapeX, kLandscapeY}, kLandscapeY, {384 * kLandscapeX, 924.5f * kLandscapeY},
+     {382 * kLandscapeX, 514.5f * kLandscapeY}, {2086 * kLandscapeX, 514.5f * kLandscapeY},
+     {2654 * kLandscapeX, 514.5f * kLandscapeY}, {709.5f * kLandscapeX, 502.5f * kLandscapeY},
+     {54.5f * kLandscapeX, 502.5f * kLandscapeY}},
 };
 
 class TitleLayout : public TitleScreen, public testing::WithParamInterface<LayoutCase> {};
@@ -97,6 +103,21 @@ TEST_P(TitleLayout, PlacesEveryElementByTheProfile) {
                                      static_cast<const engine::Node*>(menu.prevArrow)}) {
         EXPECT_FLOAT_EQ(node->getScaleX(), c.minScale) << node->pictureName();
         EXPECT_FLOAT_EQ(node->getScaleY(), c.minScale) << node->pictureName();
+    }
+}
+
+// What the player must see and reach on page 0 stands inside the window on every profile.
+TEST_P(TitleLayout, KeepsTheTitleTheCardOnShowAndBothArrowsInsideTheWindow) {
+    const LayoutCase& c = GetParam();
+    MainMenu& menu = launchOn(c.width, c.height);
+    const engine::Rect window(0, 0, c.width, c.height);
+    for (const engine::Node* node : {static_cast<const engine::Node*>(menu.title),
+                                     static_cast<const engine::Node*>(menu.spaCard),
+                                     static_cast<const engine::Node*>(menu.nextArrow),
+                                     static_cast<const engine::Node*>(menu.prevArrow)}) {
+        // The centre, where a player aims: a picture may overhang an edge by a few pixels.
+        const engine::Vec2 centre = node->getPosition();
+        EXPECT_TRUE(window.containsPoint(centre)) << node->pictureName() << " at " << centre.x << ", " << centre.y;
     }
 }
 
@@ -195,17 +216,17 @@ INSTANTIATE_TEST_SUITE_P(Presses, TitlePaging, testing::ValuesIn(kPaging),
 
 TEST_F(TitleScreen, PagingOnATallPhoneUsesTheNormalRectangles) {
     MainMenu& menu = launchOn(640, 1136);
-    expectAt(*menu.spaCard, {382, 514.5f}, "tall-phone layout");
-    menu.onPrev(nullptr);
     const float sx = 640.0f / 768.0f;
     const float sy = 1136.0f / 1024.0f;
+    expectAt(*menu.spaCard, {382 * sx, 514.5f * sy}, "tall-phone layout");
+    menu.onPrev(nullptr);
     // W = 640: the make-up card's rectangle starts at 1.5 * 640 + 176 = 1136, the dress-up card's at 1456.
     expectAt(*menu.spaCard, {383 * sx, 482.5f * sy}, "spa card");
     expectAt(*menu.makeoverCard, {1343 * sx, 482.5f * sy}, "make-up card");
     expectAt(*menu.dressupCard, {1663 * sx, 482.5f * sy}, "dress-up card");
     // The title and arrows keep their tall-phone places.
-    expectAt(*menu.title, {384, 924.5f}, "title");
-    expectAt(*menu.nextArrow, {709.5f, 502.5f}, "next arrow");
+    expectAt(*menu.title, {384 * sx, 924.5f * sy}, "title");
+    expectAt(*menu.nextArrow, {709.5f * sx, 502.5f * sy}, "next arrow");
 }
 
 TEST_F(TitleScreen, TappingTheArrowsPagesWithoutNavigatingOrSound) {
