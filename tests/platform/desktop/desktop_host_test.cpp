@@ -1,0 +1,83 @@
+// The desktop host: TakeCamera's copy in the pictures folder, banners, the advert request and the
+// share buttons' fixed addresses (opened by nothing here).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/base/atomic_file.h"
+#include "engine/base/log.h"
+#include "engine/services/services.h"
+#include "platform/desktop/desktop_host.h"
+#include "platform/desktop/pictures_folder.h"
+#include "tests/platform/platform_test_support.h"
+
+namespace {
+
+using TakeCameraTest = platform_test::CleanEngineTest;
+
+TEST_F(TakeCameraTest, copiesTheSnapshotIntoThePicturesFolder) {
+    const std::string folder = platform_test::freshTestFolder();
+    engine::setWritableDirectory(folder + "/data");
+    ASSERT_TRUE(engine::writeFileAtomically(engine::writableDirectory() + "/IMAGE.png", std::string("png bytes")));
+    setenv("XDG_PICTURES_DIR", (folder + "/pictures").c_str(), 1);
+
+    platform::DesktopHost host(false);
+    host.handle("TakeCamera");
+    host.handle("TakeCamera");  // a second copy in the same second keeps the first
+    unsetenv("XDG_PICTURES_DIR");
+
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/pictures")) copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 2u);
+    for (const auto& copy : copies) {
+        std::string bytes;
+        ASSERT_TRUE(engine::readWholeFile(copy.string(), bytes));
+        EXPECT_EQ(bytes, "png bytes");
+        EXPECT_EQ(copy.filename().string().rfind("GlowParlour-", 0), 0u) << copy;
+        EXPECT_EQ(copy.extension(), ".png");
+    }
+}
+
+TEST_F(TakeCameraTest, withoutASnapshotLogsAndStoresNothing) {
+    const std::string folder = platform_test::freshTestFolder();
+    engine::setWritableDirectory(folder + "/data");
+    engine::LogCapture capture;
+    std::string error;
+    EXPECT_FALSE(platform::storeSnapshotCopy(folder + "/data/IMAGE.png", folder + "/pictures", 0, error));
+    EXPECT_NE(error.find("no snapshot"), std::string::npos);
+    setenv("XDG_PICTURES_DIR", (folder + "/pictures").c_str(), 1);
+    platform::DesktopHost(false).handle("TakeCamera");
+    unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(capture.count("snapshot not stored"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/pictures/" + platform::snapshotCopyName(std::time(nullptr))));
+}
+
+TEST(DesktopHostTest, bannersFollowTheRequestsAndAdvertsAreTakenOnce) {
+    platform::DesktopHost host(false);
+    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::None);
+    host.handle("BannerShow_Footer");
+    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::Footer);
+    host.handle("BannerShow_Header");
+    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::Header);
+    host.handle("BannerHide");
+    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::None);
+    EXPECT_FALSE(host.takeAdvertRequest());
+    host.handle("IntertialCall_Video");
+    EXPECT_TRUE(host.takeAdvertRequest());
+    EXPECT_FALSE(host.takeAdvertRequest());
+}
+
+TEST(DesktopHostTest, shareButtonsHaveFixedAddressesAndOpenNothingWhenOff) {
+    for (const char* op : {"PostOnFaceBook", "PostOnTwitter", "MoreGame"}) {
+        EXPECT_EQ(platform::DesktopHost::shareTarget(op).rfind("https://", 0), 0u) << op;
+    }
+    EXPECT_EQ(platform::DesktopHost::shareTarget("PostOnEmail").rfind("mailto:", 0), 0u);
+    EXPECT_TRUE(platform::DesktopHost::shareTarget("TakeCamera").empty());
+    engine::LogCapture capture;
+    platform::DesktopHost(false).handle("PostOnEmail");
+    EXPECT_EQ(capture.count("opening is off"), 1u);
+}
+
+}  // namespace
