@@ -84,9 +84,14 @@ void TouchDispatcher::dispatch(const TouchEvent& event) {
                 if (auto menu = holdMenu(*it)) held.push_back(std::move(menu));
             }
             for (const Touch& touch : event.touches) {
-                // A touch id that begins again ends any stale claim.
-                auto stale = findClaim(touch.getId());
-                if (stale != claims_.end()) claims_.erase(stale);
+                // An id that begins again lost its end on the way (a window that lost focus
+                // mid-press). Its menu lets the press go as for a cancel; a menu still holding
+                // a press claims nothing more, so it would stay deaf for the rest of the run.
+                if (auto stale = findClaim(touch.getId()); stale != claims_.end()) {
+                    std::shared_ptr<Menu> staleMenu = holdMenu(stale->second);
+                    claims_.erase(stale);
+                    if (staleMenu) staleMenu->touchCancelled(touch);
+                }
                 bool claimed = false;
                 for (const auto& menu : held) {
                     if (menu->isRunning() && menu->touchBegan(touch)) {

@@ -254,3 +254,54 @@ TEST_F(TouchDispatchTest, HandlersMayChangeTheTreeWhileTouchesAreDelivered) {
 }
 
 }  // namespace
+
+TEST_F(TouchDispatchTest, ATouchThatBeginsAgainWithoutAnEndDoesNotWedgeTheMenu) {
+    // The platform lost an end (a window that lost focus mid-press): the same id begins again.
+    touch(TouchPhase::Began, 100, kViewYOf100);
+    frames(1);
+    ASSERT_TRUE(itemA->isSelected());
+    touch(TouchPhase::Began, 300, kViewYOf100);
+    frames(1);
+    EXPECT_FALSE(itemA->isSelected()) << "the lost press is let go";
+    EXPECT_TRUE(itemB->isSelected()) << "the new press is claimed";
+    touch(TouchPhase::Ended, 300, kViewYOf100);
+    frames(1);
+    EXPECT_EQ(fired, std::vector<std::string>{"B"});
+    tap(100, kViewYOf100);
+    EXPECT_EQ(fired, (std::vector<std::string>{"B", "A"}));
+    EXPECT_TRUE(events.empty()) << events.front();
+}
+
+TEST_F(TouchDispatchTest, APressOutlivesItsSceneWithoutFiringOrLeakingIntoTheNextOne) {
+    touch(TouchPhase::Began, 100, kViewYOf100);
+    frames(1);
+    ASSERT_TRUE(itemA->isSelected());
+
+    // The next screen has its own item on the same spot and a listener of its own.
+    auto next = engine::Scene::create();
+    auto nextLayer = std::make_shared<engine::Layer>();
+    ASSERT_TRUE(nextLayer->init());
+    Events nextEvents;
+    nextLayer->addTouchListener(recordingListener("next", &nextEvents));
+    next->addChild(nextLayer);
+    nextLayer->addChild(engine::Menu::create({makeItem("nextA", 100, 100)}));
+    controller().replaceScene(next);
+    std::weak_ptr<engine::Menu> oldMenu = menu;
+    menu.reset();
+    itemA.reset();
+    itemB.reset();
+    layer.reset();
+    scene.reset();
+    frames(1);
+    ASSERT_TRUE(oldMenu.expired()) << "the old screen is gone with its pressed menu";
+
+    // The rest of the old press: swallowed to its end, firing nothing in either screen.
+    touch(TouchPhase::Moved, 101, kViewYOf100);
+    touch(TouchPhase::Ended, 101, kViewYOf100);
+    frames(1);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_TRUE(nextEvents.empty()) << nextEvents.front();
+
+    tap(100, kViewYOf100);
+    EXPECT_EQ(fired, std::vector<std::string>{"nextA"});
+}
