@@ -100,6 +100,25 @@ TEST_F(Navigation, DropsTexturesNothingHoldsButKeepsTheScreensPictures) {
     EXPECT_TRUE(cache.contains("BG-ipad.jpg"));
 }
 
+// Title, then make-up, then the make-up screen again (its reset): at the second navigation the
+// title screen has been released, so its pictures go, while the outgoing make-up screen's stay.
+TEST_F(Navigation, ASecondNavigationDropsThePicturesOfTheScreenReplacedBefore) {
+    auto& cache = engine::SceneController::instance().getTextureCache();
+    SceneManager::OnMainMenu();
+    SceneManager::goMakeover();
+    frames();
+    ASSERT_NE(runningScreen<game::Makeover>(), nullptr);
+    ASSERT_TRUE(cache.contains("Spa-ipad.png"));
+
+    SceneManager::goMakeover();
+    for (const char* title : {"BG-ipad.jpg", "Title-ipad.png", "Spa-ipad.png", "BT_Arrow_1-ipad.png"}) {
+        EXPECT_FALSE(cache.contains(title)) << title;
+    }
+    for (const char* makeup : {"ipad_BG_8.jpg", "ipad_L_MO_Body2.png", "Ipad_Menu.png", "ipad_Lance_On.png"}) {
+        EXPECT_TRUE(cache.contains(makeup)) << makeup;
+    }
+}
+
 TEST_F(Navigation, MakeoverReplacesTheTitleScreen) {
     SceneManager::OnMainMenu();
     SceneManager::goMakeover();
