@@ -74,7 +74,7 @@ TEST_F(MakeupPagesTest, PreviousOnTheFirstPageLeavesForTheSpaWithoutWritingTheLo
     EXPECT_EQ(lookState(), kSentinel);
 }
 
-TEST_F(MakeupPagesTest, ResetWritesNothingToTheLook) {
+TEST_F(MakeupPagesTest, ResetWritesNothingAndTheRebuiltScreenHandsOverItsOwnChoices) {
     setLookState(9);
     auto screen = showMakeover();
     tap(screen->toolbar.nextArrow);
@@ -84,6 +84,18 @@ TEST_F(MakeupPagesTest, ResetWritesNothingToTheLook) {
     tap(screen->toolbar.resetItem);
     runFrames(1);
     EXPECT_EQ(lookState(), kSentinel);
+
+    // The rebuilt screen hands over only what was chosen after the reset: the cheek is gone.
+    auto* fresh = dynamic_cast<game::Makeover*>(
+        engine::SceneController::instance().getRunningScene()->getChildren().front().get());
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, screen.get());
+    tap(fresh->eyeBox);
+    tap(fresh->eyeBox);
+    tap(fresh->toolbar.nextArrow);
+    tap(fresh->lipsticBox);
+    tap(fresh->toolbar.nextArrow);
+    EXPECT_EQ(lookState(), (std::array<int32_t, 7>{2, 0, 0, 0, 0, 1, 0}));
 }
 
 struct HandOverCase {
