@@ -229,6 +229,19 @@ TEST_F(TitleScreen, PagingOnATallPhoneUsesTheNormalRectangles) {
     expectAt(*menu.nextArrow, {709.5f * sx, 502.5f * sy}, "next arrow");
 }
 
+// On page 1 the spa card's rectangle starts at 176 - 1.5 * W, taken in double. Whole window
+// widths cannot tell this from single precision; a width that uses every bit of its float can.
+TEST_F(TitleScreen, PageOneOffsetIsTakenInDoublePrecision) {
+    const float width = 737.300171f;
+    MainMenu& menu = launchOn(width, 1024);
+    menu.onNext(nullptr);
+    const float xScale = width / 768.0f;
+    const float inDouble = (static_cast<float>(176.0 - static_cast<double>(width) * 1.5) + 207.0f) * xScale;
+    const float inFloat = ((176.0f - width * 1.5f) + 207.0f) * xScale;
+    ASSERT_NE(inDouble, inFloat) << "this width no longer tells the two apart";
+    EXPECT_EQ(menu.spaCard->getPositionX(), inDouble);
+}
+
 TEST_F(TitleScreen, TappingTheArrowsPagesWithoutNavigatingOrSound) {
     MainMenu& menu = launchOn(768, 1024);
     const std::size_t effectsBefore = recordingAudio().playedEffects().size();
