@@ -130,6 +130,10 @@ TEST_F(SceneToolbarTest, HideTimerOfAQuickCloseStillFiresAfterReopening) {
     for (auto* item : drawerItems(t)) EXPECT_FALSE(item->isVisible()) << "the close's timer hides them";
     EXPECT_EQ(t.drawerOpen, 1);
     EXPECT_EQ(t.drawerButton->pictureName(), "Ipad_Menu_Off.png");
+    // The reopen's moves outlast the close's and leave the items hanging open, though hidden.
+    runSeconds(0.2);
+    const float openY[] = {794, 704, 614, 524};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(drawerItems(t)[k]->getPosition(), engine::Vec2(60, openY[k])) << k + 1;
 
     // The next press runs the close branch.
     tap(t.drawerButton);
