@@ -1,5 +1,6 @@
 // Frame cost of the compositor on the model frame at 768 x 1024 and 1536 x 2048, next to raw
-// pixman compositing the same pictures already at screen scale with no scene graph. Prints the ratio.
+// pixman compositing the same pictures already at screen scale with no scene graph (prints the
+// ratio), and a frame that first stamps the eraser into the full-screen render target.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -44,6 +45,30 @@ void BM_ModelFrameSpinning(benchmark::State& state) {
     for (auto _ : state) {
         turn += 1.37f;
         for (engine::Node* s : sprites) s->setRotation(s->getRotation() + turn);
+        engine::drawScene(*model.scene, frame);
+        benchmark::DoNotOptimize(frame.pixels.data());
+    }
+}
+
+/// A frame of the spa painting layer at work: one eraser stamp into the full-screen render target
+/// (the finger moved), then the frame that shows it.
+void BM_StampAndFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    bench::ModelScene model = bench::makeModelScene(parts(), w, h);
+    engine::Image frame(w, h);
+    for (int i = 0; i < 3; ++i) engine::drawScene(*model.scene, frame);
+    auto eraser = engine::Sprite::createWithTexture(parts().disc);
+    eraser->setBlendFunc(engine::kBlendOutReverse);
+    eraser->setScale(std::min(w / 768.0f, h / 1024.0f));
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 200;
+        eraser->setPosition(w * (0.2f + 0.003f * step), h * (0.3f + 0.002f * step));
+        model.target->begin();
+        engine::setColorMask(false, false, false, true);
+        model.target->drawNode(*eraser);
+        engine::setColorMask(true, true, true, true);
+        model.target->end();
         engine::drawScene(*model.scene, frame);
         benchmark::DoNotOptimize(frame.pixels.data());
     }
@@ -135,6 +160,7 @@ void BM_RawPixmanBaseline(benchmark::State& state) {
 
 BENCHMARK(BM_ModelFrame)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelFrameSpinning)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StampAndFrame)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPixmanBaseline)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
 
 /// Console output plus, at the end, the engine frame against the raw baseline per size.
@@ -147,6 +173,7 @@ public:
             const std::string size = name.substr(name.find('/') + 1);
             if (name.rfind("BM_ModelFrame/", 0) == 0) engine_[size] = r.GetAdjustedRealTime();
             if (name.rfind("BM_ModelFrameSpinning/", 0) == 0) spinning_[size] = r.GetAdjustedRealTime();
+            if (name.rfind("BM_StampAndFrame/", 0) == 0) stamping_[size] = r.GetAdjustedRealTime();
             if (name.rfind("BM_RawPixmanBaseline/", 0) == 0) raw_[size] = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
@@ -158,10 +185,14 @@ public:
                 std::printf("model frame %s: engine %.2f ms (spinning sprites %.2f ms), raw pixman %.2f ms, "
                             "ratio %.2f (spinning %.2f)\n",
                             size.c_str(), t, spinning_[size], raw_[size], t / raw_[size], spinning_[size] / raw_[size]);
+        for (const auto& [size, t] : stamping_)
+            if (engine_.count(size))
+                std::printf("stamp + frame %s: %.2f ms, %.2f ms more than the still frame\n", size.c_str(), t,
+                            t - engine_[size]);
     }
 
 private:
-    std::map<std::string, double> engine_, spinning_, raw_;
+    std::map<std::string, double> engine_, spinning_, stamping_, raw_;
 };
 
 }  // namespace

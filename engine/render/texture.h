@@ -19,6 +19,12 @@ public:
     int height() const { return image_.height; }
     Size size() const { return {static_cast<float>(image_.width), static_cast<float>(image_.height)}; }
     const Image& image() const { return image_; }
+    /// The pixels, writable, for an owner that draws into its own texture (a render target). Call
+    /// `pixelsChanged()` after writing.
+    Image& mutableImage() { return image_; }
+    /// Drops renderer-side data made from the earlier pixels (resampled copies), so nothing stale
+    /// is drawn.
+    void pixelsChanged() { rendererData_.reset(); }
     /// True for the magenta checker shown in place of a missing or corrupt picture.
     bool isPlaceholder() const { return placeholder_; }
 

@@ -1,5 +1,5 @@
-// RenderTarget: an image that nodes are drawn into through the compositor, shown as a node through
-// a texture made from the image when it changed since the last frame.
+// RenderTarget: a texture whose pixels nodes are drawn into through the compositor, shown as a node
+// through that same texture.
 #include "engine/scene/render_target.h"
 
 #include <algorithm>
@@ -19,9 +19,10 @@ std::shared_ptr<RenderTarget> RenderTarget::create(int width, int height) {
     return std::make_shared<RenderTarget>(width, height);
 }
 
-RenderTarget::RenderTarget(int width, int height) : image_(std::max(width, 0), std::max(height, 0)) {
+RenderTarget::RenderTarget(int width, int height)
+    : texture_(std::make_shared<Texture>("RenderTarget", Image(std::max(width, 0), std::max(height, 0)))) {
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize({static_cast<float>(image_.width), static_cast<float>(image_.height)});
+    setContentSize(texture_->size());
 }
 
 void RenderTarget::begin() { drawing_ = true; }
@@ -31,8 +32,8 @@ void RenderTarget::drawNode(const Node& node) {
         log(LogLevel::Warn, "RenderTarget", "drawNode outside begin/end ignored");
         return;
     }
-    drawNodeInto(node, image_);
-    textureStale_ = true;
+    drawNodeInto(node, texture_->mutableImage());
+    texture_->pixelsChanged();
 }
 
 void RenderTarget::end() { drawing_ = false; }
@@ -42,23 +43,20 @@ void RenderTarget::clear(float r, float g, float b, float a) {
     const int alpha = channel(a);
     auto premultiplied = [&](float v) { return static_cast<uint8_t>((channel(v) * alpha + 127) / 255); };
     const uint8_t px[4] = {premultiplied(r), premultiplied(g), premultiplied(b), static_cast<uint8_t>(alpha)};
-    for (std::size_t i = 0; i < image_.pixels.size(); i += 4) std::copy(px, px + 4, image_.pixels.begin() + i);
-    textureStale_ = true;
+    std::vector<uint8_t>& pixels = texture_->mutableImage().pixels;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) std::copy(px, px + 4, pixels.begin() + i);
+    texture_->pixelsChanged();
 }
 
 bool RenderTarget::saveToFile(const std::string& fileName) const {
-    return writePngFile(image_, joinPath(writableDirectory(), fileName));
+    return writePngFile(image(), joinPath(writableDirectory(), fileName));
 }
 
 void RenderTarget::draw(Canvas& canvas, const AffineTransform& toCanvas) const {
-    if (image_.empty()) return;
-    if (textureStale_ || !texture_) {
-        texture_ = std::make_shared<Texture>("RenderTarget", image_);
-        textureStale_ = false;
-    }
+    if (image().empty()) return;
     TextureQuad quad;
     quad.texture = texture_.get();
-    quad.source = Rect(0, 0, static_cast<float>(image_.width), static_cast<float>(image_.height));
+    quad.source = Rect(0, 0, texture_->size().width, texture_->size().height);
     quad.dest = getContentSize();
     quad.toCanvas = toCanvas;
     quad.flipX = isFlipX();

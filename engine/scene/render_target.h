@@ -6,11 +6,10 @@
 #include <string>
 
 #include "engine/render/image.h"
+#include "engine/render/texture.h"
 #include "engine/scene/node.h"
 
 namespace engine {
-
-class Texture;
 
 class RenderTarget : public Node {
 public:
@@ -23,15 +22,16 @@ public:
     /// Starts drawing into the target; nothing is cleared.
     void begin();
     /// Draws `node` and its children where they stand on the screen (window space maps onto the
-    /// target's pixels), honouring the colour mask. Only between begin and end.
+    /// target's pixels), honouring the colour mask. Only between begin and end. A node that holds
+    /// this target itself reads the very pixels being written.
     void drawNode(const Node& node);
     void end();
     /// Fills the whole target with one colour (straight alpha).
     void clear(float r, float g, float b, float a);
 
-    const Image& image() const { return image_; }
-    int pixelWidth() const { return image_.width; }
-    int pixelHeight() const { return image_.height; }
+    const Image& image() const { return texture_->image(); }
+    int pixelWidth() const { return texture_->width(); }
+    int pixelHeight() const { return texture_->height(); }
 
     /// Saves as PNG with alpha into the writable directory under `fileName`. The file appears whole
     /// or not at all; false when it could not be written (the old file then stays as it was).
@@ -40,10 +40,10 @@ public:
     void draw(Canvas& canvas, const AffineTransform& toCanvas) const override;
 
 private:
-    Image image_;
+    /// The pixels live in the texture the target is shown through: drawing writes them in place
+    /// and drops the texture's resampled copies, so showing a changed target copies nothing.
+    std::shared_ptr<Texture> texture_;
     bool drawing_ = false;
-    mutable std::shared_ptr<Texture> texture_;
-    mutable bool textureStale_ = true;
 };
 
 }  // namespace engine

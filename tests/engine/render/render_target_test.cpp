@@ -64,6 +64,33 @@ TEST_F(RenderTargetTest, AccumulatesWithoutClearingAndShowsAsANode) {
     EXPECT_TRUE(near(pixelAt(frame, 6, 1), {0, 0, 255, 255}, 0));
 }
 
+TEST_F(RenderTargetTest, ScaledTargetShowsItsNewPixelsAfterEachChange) {
+    // Shown at one scale, the target is drawn from a resampled copy from the second frame on; a
+    // change must never show that copy's old pixels, whether made by drawing or by a clear.
+    auto rt = engine::RenderTarget::create(4, 4);
+    rt->clear(1, 0, 0, 1);
+    auto scene = engine::Scene::create();
+    rt->setPosition(4, 4);
+    rt->setScale(2);
+    scene->addChild(rt);
+    engine::Image frame(8, 8);
+    for (int i = 0; i < 3; ++i) engine::drawScene(*scene, frame);
+    EXPECT_TRUE(near(pixelAt(frame, 1, 6), {255, 0, 0, 255}, 0));
+
+    rt->begin();
+    rt->drawNode(*spriteAt(solidTexture(2, 2, {0, 0, 255, 255}), 1, 1));  // bottom-left quarter
+    rt->end();
+    engine::drawScene(*scene, frame);
+    EXPECT_TRUE(near(pixelAt(frame, 1, 6), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(near(pixelAt(frame, 6, 1), {255, 0, 0, 255}, 0));
+    engine::drawScene(*scene, frame);
+    EXPECT_TRUE(near(pixelAt(frame, 1, 6), {0, 0, 255, 255}, 0));
+
+    rt->clear(0, 1, 0, 1);
+    engine::drawScene(*scene, frame);
+    EXPECT_TRUE(near(pixelAt(frame, 1, 6), {0, 255, 0, 255}, 0));
+}
+
 TEST_F(RenderTargetTest, DrawNodeOutsideBeginEndChangesNothing) {
     auto rt = engine::RenderTarget::create(4, 4);
     auto red = spriteAt(solidTexture(4, 4, {255, 0, 0, 255}), 2, 2);
