@@ -20,7 +20,7 @@ struct AssetFamily {
     std::string name(int n) const;
     /// Every name of the family in number order.
     std::vector<std::string> names() const;
-    int count() const { return last - first + 1; }
+    constexpr int count() const { return last - first + 1; }
 };
 
 /// The assets one screen (or one shared part) names.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/geometry.h"
+#include "game/app/asset_catalog.h"
 
 namespace game {
 
@@ -28,13 +29,14 @@ struct MakeupKind {
 };
 
 /// The six boxes in palette order: eye, eyebrow, eye back colour, cheek blush, lipstick, shine lipstick.
+/// The face pictures' prefixes and counts are the asset list's families, so they are written once.
 inline constexpr MakeupKind kMakeupBoxes[] = {
-    {1, "ipad_Lance_On.png", "ipad_L_MO_Eye_", 6, 1, 6, {150.0f, 120.0f}, 0},
-    {2, "ipad_Eye_Brow_Box_1.png", "ipad_L_MO_Brow_", 6, 1, 6, {400.0f, 100.0f}, 0},
-    {3, "ipad_Makeup_Box.png", "ipad_L_MO_Eey_Back_", 6, 0, 6, {650.0f, 120.0f}, 0},
-    {5, "ipad_Makeup_Box_off_1.png", "ipad_L_MO_Chick_", 6, 0, 6, {130.0f, 120.0f}, 1},
-    {6, "ipad_Eye_Box_1.png", "ipad_L_MO_Lip_", 7, 1, 7, {360.0f, 120.0f}, 1},
-    {7, "ipad_Eye_Box_Shine_1.png", "ipad_L_MO_Lip_1_", 7, 1, 7, {610.0f, 120.0f}, 1},
+    {1, "ipad_Lance_On.png", kEyeFamily.prefix, 6, 1, kEyeFamily.count(), {150.0f, 120.0f}, 0},
+    {2, "ipad_Eye_Brow_Box_1.png", kBrowFamily.prefix, 6, 1, kBrowFamily.count(), {400.0f, 100.0f}, 0},
+    {3, "ipad_Makeup_Box.png", kEyeBackFamily.prefix, 6, 0, kEyeBackFamily.count(), {650.0f, 120.0f}, 0},
+    {5, "ipad_Makeup_Box_off_1.png", kCheekFamily.prefix, 6, 0, kCheekFamily.count(), {130.0f, 120.0f}, 1},
+    {6, "ipad_Eye_Box_1.png", kLipFamily.prefix, 7, 1, kLipFamily.count(), {360.0f, 120.0f}, 1},
+    {7, "ipad_Eye_Box_Shine_1.png", kShineLipFamily.prefix, 7, 1, kShineLipFamily.count(), {610.0f, 120.0f}, 1},
 };
 
 /// The box entry of a kind, or null for kind 4 and kinds out of range.
