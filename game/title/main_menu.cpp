@@ -60,6 +60,18 @@ engine::Rect cardRect(const TitleLayout& layout, float x) {
     return {x, layout.cardY, layout.cardWidth, layout.cardHeight};
 }
 
+struct CardXs {
+    float spa = 0, makeover = 0, dressup = 0;
+};
+
+// The cards' rectangle x for a page, from the x of the card on screen: the others stand 1.5 W and
+// 2 W away on either side.
+CardXs cardXsForPage(float page, float x, float width) {
+    if (page == 1.0f) return {minusOneAndHalfWidths(x, width), x, plusOneAndHalfWidths(x, width)};
+    if (page == 2.0f) return {minusTwoWidths(x, width), minusOneAndHalfWidths(x, width), x};
+    return {x, plusOneAndHalfWidths(x, width), plusTwoWidths(x, width)};
+}
+
 }  // namespace
 
 std::shared_ptr<MainMenu> MainMenu::create() {
@@ -140,13 +152,13 @@ void MainMenu::placeByProfile() {
     // of a 640 x 1136 window and the title above the top of a 1136 x 640 one, out of the
     // player's reach.
     auto place = [this](const engine::Rect& rect) { return GetPosition(getPointFromRect(rect)); };
-    const float width = winSize.width;
     nextArrow->setPosition(place(layout.nextArrow));
     prevArrow->setPosition(place(layout.prevArrow));
     title->setPosition(place(layout.title));
-    spaCard->setPosition(place(cardRect(layout, layout.cardX)));
-    makeoverCard->setPosition(place(cardRect(layout, plusOneAndHalfWidths(layout.cardX, width))));
-    dressupCard->setPosition(place(cardRect(layout, plusTwoWidths(layout.cardX, width))));
+    const CardXs x = cardXsForPage(0.0f, layout.cardX, winSize.width);
+    spaCard->setPosition(place(cardRect(layout, x.spa)));
+    makeoverCard->setPosition(place(cardRect(layout, x.makeover)));
+    dressupCard->setPosition(place(cardRect(layout, x.dressup)));
 }
 
 void MainMenu::SoundCheck() {
@@ -184,22 +196,11 @@ void MainMenu::onPrev(engine::Node* /*sender*/) {
 void MainMenu::placeCardsForPage() {
     // Paging always uses the normal-profile rectangles, on the tall-phone profile too.
     const TitleLayout& layout = kNormalLayout;
-    const float x = layout.cardX;
-    const float width = winSize.width;
-    float spaX = x, makeoverX = plusOneAndHalfWidths(x, width), dressupX = plusTwoWidths(x, width);
-    if (page == 1.0f) {
-        spaX = minusOneAndHalfWidths(x, width);
-        makeoverX = x;
-        dressupX = plusOneAndHalfWidths(x, width);
-    } else if (page == 2.0f) {
-        spaX = minusTwoWidths(x, width);
-        makeoverX = minusOneAndHalfWidths(x, width);
-        dressupX = x;
-    }
+    const CardXs x = cardXsForPage(page, layout.cardX, winSize.width);
     auto place = [this](const engine::Rect& rect) { return GetPosition(getPointFromRect(rect)); };
-    spaCard->setPosition(place(cardRect(layout, spaX)));
-    makeoverCard->setPosition(place(cardRect(layout, makeoverX)));
-    dressupCard->setPosition(place(cardRect(layout, dressupX)));
+    spaCard->setPosition(place(cardRect(layout, x.spa)));
+    makeoverCard->setPosition(place(cardRect(layout, x.makeover)));
+    dressupCard->setPosition(place(cardRect(layout, x.dressup)));
 }
 
 }  // namespace game
