@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <variant>
 
 namespace engine {
@@ -73,6 +74,7 @@ bool assign(D& d, const KeyField& kf, const pugi::xml_node& value, std::string* 
     if (auto* f = std::get_if<float D::*>(&kf.field)) {
         double v = 0;
         if (!parseNumber(value, v)) return fail(error, where + "expected a number, found <" + kind + ">");
+        if (std::fabs(v) > std::numeric_limits<float>::max()) return fail(error, where + "number out of range");
         d.*(*f) = static_cast<float>(v);
     } else if (auto* i = std::get_if<int D::*>(&kf.field)) {
         double v = 0;

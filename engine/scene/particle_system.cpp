@@ -58,7 +58,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::createWithDescription(const Part
 void ParticleSystem::load(const ParticleDescription& description) {
     description_ = description;
     loaded_ = true;
-    particles_.reserve(static_cast<std::size_t>(std::min(description.maxParticles, 4096)));
+    particles_.reserve(static_cast<std::size_t>(std::clamp(description.maxParticles, 0, 4096)));
     if (!description.textureFileName.empty())
         texture_ = SceneController::instance().getTextureCache().getTexture(description.textureFileName);
     start();
@@ -110,18 +110,20 @@ void ParticleSystem::emitOne() {
 }
 
 void ParticleSystem::update(float dt) {
-    if (!loaded_ || dt <= 0) return;
+    if (!loaded_ || !(dt > 0)) return;
     const ParticleDescription& d = description_;
-    const std::size_t capacity = static_cast<std::size_t>(d.maxParticles);
+    const std::size_t capacity = static_cast<std::size_t>(std::max(d.maxParticles, 0));
     if (active_ && d.emissionRate > 0) {
-        const float interval = 1.0f / d.emissionRate;
-        if (particles_.size() < capacity) emitDebt_ += dt;
-        while (particles_.size() < capacity && emitDebt_ >= interval) {
-            emitOne();
-            emitDebt_ -= interval;
-        }
+        // Births are counted, not timed: a frame owes rate x dt of them, at most as many as there
+        // is room for. Each owed birth is spent even when its lifespan comes out as zero, so a huge
+        // rate or a lifespan of zero cannot keep a frame busy.
+        const std::size_t room = capacity - std::min(capacity, particles_.size());
+        if (room > 0) emitDebt_ = std::min(emitDebt_ + static_cast<double>(dt) * d.emissionRate, room + 1.0);
+        const std::size_t due = std::min(room, static_cast<std::size_t>(emitDebt_));
+        for (std::size_t i = 0; i < due; ++i) emitOne();
+        emitDebt_ -= static_cast<double>(due);
         // Time spent full does not pile up a burst for later.
-        if (particles_.size() >= capacity) emitDebt_ = std::min(emitDebt_, interval);
+        if (particles_.size() >= capacity) emitDebt_ = std::min(emitDebt_, 1.0);
     }
     if (active_) {
         elapsed_ += dt;

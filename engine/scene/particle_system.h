@@ -63,7 +63,7 @@ private:
     bool loaded_ = false;
     bool active_ = false;
     float elapsed_ = 0;
-    float emitDebt_ = 0;
+    double emitDebt_ = 0;  // births owed, in particles
     std::vector<Particle> particles_;
     std::shared_ptr<Texture> texture_;
 };

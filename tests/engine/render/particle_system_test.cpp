@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/base/log.h"
 #include "engine/render/compositor.h"
 #include "engine/render/texture_cache.h"
@@ -67,6 +69,8 @@ TEST_F(ParticleTest, RejectsBadDescriptionsWithAReason) {
         {"<dict><key>speed</key><real>1</real></dict>", "plist"},
         {"<plist><dict><key>speed</key><string>fast</string></dict></plist>", "speed"},
         {"<plist><dict><key>speed</key><real>1x</real></dict></plist>", "speed"},
+        {"<plist><dict><key>emissionRate</key><real>1e300</real></dict></plist>", "emissionRate"},
+        {"<plist><dict><key>speed</key><real>nan</real></dict></plist>", "speed"},
         {"<plist><dict><key>maxParticles</key><real>-3</real></dict></plist>", "maxParticles"},
         {"<plist><dict><key>blendAdditive</key><real>1</real></dict></plist>", "blendAdditive"},
         {"<plist><dict><key>angle</key></dict></plist>", "angle"},
@@ -136,6 +140,34 @@ TEST_F(ParticleTest, EmitsAtItsRateUpToItsCapacityAndForItsDuration) {
     system->stop();
     run(*system, 60);
     EXPECT_EQ(system->particleCount(), 0);
+}
+
+TEST_F(ParticleTest, ExtremeSettingsFinishTheFrameWithinTheirCapacity) {
+    // Settings no sane file has, but a frame must still end: births are bounded by the room left,
+    // whatever the rate, and a lifespan of zero or a negative capacity emits nothing.
+    struct Case {
+        const char* name;
+        int maxParticles;
+        float emissionRate;
+        float lifespan;
+        int expected;
+    };
+    const Case cases[] = {
+        {"hugeRateFillsAtOnce", 300, 1e12f, 100, 300},
+        {"infiniteRate", 300, std::numeric_limits<float>::infinity(), 100, 300},
+        {"hugeRateZeroLifespan", 300, 1e12f, 0, 0},
+        {"negativeCapacity", -1, 100, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleDescription d = still();
+        d.maxParticles = c.maxParticles;
+        d.emissionRate = c.emissionRate;
+        d.particleLifespan = c.lifespan;
+        auto system = ParticleSystem::createWithDescription(d);
+        run(*system, 30);
+        EXPECT_EQ(system->particleCount(), c.expected);
+    }
 }
 
 TEST_F(ParticleTest, ParticlesLiveInTheParentsSpaceAndMove) {
