@@ -28,6 +28,7 @@
 #include "platform/desktop/overlay_message_box.h"
 #include "platform/desktop/overlay_painter.h"
 #include "platform/desktop/sdl_audio_engine.h"
+#include "platform/desktop/touch_mapping.h"
 #include "platform/desktop/url_opener.h"
 #include "platform/desktop/window_fit.h"
 
@@ -372,9 +373,9 @@ void DesktopFrontend::updateBackgroundState() {
 
 bool DesktopFrontend::fingerToLogical(const SDL_TouchFingerEvent& f, float& x, float& y) const {
     if (f.windowID != 0 && f.windowID != SDL_GetWindowID(window_)) return false;
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_RenderWindowToLogical(renderer_, static_cast<int>(f.x * ww), static_cast<int>(f.y * wh), &x, &y);
+    const engine::Vec2 p = fingerToDevice(f.x, f.y, {frame_.width, frame_.height});
+    x = p.x;
+    y = p.y;
     return true;
 }
 
