@@ -1,13 +1,36 @@
-// Snapshot copies for the desktop host's TakeCamera. The copy is written atomically, so a full
-// disk leaves no half picture behind.
+// Snapshot copies for the desktop host's TakeCamera. A copy never takes the name of an earlier one,
+// and a failed write (a full disk) removes what it began, so no half picture is left behind.
 #include "platform/desktop/pictures_folder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/paths.h"
 
 namespace platform {
+
+namespace {
+
+/// Copies in one second beyond which something is wrong (a loop), not a fast player.
+constexpr int kMaxCopiesPerSecond = 1000;
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
 
 std::string picturesDirectory() {
     if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && xdg[0] == '/') return xdg;
@@ -34,15 +57,28 @@ std::optional<std::string> storeSnapshotCopy(const std::string& snapshotPath, co
         error = "cannot make the folder " + folder;
         return std::nullopt;
     }
-    // Two snapshots in one second get "-2", "-3", ... rather than replacing the first.
+    // O_EXCL claims a name only if no file has it, so an earlier copy (or one another run makes
+    // in the same second) is never replaced; taken names move on to "-2", "-3", ... .
     const std::string name = snapshotCopyName(when);
     const std::string stem = name.substr(0, name.size() - 4);
-    std::string target = engine::joinPath(folder, name);
-    for (int n = 2; engine::fileExists(target); ++n) {
-        target = engine::joinPath(folder, stem + "-" + std::to_string(n) + ".png");
+    for (int n = 1; n <= kMaxCopiesPerSecond; ++n) {
+        const std::string target = engine::joinPath(folder, n == 1 ? name : stem + "-" + std::to_string(n) + ".png");
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            error = "cannot create " + target + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        const int writeError = errno;
+        const bool closed = ::close(fd) == 0;
+        if (written && closed) return target;
+        error = "cannot write " + target + ": " + std::strerror(written ? errno : writeError);
+        ::unlink(target.c_str());  // no half picture left behind
+        return std::nullopt;
     }
-    if (!engine::writeFileAtomically(target, bytes, &error)) return std::nullopt;
-    return target;
+    error = "too many snapshot copies named " + stem + " in " + folder;
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -54,6 +54,33 @@ TEST_F(TakeCameraTest, withoutASnapshotLogsAndStoresNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/pictures/" + platform::snapshotCopyName(std::time(nullptr))));
 }
 
+TEST(SnapshotCopyTest, takenNamesAndPlantedLinksAreLeftAlone) {
+    const std::string folder = platform_test::freshTestFolder();
+    ASSERT_TRUE(engine::writeFileAtomically(folder + "/IMAGE.png", std::string("new picture")));
+    const std::string pictures = folder + "/pictures";
+    std::filesystem::create_directories(pictures);
+    const std::time_t when = 1700000000;
+    const std::string stem = pictures + "/" + platform::snapshotCopyName(when).substr(0, 27);
+    ASSERT_TRUE(engine::writeFileAtomically(stem + ".png", std::string("first")));
+    ASSERT_TRUE(engine::writeFileAtomically(stem + "-2.png", std::string("second")));
+    // A link under the next name must not carry the copy somewhere else.
+    std::filesystem::create_symlink(folder + "/elsewhere.png", stem + "-3.png");
+
+    std::string error;
+    const auto copy = platform::storeSnapshotCopy(folder + "/IMAGE.png", pictures, when, error);
+    ASSERT_TRUE(copy) << error;
+    EXPECT_EQ(*copy, stem + "-4.png");
+    std::string bytes;
+    ASSERT_TRUE(engine::readWholeFile(*copy, bytes));
+    EXPECT_EQ(bytes, "new picture");
+    ASSERT_TRUE(engine::readWholeFile(stem + ".png", bytes));
+    EXPECT_EQ(bytes, "first");
+    ASSERT_TRUE(engine::readWholeFile(stem + "-2.png", bytes));
+    EXPECT_EQ(bytes, "second");
+    EXPECT_TRUE(std::filesystem::is_symlink(stem + "-3.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/elsewhere.png"));
+}
+
 TEST(DesktopHostTest, bannersFollowTheRequestsAndAdvertsAreTakenOnce) {
     platform::DesktopHost host(false);
     EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::None);
