@@ -45,6 +45,9 @@ bool ignoresSourceColour(pixman_op_t op) {
     return op == PIXMAN_OP_OUT_REVERSE || op == PIXMAN_OP_IN_REVERSE || op == PIXMAN_OP_CLEAR;
 }
 
+/// Largest distance from the target's corner, in pixels, that a drawn picture may reach.
+constexpr double kMaxCoordinate = 32767;
+
 uint16_t to16(double unit) { return static_cast<uint16_t>(std::lround(std::clamp(unit, 0.0, 1.0) * 65535.0)); }
 
 /// A constant alpha mask, or null when fully opaque.
@@ -164,6 +167,14 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     Mat f = after(toPixels, after(toCanvas, toContent));
     const double det = f.a * f.d - f.b * f.c;
     if (!std::isfinite(det) || std::fabs(det) < 1e-12) return {};
+    // pixman samples in 16.16 fixed point, and the boxes below are whole-pixel ints: a picture
+    // reaching beyond that range is left out rather than drawn wrong. A full-screen picture at
+    // 1536 x 2048 may still be magnified about 15 times.
+    for (double cx : {0.0, static_cast<double>(iw)})
+        for (double cy : {0.0, static_cast<double>(ih)})
+            if (!(std::fabs(f.a * cx + f.c * cy + f.tx) <= kMaxCoordinate &&
+                  std::fabs(f.b * cx + f.d * cy + f.ty) <= kMaxCoordinate))
+                return {};
 
     Image dstShape;  // only the size is used for clipping
     dstShape.width = pixman_image_get_width(dst);

@@ -45,6 +45,8 @@ std::size_t ResampleCache::variantBytes() const {
 }
 
 pixman_image_t* ResampleCache::variant(const VariantKey& key) {
+    const std::size_t bytes = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height) * 4;
+    if (bytes > kByteBudget) return nullptr;
     ++clock_;
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
     if (it == entries_.end()) {
@@ -63,8 +65,7 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key) {
     ++it->requests;
     if (it->image) return it->image;
 
-    // Make room: drop the least recently used copies while over the count or the byte budget
-    // (one copy is always allowed, however big).
+    // Make room: drop the least recently used copies while over the count or the byte budget.
     while (variantCount() > 0 &&
            (variantCount() >= kMaxVariants || variantBytes() + it->bytes() > kByteBudget)) {
         auto oldest = entries_.end();

@@ -45,7 +45,8 @@ pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h)
 class ResampleCache : public Texture::RendererData {
 public:
     /// Copies kept per texture (many sprites may share one small picture at different rotations),
-    /// the bytes they may take beyond one copy, and how many recent requests are remembered.
+    /// the bytes they may take together (a larger copy is never made: such a picture is drawn
+    /// directly), and how many recent requests are remembered.
     static constexpr std::size_t kMaxVariants = 32;
     static constexpr std::size_t kByteBudget = 16u << 20;
     static constexpr std::size_t kMaxCandidates = 32;

@@ -147,6 +147,44 @@ TEST_F(CompositorTest, ChangingScalesMakeNoResampledCopies) {
     EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), 0u);
 }
 
+TEST_F(CompositorTest, ResampledCopiesStayWithinTheirBudget) {
+    // Many still scales of one picture: the copies kept never pass the count or byte budget.
+    auto texture = solidTexture(64, 64, {0, 255, 0, 255});
+    auto sprite = spriteAt(texture, 16, 16);
+    Image target(32, 32);
+    for (int i = 0; i < 40; ++i) {
+        sprite->setScale(1.5f + 0.25f * i);
+        for (int frame = 0; frame < 2; ++frame) engine::drawNodeInto(*sprite, target);
+    }
+    engine::ResampleCache& cache = engine::ResampleCache::of(*texture);
+    EXPECT_GT(cache.variantCount(), 0u);
+    EXPECT_LE(cache.variantCount(), engine::ResampleCache::kMaxVariants);
+
+    // A still picture magnified far beyond the screen draws directly: a copy of it would take
+    // hundreds of megabytes, rotated or not.
+    for (float rotation : {0.0f, 30.0f}) {
+        auto big = solidTexture(64, 64, {0, 0, 255, 255});
+        auto giant = spriteAt(big, 16, 16);
+        giant->setScale(200);
+        giant->setRotation(rotation);
+        for (int frame = 0; frame < 2; ++frame) engine::drawNodeInto(*giant, target);
+        EXPECT_EQ(engine::ResampleCache::of(*big).variantCount(), 0u);
+        EXPECT_TRUE(near(pixelAt(target, 16, 16), {0, 0, 255, 255}, 0));
+    }
+}
+
+TEST_F(CompositorTest, PicturesBeyondTheCoordinateRangeAreLeftOut) {
+    // An absurd size (a particle description can ask for one) draws nothing and breaks nothing.
+    Image target = rendertest::solidImage(8, 8, {9, 9, 9, 9});
+    for (float rotation : {0.0f, 30.0f}) {
+        auto sprite = spriteAt(solidTexture(4, 4, {255, 0, 0, 255}), 4, 4);
+        sprite->setScale(1e30f);
+        sprite->setRotation(rotation);
+        for (int frame = 0; frame < 2; ++frame) engine::drawNodeInto(*sprite, target);
+        EXPECT_TRUE(near(pixelAt(target, 4, 4), {9, 9, 9, 9}, 0));
+    }
+}
+
 TEST_F(CompositorTest, EqualZDrawsInOrderOfAddingAndNegativeZUnderParent) {
     // Parent: white 4 x 4 centred at (8, 8). Children live in its content space (origin at its
     // bottom-left corner, window (6, 6)).
