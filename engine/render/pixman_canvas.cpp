@@ -99,12 +99,6 @@ void compositeTinted(pixman_op_t op, pixman_image_t* src, Color3B tint, uint8_t 
     pixman_image_unref(mask);
 }
 
-void setTransform(pixman_image_t* img, const pixman_f_transform& f) {
-    pixman_transform t;
-    pixman_transform_from_pixman_f_transform(&t, &f);
-    pixman_image_set_transform(img, &t);
-}
-
 }  // namespace
 
 PixmanCanvas::PixmanCanvas(Image& target, ColorMask mask) : target_(target), mask_(mask) {
@@ -214,13 +208,9 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
             compositeTinted(op, copy, kWhite, quad.opacity, dst, box.left - L, box.top - T, box);
             return box;
         }
-        pixman_f_transform fwd{{{f.a, f.c, f.tx}, {f.b, f.d, f.ty}, {0, 0, 1}}};
-        pixman_f_transform inv;
-        if (!pixman_f_transform_invert(&inv, &fwd)) return {};
+        // First request: sample directly, exactly as the copy would be made.
         pixman_image_t* src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
-        setTransform(src, inv);
-        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        compositeTinted(op, src, tint, quad.opacity, dst, box.left, box.top, box);
+        if (setSampling(src, key)) compositeTinted(op, src, tint, quad.opacity, dst, box.left - L, box.top - T, box);
         pixman_image_unref(src);
         return box;
     }
@@ -247,16 +237,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     } else {
         // First request at this scale: sample directly, exactly as the copy would be made.
         src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
-        pixman_f_transform m;
-        pixman_f_transform_init_identity(&m);
-        m.m[0][0] = key.mirrorX ? -static_cast<double>(iw) / vw : static_cast<double>(iw) / vw;
-        m.m[0][2] = key.mirrorX ? iw : 0.0;
-        m.m[1][1] = key.mirrorY ? -static_cast<double>(ih) / vh : static_cast<double>(ih) / vh;
-        m.m[1][2] = key.mirrorY ? ih : 0.0;
-        setTransform(src, m);
-        bool unit = vw == iw && vh == ih;
-        pixman_image_set_filter(src, unit ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        setSampling(src, key);  // never singular: a scale and a mirror
         tintBaked = false;
     }
     // Over with opaque pixels at full opacity is a copy; the padded resampling keeps them opaque.

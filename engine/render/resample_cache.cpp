@@ -80,43 +80,39 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key) {
     return it->image;
 }
 
-pixman_image_t* ResampleCache::renderVariant(const Texture& texture, const VariantKey& key) {
-    pixman_image_t* src = createPixmanView(texture.image(), key.srcX, key.srcY, key.srcW, key.srcH);
-    pixman_image_t* out = pixman_image_create_bits(kPixmanFormat, key.width, key.height, nullptr, 0);
-    if (!src || !out) {
-        if (src) pixman_image_unref(src);
-        return out;
-    }
+bool setSampling(pixman_image_t* src, const VariantKey& key) {
+    pixman_f_transform f;
     if (key.transformed) {
-        // Corners outside the picture stay transparent (no repeat), as when drawn directly.
         const double* m = key.linear;
         pixman_f_transform fwd{{{m[0], m[2], m[4]}, {m[1], m[3], m[5]}, {0, 0, 1}}};
-        pixman_f_transform inv;
-        if (!pixman_f_transform_invert(&inv, &fwd)) {
-            pixman_image_unref(src);
-            return out;
-        }
-        pixman_transform t;
-        pixman_transform_from_pixman_f_transform(&t, &inv);
-        pixman_image_set_transform(src, &t);
-        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        if (!pixman_f_transform_invert(&f, &fwd)) return false;
     } else {
         // Copy pixel (i, j) samples the source at the matching point of the source rect; mirrored
         // copies count from the far edge.
-        double kx = static_cast<double>(key.srcW) / key.width;
-        double ky = static_cast<double>(key.srcH) / key.height;
-        pixman_f_transform f;
+        const double kx = static_cast<double>(key.srcW) / key.width;
+        const double ky = static_cast<double>(key.srcH) / key.height;
         pixman_f_transform_init_identity(&f);
         f.m[0][0] = key.mirrorX ? -kx : kx;
         f.m[0][2] = key.mirrorX ? key.srcW : 0.0;
         f.m[1][1] = key.mirrorY ? -ky : ky;
         f.m[1][2] = key.mirrorY ? key.srcH : 0.0;
-        pixman_transform t;
-        pixman_transform_from_pixman_f_transform(&t, &f);
-        pixman_image_set_transform(src, &t);
-        bool unit = key.width == key.srcW && key.height == key.srcH;
-        pixman_image_set_filter(src, unit ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    }
+    pixman_transform t;
+    pixman_transform_from_pixman_f_transform(&t, &f);
+    pixman_image_set_transform(src, &t);
+    const bool unit = !key.transformed && key.width == key.srcW && key.height == key.srcH;
+    pixman_image_set_filter(src, unit ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    // A scaled picture keeps crisp borders; corners outside a rotated one stay transparent.
+    pixman_image_set_repeat(src, key.transformed ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
+    return true;
+}
+
+pixman_image_t* ResampleCache::renderVariant(const Texture& texture, const VariantKey& key) {
+    pixman_image_t* src = createPixmanView(texture.image(), key.srcX, key.srcY, key.srcW, key.srcH);
+    pixman_image_t* out = pixman_image_create_bits(kPixmanFormat, key.width, key.height, nullptr, 0);
+    if (!src || !out || !setSampling(src, key)) {
+        if (src) pixman_image_unref(src);
+        return out;
     }
 
     pixman_image_t* mask = nullptr;

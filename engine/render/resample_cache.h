@@ -42,6 +42,12 @@ inline pixman_color_t pixmanColor(uint16_t r, uint16_t g, uint16_t b, uint16_t a
 /// A pixman view of a rect of an image's pixels (no copy); null for an empty rect.
 pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h);
 
+/// Makes `src` (a view of the key's source rect) sample as the copy for `key` does, so drawing
+/// directly and drawing the copy give the same pixels. Axis-aligned keys: destination pixel (i, j)
+/// of the `width` x `height` copy, edges padded. Transformed keys: `linear` maps source-rect pixels
+/// onto destination pixels, outside transparent. False (nothing set) for a singular transform.
+bool setSampling(pixman_image_t* src, const VariantKey& key);
+
 class ResampleCache : public Texture::RendererData {
 public:
     /// Copies kept per texture (many sprites may share one small picture at different rotations),

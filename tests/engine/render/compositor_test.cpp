@@ -122,18 +122,24 @@ TEST_F(CompositorTest, ScaledPictureKeepsCrispEdgesAndSameResultWhenCached) {
 }
 
 TEST_F(CompositorTest, StillRotatedPictureUsesACopyThatLooksTheSame) {
-    auto texture = rendertest::textureFromPixels(
-        2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}});
-    auto sprite = spriteAt(texture, 8.3f, 7.6f);
-    sprite->setScale(3);
-    sprite->setRotation(33);
-    sprite->setColor({200, 255, 100});
-    Image first(16, 16), second(16, 16);
-    engine::drawNodeInto(*sprite, first);
-    engine::drawNodeInto(*sprite, second);
-    EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), 1u);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) EXPECT_TRUE(near(pixelAt(second, x, y), pixelAt(first, x, y), 1)) << x << "," << y;
+    // Untinted, the copy gives the very pixels of direct drawing; a tint is multiplied in once
+    // for the copy and per draw otherwise, which may round one step apart.
+    const std::pair<Color3B, int> tints[] = {{engine::kWhite, 0}, {{200, 255, 100}, 1}};
+    for (auto [tint, tolerance] : tints) {
+        auto texture = rendertest::textureFromPixels(
+            2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}});
+        auto sprite = spriteAt(texture, 8.3f, 7.6f);
+        sprite->setScale(3);
+        sprite->setRotation(33);
+        sprite->setColor(tint);
+        Image first(16, 16), second(16, 16);
+        engine::drawNodeInto(*sprite, first);
+        engine::drawNodeInto(*sprite, second);
+        EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), 1u);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                EXPECT_TRUE(near(pixelAt(second, x, y), pixelAt(first, x, y), tolerance)) << x << "," << y;
+    }
 }
 
 TEST_F(CompositorTest, ChangingScalesMakeNoResampledCopies) {
