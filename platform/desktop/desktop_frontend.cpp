@@ -43,6 +43,8 @@ constexpr double kAdvertSeconds = 2.5;
 /// A frame never advances the game by more than this, so a stall does not make timers leap.
 constexpr double kMaxFrameSeconds = 0.1;
 constexpr int kMouseTouchId = 0;
+/// How often a window whose game is not running wakes to show its frame again.
+constexpr Uint32 kIdleWaitMilliseconds = 100;
 
 class DesktopFrontend : public Frontend {
 public:
@@ -63,7 +65,10 @@ private:
     int touchIdForFinger(SDL_FingerID finger);
     void updateBackgroundState();
     void pushTestClick();
+    /// Draws the scene and the overlays into the frame texture and onto the window's back buffer.
     void drawFrame();
+    /// The frame texture onto the window's back buffer (whose contents are undefined after a present).
+    void copyFrameToWindow();
     bool writeScreenshot();
     double now() const;
     void shutDown();
@@ -82,6 +87,7 @@ private:
     bool unfocused_ = false;
     bool inBackground_ = false;
     long long framesShown_ = 0;
+    long long testClickFrame_ = 0;
 
     // Overlays, drawn again only when what they show changes.
     DesktopHost::Banner bannerShown_ = DesktopHost::Banner::None;
@@ -199,10 +205,15 @@ int DesktopFrontend::run() {
         if (!running_) break;
         reapFinishedOpeners();
 
-        if (minimized_) {
-            // Nothing to show: sleep until something happens.
-            SDL_WaitEventTimeout(nullptr, 100);
+        if (minimized_ || !controller.isAnimating()) {
+            // Minimised, or the game's frame loop is stopped (in the background): the frame cannot
+            // change, so sleep until something happens and only show the last frame again.
+            SDL_WaitEventTimeout(nullptr, kIdleWaitMilliseconds);
             last = now();
+            if (!minimized_) {
+                copyFrameToWindow();
+                SDL_RenderPresent(renderer_);
+            }
             continue;
         }
         const double t = now();
@@ -234,6 +245,9 @@ void DesktopFrontend::pushTestClick() {
     if (options_.clickAfterFrames < 1 || (frame != options_.clickAfterFrames && frame != options_.clickAfterFrames + 1)) {
         return;
     }
+    // Once per frame, also when the loop idles without drawing one.
+    if (frame == testClickFrame_) return;
+    testClickFrame_ = frame;
     const bool press = frame == options_.clickAfterFrames;
     SDL_Event e{};
     e.type = press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -275,10 +289,15 @@ void DesktopFrontend::drawFrame() {
         message_.picture.compositeOnto(frame_);
     }
     SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
+    copyFrameToWindow();
+}
+
+void DesktopFrontend::copyFrameToWindow() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
 }
+
 
 bool DesktopFrontend::writeScreenshot() {
     // Read the whole window as it is on screen: without the logical size, at window pixels.
