@@ -92,14 +92,18 @@ using CompositorTest = rendertest::RenderTest;
 
 TEST_F(CompositorTest, PlainPlacementCoversExactlyItsPixels) {
     // A 4 x 2 picture centred on (5, 3) covers window x 3..7, y 2..4: rows 12..13 of a 16-row image.
-    auto sprite = spriteAt(solidTexture(4, 2, {255, 0, 0, 255}), 5, 3);
-    Image target(10, 16);
-    engine::drawNodeInto(*sprite, target);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 10; ++x) {
-            bool inside = x >= 3 && x < 7 && y >= 12 && y < 14;
-            EXPECT_EQ(pixelAt(target, x, y)[3], inside ? 255 : 0) << x << "," << y;
-        }
+    // Off a whole pixel by less than half, an unscaled picture snaps to it, unblurred.
+    for (engine::Vec2 at : {engine::Vec2(5, 3), engine::Vec2(5.3f, 3.4f), engine::Vec2(4.6f, 2.7f)}) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        auto sprite = spriteAt(solidTexture(4, 2, {255, 0, 0, 255}), at.x, at.y);
+        Image target(10, 16);
+        engine::drawNodeInto(*sprite, target);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 10; ++x) {
+                bool inside = x >= 3 && x < 7 && y >= 12 && y < 14;
+                EXPECT_EQ(pixelAt(target, x, y)[3], inside ? 255 : 0) << x << "," << y;
+            }
+    }
 }
 
 TEST_F(CompositorTest, ScaledPictureKeepsCrispEdgesAndSameResultWhenCached) {

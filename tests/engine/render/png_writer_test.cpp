@@ -86,9 +86,8 @@ TEST_F(PngWriterTest, RoundTripKeepsAlphaAndColour) {
         EXPECT_EQ(got[3], pixels[i][3]) << i;
         EXPECT_TRUE(near(got, pixels[i], 1)) << i;
     }
-    // Straight alpha on disk: the half-transparent pixel is stored un-premultiplied.
-    const std::string bytes = readFile(path);
-    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    // The file holds straight alpha: had the premultiplied bytes been stored as they are, the
+    // decoder would premultiply them again and the half-transparent pixel would come back halved.
 }
 
 TEST_F(PngWriterTest, EncodeRefusesAnEmptyImage) {

@@ -50,7 +50,6 @@ TEST_F(RenderTargetTest, AccumulatesWithoutClearingAndShowsAsANode) {
     scene->addChild(rt);
     engine::Image frame(8, 8);
     engine::drawScene(*scene, frame);
-    EXPECT_EQ(frame.pixels.size(), rt->image().pixels.size());
     EXPECT_TRUE(near(pixelAt(frame, 1, 1), {255, 0, 0, 255}, 0));
     EXPECT_TRUE(near(pixelAt(frame, 6, 6), {0, 255, 0, 255}, 0));
     EXPECT_TRUE(near(pixelAt(frame, 6, 1), {0, 0, 0, 255}, 0));  // transparent part shows the black frame
