@@ -164,6 +164,12 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
         std::fprintf(stderr, "glowparlour: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
+    // The frame is composed on the CPU already; all that is left is one copy (and a scale when
+    // the window is smaller), which SDL's software renderer does straight into the window. A GL
+    // renderer would save that little on a GPU, and on machines without one (Mesa's llvmpipe,
+    // Xvfb) it costs most of a core at 60 frames a second. SDL_RENDER_DRIVER still picks another.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
