@@ -141,10 +141,17 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
     // then wait for a window that never comes. Only an explicit SDL_VIDEODRIVER may ask for that.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const std::string why = (display && *display) || (wayland && *wayland)
+                                    ? std::string("cannot reach the display (DISPLAY=") + (display ? display : "") +
+                                          ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + ")"
+                                    : "DISPLAY and WAYLAND_DISPLAY are not set";
         std::fprintf(stderr,
-                     "glowparlour: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                     "glowparlour: no display to open the window on (%s).\n"
                      "Run it inside a desktop session, set DISPLAY, use 'xvfb-run -a', or play a script with\n"
-                     "--headless --script FILE.\n");
+                     "--headless --script FILE.\n",
+                     why.c_str());
         return false;
     }
 

@@ -136,15 +136,25 @@ INSTANTIATE_TEST_SUITE_P(Windows, DesktopWindowTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesktopWindowTest, refusesToRunWithoutADisplay) {
+    // No display, or one nobody answers at, and no explicit driver: SDL would fall back to an
+    // invisible window, so the game says what to do instead (and which display it tried).
+    const struct {
+        std::vector<std::string> env;
+        const char* reason;
+    } cases[] = {
+        {{"-u", "DISPLAY"}, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {{"DISPLAY=:9999"}, "cannot reach the display (DISPLAY=:9999"},
+    };
     const std::string folder = e2e::freshTestFolder();
-    // No DISPLAY, no WAYLAND_DISPLAY and no explicit driver: SDL would fall back to an invisible
-    // window, so the game says what to do instead.
-    const auto run = e2e::runProgram("env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
-                                             GLOWPARLOUR_EXE, "--data-dir", folder + "/data"},
-                                     folder);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("xvfb-run"), std::string::npos) << run.err;
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+        args.insert(args.end(), c.env.begin(), c.env.end());
+        args.insert(args.end(), {GLOWPARLOUR_EXE, "--data-dir", folder + "/data"});
+        const auto run = e2e::runProgram("env", args, folder);
+        EXPECT_EQ(run.exitCode, 1) << c.reason;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("xvfb-run"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace
