@@ -117,16 +117,23 @@ LogCapture::~LogCapture() {
     s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
 }
 
+std::vector<LogLine> LogCapture::lines() const {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return lines_;
+}
+
 std::vector<std::string> LogCapture::textsWithTag(const std::string& tag) const {
     std::vector<std::string> texts;
-    for (const LogLine& line : lines_) {
+    for (const LogLine& line : lines()) {
         if (line.tag == tag) texts.push_back(line.text);
     }
     return texts;
 }
 
 std::size_t LogCapture::count(const std::string& fragment) const {
-    return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& line) {
+    const std::vector<LogLine> all = lines();
+    return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const LogLine& line) {
         return line.text.find(fragment) != std::string::npos;
     }));
 }

@@ -38,7 +38,8 @@ inline constexpr std::size_t kRecentLogLines = 200;
 std::vector<LogLine> recentLogLines();
 void clearRecentLogLines();
 
-/// Records every line logged while it lives; for tests. Captures nest.
+/// Records every line logged while it lives; for tests. Captures nest. Lines may arrive from any
+/// thread; the readers copy under the log's lock.
 class LogCapture {
 public:
     LogCapture();
@@ -46,7 +47,8 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<LogLine>& lines() const { return lines_; }
+    /// The lines so far, oldest first.
+    std::vector<LogLine> lines() const;
     /// The texts of lines with this tag, in order.
     std::vector<std::string> textsWithTag(const std::string& tag) const;
     /// How many lines contain `fragment` in their text.

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -62,7 +67,41 @@ TEST(LogTest, SinkGetsEveryLineAndLevelLettersMatchTheDesktopLog) {
     engine::log(LogLevel::Info, "a", "i");
     engine::setLogSink(nullptr);
     engine::logDebug("a", "silenced");
+    engine::setLogSink(engine::stderrLogSink);
     EXPECT_EQ(seen, (std::vector<std::string>{"E/bridge: failed 3", "V/a: v", "I/a: i"}));
+}
+
+TEST(LogTest, LinesFromManyThreadsArriveWholeAndInTheirOwnOrder) {
+    // The host bridge may log from a thread of its own while the main thread logs and reads.
+    constexpr int kThreads = 4;
+    constexpr int kLinesEach = 500;
+    engine::clearRecentLogLines();
+    std::atomic<int> sunk{0};
+    engine::setLogSink([&sunk](const engine::LogLine&) { ++sunk; });
+    LogCapture capture;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLinesEach; ++i) engine::logDebug("thread", "%d %d", t, i);
+        });
+    }
+    std::size_t seenWhileRunning = 0;
+    for (int i = 0; i < 50; ++i) seenWhileRunning = std::max(seenWhileRunning, capture.count(" "));
+    for (auto& thread : threads) thread.join();
+    engine::setLogSink(engine::stderrLogSink);
+    EXPECT_EQ(sunk.load(), kThreads * kLinesEach);
+    EXPECT_LE(seenWhileRunning, std::size_t{kThreads * kLinesEach});
+
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), std::size_t{kThreads * kLinesEach});
+    int next[kThreads] = {};
+    for (const auto& line : lines) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.text.c_str(), "%d %d", &t, &i), 2) << line.text;
+        ASSERT_TRUE(t >= 0 && t < kThreads) << line.text;
+        EXPECT_EQ(i, next[t]++) << "thread " << t;
+    }
+    EXPECT_EQ(engine::recentLogLines().size(), engine::kRecentLogLines);
 }
 
 TEST(LogTest, StderrSinkWritesLevelSlashTag) {
