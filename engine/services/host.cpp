@@ -25,12 +25,7 @@ void recordHostRequest(const std::string& operation) {
     requests().push_back(operation);
 }
 
-const std::vector<std::string>& hostRequests() {
-    std::lock_guard lock(requestsMutex());
-    return requests();
-}
-
-std::vector<std::string> hostRequestsCopy() {
+std::vector<std::string> hostRequests() {
     std::lock_guard lock(requestsMutex());
     return requests();
 }

@@ -23,10 +23,8 @@ public:
 
 /// Every request since the start, by operation name, in order (whoever handled it).
 void recordHostRequest(const std::string& operation);
-/// The live list: read it on the main thread while no bridge call runs elsewhere.
-const std::vector<std::string>& hostRequests();
-/// A copy taken under the lock; safe while other threads record.
-std::vector<std::string> hostRequestsCopy();
+/// A copy taken under the lock, so it may be read while other threads record.
+std::vector<std::string> hostRequests();
 void clearHostRequests();
 
 }  // namespace engine

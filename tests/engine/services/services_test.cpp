@@ -191,7 +191,7 @@ TEST_F(ServicesTest, HostRequestsFromManyThreadsAreAllKept) {
         });
     engine::recordHostRequest("TakeCamera");
     for (auto& t : threads) t.join();
-    const auto requests = engine::hostRequestsCopy();
+    const auto requests = engine::hostRequests();
     EXPECT_EQ(requests.size(), static_cast<std::size_t>(kThreads * kEach + 1));
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "TakeCamera"), 1);
     engine::clearHostRequests();
