@@ -14,9 +14,6 @@ int failingInits = 0;
 
 Layer::Layer() { setIgnoreAnchorForPosition(true); }
 
-// The node's destructor drops the layer's listeners.
-Layer::~Layer() = default;
-
 bool Layer::init() {
     if (failingInits > 0) {
         --failingInits;

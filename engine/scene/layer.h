@@ -15,7 +15,6 @@ class TouchListener;
 class Layer : public Node {
 public:
     Layer();
-    ~Layer() override;
 
     const char* typeName() const override { return "Layer"; }
 

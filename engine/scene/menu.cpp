@@ -59,9 +59,6 @@ void ImageMenuItem::draw(Canvas& canvas, const AffineTransform& toCanvas) const 
 
 Menu::Menu() { setIgnoreAnchorForPosition(true); }
 
-// The node's destructor drops the dispatcher's references to this menu.
-Menu::~Menu() = default;
-
 std::shared_ptr<Menu> Menu::create(std::vector<std::shared_ptr<ImageMenuItem>> items) {
     auto menu = std::make_shared<Menu>();
     menu->setContentSize(SceneController::instance().getWinSize());
@@ -69,10 +66,7 @@ std::shared_ptr<Menu> Menu::create(std::vector<std::shared_ptr<ImageMenuItem>> i
     return menu;
 }
 
-void Menu::onEnter() { Node::onEnter(); }
-
 void Menu::onExit() {
-    // A press does not survive leaving the stage.
     if (auto item = pressed_.lock()) item->unselected();
     pressed_.reset();
     pressedTouchId_ = -1;

@@ -59,11 +59,10 @@ public:
     /// A menu at (0, 0), anchor ignored, holding the items in the given order.
     static std::shared_ptr<Menu> create(std::vector<std::shared_ptr<ImageMenuItem>> items);
     Menu();
-    ~Menu() override;
 
     const char* typeName() const override { return "Menu"; }
 
-    void onEnter() override;
+    /// A press does not survive leaving the stage.
     void onExit() override;
 
     /// Touch handling used by the touch dispatcher. Returns true when the menu claims the touch.
