@@ -94,12 +94,16 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
-bool readWholeFile(const std::string& path, std::string& out) {
+bool readWholeFile(const std::string& path, std::string& out, std::string* error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        setError(error, "cannot open file", errno);
+        return false;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        if (error) *error = "not a regular file";
         return false;
     }
     std::string data;
@@ -109,6 +113,7 @@ bool readWholeFile(const std::string& path, std::string& out) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
+            setError(error, "cannot read file", errno);
             ::close(fd);
             return false;
         }

@@ -13,7 +13,7 @@ namespace engine {
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
-/// Reads a whole file; false when it cannot be read.
-bool readWholeFile(const std::string& path, std::string& out);
+/// Reads a whole regular file; false (with `error` saying why, `out` untouched) when it cannot.
+bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
 
 }  // namespace engine

@@ -6,14 +6,13 @@
 #include <png.h>
 #include <turbojpeg.h>
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 
+#include "engine/base/atomic_file.h"
 
 namespace engine {
 
@@ -24,37 +23,14 @@ constexpr int kMaxSide = 16384;
 
 constexpr uint8_t kPngMagic[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-bool isPng(const std::vector<uint8_t>& b) {
-    return b.size() >= 8 && std::memcmp(b.data(), kPngMagic, 8) == 0;
-}
-bool isJpeg(const std::vector<uint8_t>& b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
+/// The bytes of a picture file in memory.
+using Bytes = std::span<const uint8_t>;
+
+bool isPng(Bytes b) { return b.size() >= 8 && std::memcmp(b.data(), kPngMagic, 8) == 0; }
+bool isJpeg(Bytes b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
 
 void setError(std::string* error, const std::string& reason) {
     if (error) *error = reason;
-}
-
-/// Reads a regular file whole; on failure `reason` says why.
-bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& reason) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        reason = std::string("cannot open file: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = "not a regular file";
-        std::fclose(file);
-        return false;
-    }
-    out.clear();
-    out.reserve(static_cast<std::size_t>(st.st_size));
-    uint8_t buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.insert(out.end(), buffer, buffer + n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) reason = "cannot read file";
-    return !failed;
 }
 
 // ---- PNG ---------------------------------------------------------------------------------------
@@ -141,7 +117,7 @@ void pngDestroy(PngReader* r) {
     if (r->png) png_destroy_read_struct(&r->png, r->info ? &r->info : nullptr, nullptr);
 }
 
-std::optional<Image> decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
+std::optional<Image> decodePng(Bytes bytes, std::string* error) {
     PngReader reader;
     reader.data = bytes.data();
     reader.size = bytes.size();
@@ -162,7 +138,7 @@ std::optional<Image> decodePng(const std::vector<uint8_t>& bytes, std::string* e
 
 // ---- JPEG --------------------------------------------------------------------------------------
 
-std::optional<Image> decodeJpeg(const std::vector<uint8_t>& bytes, std::string* error) {
+std::optional<Image> decodeJpeg(Bytes bytes, std::string* error) {
     tjhandle handle = tjInitDecompress();
     if (!handle) {
         setError(error, "cannot start the JPEG decoder");
@@ -227,7 +203,9 @@ void premultiplyAlpha(uint8_t* pixels, std::size_t pixelCount) {
     }
 }
 
-std::optional<Image> decodeImage(const std::vector<uint8_t>& bytes, std::string* error) {
+namespace {
+
+std::optional<Image> decodeBytes(Bytes bytes, std::string* error) {
     std::optional<Image> image;
     if (isPng(bytes)) {
         image = decodePng(bytes, error);
@@ -240,14 +218,16 @@ std::optional<Image> decodeImage(const std::vector<uint8_t>& bytes, std::string*
     return image;
 }
 
+}  // namespace
+
+std::optional<Image> decodeImage(const std::vector<uint8_t>& bytes, std::string* error) {
+    return decodeBytes(bytes, error);
+}
+
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error) {
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!readFileBytes(path, bytes, reason)) {
-        setError(error, reason);
-        return std::nullopt;
-    }
-    return decodeImage(bytes, error);
+    std::string bytes;
+    if (!readWholeFile(path, bytes, error)) return std::nullopt;
+    return decodeBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, error);
 }
 
 }  // namespace engine

@@ -65,8 +65,11 @@ TEST_F(AtomicFileTest, FailedRenameLeavesTargetAndNoTemporary) {
 
 TEST_F(AtomicFileTest, ReadWholeFileRefusesMissingFilesAndDirectories) {
     std::string out = "unchanged";
-    EXPECT_FALSE(engine::readWholeFile(dir.file("missing"), out));
-    EXPECT_FALSE(engine::readWholeFile(dir.path(), out));
+    std::string error;
+    EXPECT_FALSE(engine::readWholeFile(dir.file("missing"), out, &error));
+    EXPECT_NE(error.find("cannot open file: No such file"), std::string::npos) << error;
+    EXPECT_FALSE(engine::readWholeFile(dir.path(), out, &error));
+    EXPECT_EQ(error, "not a regular file");
     EXPECT_EQ(out, "unchanged");
 
     servicetest::writeFile(dir.file("empty"), "");
