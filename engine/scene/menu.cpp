@@ -3,7 +3,6 @@
 // the selected item when the touch ends on it.
 #include "engine/scene/menu.h"
 
-#include "engine/render/canvas.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/scene_controller.h"
@@ -42,17 +41,7 @@ void ImageMenuItem::activate() {
 
 void ImageMenuItem::draw(Canvas& canvas, const AffineTransform& toCanvas) const {
     const Texture* texture = (selected_ && selectedTexture_) ? selectedTexture_.get() : normal_.get();
-    if (!texture) return;
-    TextureQuad quad;
-    quad.texture = texture;
-    quad.source = Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
-    quad.dest = getContentSize();
-    quad.toCanvas = toCanvas;
-    quad.flipX = isFlipX();
-    quad.opacity = getOpacity();
-    quad.color = getColor();
-    quad.blend = kBlendOver;
-    canvas.drawTexture(quad);
+    if (texture) drawTextureOverContent(canvas, toCanvas, *texture, kBlendOver);
 }
 
 // --- Menu ---------------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include "engine/action/action.h"
 #include "engine/action/action_manager.h"
 #include "engine/base/log.h"
+#include "engine/render/canvas.h"
+#include "engine/render/texture.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/runtime/scheduler.h"
 #include "engine/runtime/touch_dispatcher.h"
@@ -240,5 +242,19 @@ void Node::visit(Canvas& canvas, const AffineTransform& parentToCanvas) const {
 }
 
 void Node::draw(Canvas&, const AffineTransform&) const {}
+
+void Node::drawTextureOverContent(Canvas& canvas, const AffineTransform& toCanvas, const Texture& texture,
+                                  BlendFunc blend) const {
+    TextureQuad quad;
+    quad.texture = &texture;
+    quad.source = Rect(0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height()));
+    quad.dest = contentSize_;
+    quad.toCanvas = toCanvas;
+    quad.flipX = flipX_;
+    quad.opacity = opacity_;
+    quad.color = color_;
+    quad.blend = blend;
+    canvas.drawTexture(quad);
+}
 
 }  // namespace engine

@@ -11,12 +11,14 @@
 
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
+#include "engine/render/blend.h"
 
 namespace engine {
 
 class Action;
 class Canvas;
 class Scene;
+class Texture;
 
 /// Tag of a node nobody tagged.
 inline constexpr int kNoTag = -1;
@@ -135,6 +137,12 @@ public:
     void visit(Canvas& canvas, const AffineTransform& parentToCanvas) const;
     /// Draws the node's own content (nothing for a plain node), `toCanvas` maps content space.
     virtual void draw(Canvas& canvas, const AffineTransform& toCanvas) const;
+
+protected:
+    /// Draws the whole of `texture` stretched over the content rect, with this node's flip,
+    /// opacity and colour: the content of sprites, menu items and render targets.
+    void drawTextureOverContent(Canvas& canvas, const AffineTransform& toCanvas, const Texture& texture,
+                                BlendFunc blend) const;
 
 private:
     void sortChildInPlace(Node* child);

@@ -1,7 +1,6 @@
 // Sprite: shows a texture stretched over its content rect, with tint, opacity, flip and blend.
 #include "engine/scene/sprite.h"
 
-#include "engine/render/canvas.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/scene_controller.h"
@@ -36,17 +35,7 @@ void Sprite::setTexture(std::shared_ptr<Texture> texture) {
 void Sprite::setTextureKeepingRect(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
 
 void Sprite::draw(Canvas& canvas, const AffineTransform& toCanvas) const {
-    if (!texture_) return;
-    TextureQuad quad;
-    quad.texture = texture_.get();
-    quad.source = Rect(0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height()));
-    quad.dest = getContentSize();
-    quad.toCanvas = toCanvas;
-    quad.flipX = isFlipX();
-    quad.opacity = getOpacity();
-    quad.color = getColor();
-    quad.blend = blend_;
-    canvas.drawTexture(quad);
+    if (texture_) drawTextureOverContent(canvas, toCanvas, *texture_, blend_);
 }
 
 }  // namespace engine
