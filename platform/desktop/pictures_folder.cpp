@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/paths.h"
@@ -34,8 +35,24 @@ bool writeAll(int fd, const std::string& bytes) {
 
 std::string picturesDirectory() {
     if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    return engine::joinPath(home && home[0] ? home : ".", "Pictures");
+    const char* homeVariable = std::getenv("HOME");
+    const std::string home = homeVariable && homeVariable[0] ? homeVariable : ".";
+    // The desktop's own choice (a translated "Bilder", "Images", ...) is kept in user-dirs.dirs as
+    // XDG_PICTURES_DIR="$HOME/..." or an absolute path.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string dirsFile = engine::joinPath(config && config[0] == '/' ? config : home + "/.config", "user-dirs.dirs");
+    std::string text;
+    if (engine::readWholeFile(dirsFile, text)) {
+        std::istringstream lines(text);
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+            std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+            if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+            if (!value.empty() && value[0] == '/' && value != home && value != home + "/") return value;
+        }
+    }
+    return engine::joinPath(home, "Pictures");
 }
 
 std::string snapshotCopyName(std::time_t when) {

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-/// $XDG_PICTURES_DIR when set to an absolute path, else ~/Pictures.
+/// $XDG_PICTURES_DIR when set to an absolute path, else the pictures folder named in the desktop's
+/// user-dirs.dirs (unless that is the home folder itself), else ~/Pictures.
 std::string picturesDirectory();
 
 /// "GlowParlour-YYYYMMDD-HHMMSS.png" for the local time `when`.

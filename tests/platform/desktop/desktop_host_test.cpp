@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
@@ -79,6 +80,51 @@ TEST(SnapshotCopyTest, takenNamesAndPlantedLinksAreLeftAlone) {
     EXPECT_EQ(bytes, "second");
     EXPECT_TRUE(std::filesystem::is_symlink(stem + "-3.png"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/elsewhere.png"));
+}
+
+/// Sets an environment variable for one scope, then puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(PicturesFolderTest, followsTheDesktopsChoiceOfFolder) {
+    const std::string home = platform_test::freshTestFolder();
+    const ScopedVariable homeVariable("HOME", home.c_str());
+    const ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+    const struct {
+        const char* userDirsLine;  // null: no user-dirs.dirs at all
+        std::string expected;
+    } cases[] = {
+        {nullptr, home + "/Pictures"},
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"", home + "/Bilder"},
+        {"XDG_PICTURES_DIR=\"/srv/photos\"", "/srv/photos"},
+        {"XDG_PICTURES_DIR=\"$HOME/\"", home + "/Pictures"},  // switched off: not the home folder itself
+        {"XDG_PICTURES_DIR=\"relative\"", home + "/Pictures"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(home + "/.config");
+        if (c.userDirsLine) {
+            std::filesystem::create_directories(home + "/.config");
+            ASSERT_TRUE(engine::writeFileAtomically(home + "/.config/user-dirs.dirs",
+                                                    "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" +
+                                                        std::string(c.userDirsLine) + "\n"));
+        }
+        {
+            const ScopedVariable unset("XDG_PICTURES_DIR", nullptr);
+            EXPECT_EQ(platform::picturesDirectory(), c.expected) << (c.userDirsLine ? c.userDirsLine : "no file");
+        }
+        const ScopedVariable explicitFolder("XDG_PICTURES_DIR", "/explicit");
+        EXPECT_EQ(platform::picturesDirectory(), "/explicit");
+    }
 }
 
 TEST(DesktopHostTest, bannersFollowTheRequestsAndAdvertsAreTakenOnce) {
