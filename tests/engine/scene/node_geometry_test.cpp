@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoxCase{"anchorIgnored", {0.5f, 0.5f}, true, 1, 1, 0, false, Rect(200, 300, 100, 50)}),
     [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
-TEST_F(BoundingBoxTest, HalfTurnOfAQuarterIsTheDiagonalBox) {
+TEST_F(BoundingBoxTest, AnEighthTurnGivesTheDiagonalBox) {
     auto node = engine::Node::create();
     node->setContentSize({10, 10});
     node->setAnchorPoint({0.5f, 0.5f});

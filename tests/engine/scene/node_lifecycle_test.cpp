@@ -131,6 +131,45 @@ TEST_F(NodeLifecycleTest, ATimerMayRemoveAndFreeItsOwnNode) {
     frames(2);
 }
 
+TEST_F(NodeLifecycleTest, ACallbackMayFreeAnotherNodeWhoseTurnComesLaterInTheSameFrame) {
+    // The first node's timer and action each free a node (one with cleanup, one without) whose
+    // own timer or action is next in line: that one is skipped, never run on freed memory, and
+    // the one after it still runs.
+    auto scene = runScene();
+    auto killer = engine::Node::create();
+    scene->addChild(killer);
+    std::vector<std::string> ran;
+    std::weak_ptr<engine::Node> timerVictim, actionVictim;
+    {
+        auto victim = engine::Node::create();
+        scene->addChild(victim);
+        timerVictim = victim;
+        auto other = engine::Node::create();
+        scene->addChild(other);
+        actionVictim = other;
+    }
+    killer->scheduleOnce("free", [&](float) {
+        ran.push_back("killer timer");
+        timerVictim.lock()->removeFromParent(true);
+    }, 0);
+    timerVictim.lock()->schedule("tick", [&](float) { ran.push_back("victim timer"); }, 0);
+    killer->schedule("after", [&](float) { ran.push_back("after timer"); }, 0);
+
+    killer->runAction(engine::CallFunc::create([&] {
+        ran.push_back("killer action");
+        actionVictim.lock()->removeFromParent(false);
+    }));
+    actionVictim.lock()->runAction(engine::CallFunc::create([&] { ran.push_back("victim action"); }));
+    auto last = engine::Node::create();
+    scene->addChild(last);
+    last->runAction(engine::CallFunc::create([&] { ran.push_back("after action"); }));
+
+    frames(2);
+    EXPECT_TRUE(timerVictim.expired());
+    EXPECT_TRUE(actionVictim.expired());
+    EXPECT_EQ(ran, (std::vector<std::string>{"killer action", "after action", "killer timer", "after timer"}));
+}
+
 TEST_F(NodeLifecycleTest, ReplacingTheSceneExitsAndCleansTheOldTree) {
     auto first = runScene();
     auto node = engine::Node::create();
