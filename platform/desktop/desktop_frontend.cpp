@@ -311,7 +311,6 @@ void DesktopFrontend::copyFrameToWindow() {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
 }
 
-
 bool DesktopFrontend::writeScreenshot() {
     // Read the whole window as it is on screen: without the logical size, at window pixels.
     SDL_RenderSetLogicalSize(renderer_, 0, 0);
