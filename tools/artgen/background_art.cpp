@@ -1,5 +1,5 @@
 // Whole-screen backgrounds (JPEG): eleven scenes in the tablet size (768 x 1024) and redrawn in the
-// tall-phone size (640 x 1136), the title and certificate background at both sizes, and the
+// tall-phone shape (640 x 1136, drawn at 768 x 1364), the title and certificate background at both sizes, and the
 // certificate's frame and photo placeholder. Each scene is drawn for any size: positions scale
 // with the picture's width and height, round things with the smaller factor.
 #include <cmath>
@@ -375,12 +375,18 @@ void drawPhotoPlaceholder(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
 }
 
+constexpr int kTallBackgroundWidth = 768;
+constexpr int kTallBackgroundHeight = 1364;
+
 }  // namespace
 
 void addBackgroundArt(ArtTable& table) {
     for (int n = 1; n <= 11; ++n) {
         table.picture(game::kBackgroundFamily.name(n), 768, 1024, scene(kScenes[n - 1]));
-        table.picture(game::kTallBackgroundFamily.name(n), 640, 1136, scene(kScenes[n - 1]));
+        // The screens draw the tall-phone family at minScale (640 / 768 on a 640 x 1136 window), so
+        // it is drawn in that window's shape at 768 wide: 768 x 1364 then fills the window.
+        table.picture(game::kTallBackgroundFamily.name(n), kTallBackgroundWidth, kTallBackgroundHeight,
+                      scene(kScenes[n - 1]));
     }
     table.picture("BG-ipad.jpg", 768, 1024, scene(titleBackground));
     // Shown at 0.63 x the tall phone's 640 / 768: 1242 x 2208 then fills 640 x 1136.

@@ -158,9 +158,27 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"ipad_socks_3.png", 121, 391}, SizeCase{"ipad_MO_Gogle_2.png", 108, 161},
                     SizeCase{"ipad_MO_Purse_4.png", 103, 66}, SizeCase{"ipad_MO_Neckles_5.png", 81, 97},
                     SizeCase{"ipad_Gloves_6.png", 497, 93}, SizeCase{"ipad_Flower_5.png", 145, 217},
-                    SizeCase{"ipad_BG_11.jpg", 768, 1024}, SizeCase{"iphone_5_BG_11.jpg", 640, 1136},
+                    SizeCase{"ipad_BG_11.jpg", 768, 1024}, SizeCase{"iphone_5_BG_11.jpg", 768, 1364},
                     SizeCase{"BG-ipad.jpg", 768, 1024}, SizeCase{"BG_Splash-i6+.jpg", 1242, 2208},
                     SizeCase{"Ipad_Menu.png", 90, 90}, SizeCase{"Ipad_Sound_Off.png", 90, 90}));
+
+// The screens draw the tall-phone backgrounds at the window's minScale (640 / 768 on a 640 x 1136
+// window) and the certificate's splash at 0.63 of it: drawn so, each must cover the whole window.
+TEST(AssetPictures, TallPhoneBackgroundsFillTheWindowAtTheScaleTheScreensUse) {
+    const float minScale = 640.0f / 768.0f;
+    struct Case {
+        std::string name;
+        float scale;
+    };
+    std::vector<Case> cases;
+    for (const std::string& name : game::kTallBackgroundFamily.names()) cases.push_back({name, minScale});
+    cases.push_back({"BG_Splash-i6+.jpg", static_cast<float>(0.63 * minScale)});
+    for (const Case& c : cases) {
+        const engine::Image& image = picture(c.name);
+        EXPECT_GE(image.width * c.scale, 640.0f) << c.name;
+        EXPECT_GE(image.height * c.scale, 1136.0f) << c.name;
+    }
+}
 
 // Where the face layers land, in each picture's own pixels: the body is opaque there and the hair
 // and head towel leave it clear, so every make-up choice shows on the face.
