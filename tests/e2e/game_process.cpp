@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/render/image_codec.h"
+#include "tests/support/clean_engine.h"
 
 extern char** environ;
 
@@ -28,17 +29,7 @@ std::string readText(const std::string& path) {
 
 }  // namespace
 
-std::string freshTestFolder() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-        if (c == '/') c = '_';
-    }
-    const std::filesystem::path folder = std::filesystem::path(E2E_WORK_DIR) / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
+std::string freshTestFolder() { return testsupport::freshTestFolder(E2E_WORK_DIR); }
 
 GameRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                    const std::map<std::string, std::string>& env) {
@@ -134,6 +125,12 @@ std::pair<float, float> viewCentre(const nlohmann::json& node, float windowHeigh
     const float x = box[0].get<float>() + box[2].get<float>() / 2;
     const float y = box[1].get<float>() + box[3].get<float>() / 2;
     return {x, windowHeight - y};
+}
+
+std::string tapLine(std::pair<float, float> viewPoint) {
+    std::ostringstream s;
+    s << "tap " << viewPoint.first << " " << viewPoint.second << "\n";
+    return s.str();
 }
 
 }  // namespace e2e

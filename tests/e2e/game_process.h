@@ -44,5 +44,7 @@ const nlohmann::json* findNodeByPicture(const nlohmann::json& node, const std::s
 /// Centre of a node's box in view coordinates (origin top-left, y down) for a window of height
 /// `windowHeight`, assuming its ancestors are neither moved nor scaled (true of the screens' menus).
 std::pair<float, float> viewCentre(const nlohmann::json& node, float windowHeight);
+/// The script line that taps a view point: "tap X Y\n".
+std::string tapLine(std::pair<float, float> viewPoint);
 
 }  // namespace e2e

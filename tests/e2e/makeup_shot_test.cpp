@@ -15,23 +15,14 @@
 
 namespace {
 
-// The build puts the executable in <build>/platform and the generated assets in <build>/assets;
-// the runs below are pointed at that folder explicitly so the test compares with what was drawn.
-std::string assetsFolder() {
-    return (std::filesystem::path(GLOWPARLOUR_EXE).parent_path().parent_path() / "assets").string();
-}
+// The runs are pointed at the build's assets explicitly, so the test compares with what was drawn.
+std::string assetsFolder() { return GLOW_ASSETS_DIR; }
 
 e2e::GameRun runMakeupScript(const std::string& folder, const std::string& device, const std::string& script) {
     e2e::writeFile(folder, "play.script", script);
     return e2e::runGame({"--headless", "--device", device, "--assets", assetsFolder(), "--data-dir", folder + "/data",
                          "--script", "play.script"},
                         folder);
-}
-
-std::string tapLine(std::pair<float, float> p) {
-    std::ostringstream s;
-    s << "tap " << p.first << " " << p.second << "\n";
-    return s.str();
 }
 
 struct Rgb {
@@ -96,12 +87,12 @@ TEST_P(MakeupShotTest, aShotShowsTheChosenLipColourAtTheLips) {
     const auto title = e2e::readDump(folder + "/title.json");
     const auto* arrow = e2e::findNodeByPicture(title["nodes"], "BT_Arrow_1-ipad.png");
     ASSERT_NE(arrow, nullptr);
-    const std::string toPage1 = tapLine(e2e::viewCentre(*arrow, c.height));
+    const std::string toPage1 = e2e::tapLine(e2e::viewCentre(*arrow, c.height));
     ASSERT_EQ(runMakeupScript(folder, c.device, toPage1 + "dump paged.json\n").exitCode, 0);
     const auto paged = e2e::readDump(folder + "/paged.json");
     const auto* card = e2e::findNodeByPicture(paged["nodes"], "Makeover-ipad.png");
     ASSERT_NE(card, nullptr);
-    const std::string toMakeup = toPage1 + tapLine(e2e::viewCentre(*card, c.height)) + "frames 1\n";
+    const std::string toMakeup = toPage1 + e2e::tapLine(e2e::viewCentre(*card, c.height)) + "frames 1\n";
 
     // The make-up scene as it opens: the default lips.
     auto run = runMakeupScript(folder, c.device, toMakeup + "dump makeup.json\nshot default.png\n");
@@ -114,8 +105,8 @@ TEST_P(MakeupShotTest, aShotShowsTheChosenLipColourAtTheLips) {
     ASSERT_NE(box, nullptr);
 
     // Page 1 of the boxes, then the lip box `taps` times.
-    std::string play = toMakeup + tapLine(e2e::viewCentre(*toolbarNext, c.height));
-    for (int i = 0; i < c.taps; ++i) play += tapLine(e2e::viewCentre(*box, c.height));
+    std::string play = toMakeup + e2e::tapLine(e2e::viewCentre(*toolbarNext, c.height));
+    for (int i = 0; i < c.taps; ++i) play += e2e::tapLine(e2e::viewCentre(*box, c.height));
     run = runMakeupScript(folder, c.device, play + "dump chosen.json\nshot chosen.png\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto chosen = e2e::readDump(folder + "/chosen.json");

@@ -21,12 +21,6 @@ void PrintTo(const NavigationCase& c, std::ostream* os) { *os << c.device; }
 
 class CardTapTest : public testing::TestWithParam<NavigationCase> {};
 
-std::string tapLine(std::pair<float, float> p) {
-    std::ostringstream s;
-    s << "tap " << p.first << " " << p.second << "\n";
-    return s.str();
-}
-
 TEST_P(CardTapTest, nextArrowThenMakeupCardOpensTheMakeupScreen) {
     const NavigationCase& c = GetParam();
     const std::string folder = e2e::freshTestFolder();
@@ -36,7 +30,7 @@ TEST_P(CardTapTest, nextArrowThenMakeupCardOpensTheMakeupScreen) {
     const auto title = e2e::readDump(folder + "/title.json");
     const auto* arrow = e2e::findNodeByPicture(title["nodes"], "BT_Arrow_1-ipad.png");
     ASSERT_NE(arrow, nullptr);
-    const std::string nextTap = tapLine(e2e::viewCentre(*arrow, c.height));
+    const std::string nextTap = e2e::tapLine(e2e::viewCentre(*arrow, c.height));
 
     // 2. Page once: the make-up card is on screen.
     auto run = e2e::runScript(folder, c.device, nextTap + "dump paged.json\n");
@@ -51,7 +45,7 @@ TEST_P(CardTapTest, nextArrowThenMakeupCardOpensTheMakeupScreen) {
     EXPECT_LT(cardCentre.first, c.width);  // on screen, not parked to the right
 
     // 3. Page, tap the card: the make-up screen, with the look state cleared.
-    run = e2e::runScript(folder, c.device, nextTap + tapLine(cardCentre) + "frames 1\ndump makeover.json\n");
+    run = e2e::runScript(folder, c.device, nextTap + e2e::tapLine(cardCentre) + "frames 1\ndump makeover.json\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto makeover = e2e::readDump(folder + "/makeover.json");
     EXPECT_EQ(makeover["screen"], "Makeover");

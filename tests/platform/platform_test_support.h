@@ -2,19 +2,15 @@
 // (under the build tree, kept for inspection).
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include "tests/support/clean_engine.h"
 
 namespace platform_test {
 
-/// Resets the scene controller and the engine's services.
-class CleanEngineTest : public testing::Test {
-protected:
-    void SetUp() override;
-};
+using CleanEngineTest = testsupport::CleanEngineTest;
 
 /// An empty folder named after the running test.
-std::string freshTestFolder();
+inline std::string freshTestFolder() { return testsupport::freshTestFolder(PLATFORM_TEST_WORK_DIR); }
 
 }  // namespace platform_test

@@ -16,6 +16,8 @@
 #include "engine/runtime/scene_controller.h"
 #include "engine/services/services.h"
 
+#include "tests/support/clean_engine.h"
+
 namespace servicetest {
 
 /// A fresh directory under $TMPDIR (or /tmp), removed with everything in it when the object dies.
@@ -70,12 +72,6 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 /// Every test starts from a fresh scene controller and fresh services.
-class CleanEngineTest : public testing::Test {
-protected:
-    void SetUp() override {
-        engine::SceneController::instance().reset();
-        engine::resetServicesForTesting();
-    }
-};
+using CleanEngineTest = testsupport::CleanEngineTest;
 
 }  // namespace servicetest

@@ -24,6 +24,8 @@
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
 
+#include "tests/support/clean_engine.h"
+
 namespace enginetest {
 
 inline constexpr double kFrame = 1.0 / 60.0;
@@ -88,13 +90,8 @@ private:
 };
 
 /// Clean engine in SetUp (and again in TearDown, so nothing leaks into the next test).
-class EngineTest : public ::testing::Test {
+class EngineTest : public testsupport::CleanEngineTest {
 protected:
-    void SetUp() override {
-        engine::SceneController::instance().reset();
-        engine::resetServicesForTesting();
-    }
-    void TearDown() override { engine::SceneController::instance().reset(); }
 
     static engine::SceneController& controller() { return engine::SceneController::instance(); }
 

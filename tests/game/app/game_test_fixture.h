@@ -1,11 +1,9 @@
-// A clean game for each test: fresh engine and services, game state at its launch values, a
-// private writable directory (so settings start empty) and the build tree's assets.
+// A clean game for each test: fresh engine and services (with a private writable directory, so
+// settings start empty), game state at its launch values and the build tree's assets.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/render/texture_cache.h"
@@ -21,30 +19,17 @@
 #include "engine/services/services.h"
 #include "game/app/app_init.h"
 #include "game/app/game_state.h"
+#include "tests/support/clean_engine.h"
 
 namespace game_test {
 
-class CleanGameTest : public testing::Test {
+class CleanGameTest : public testsupport::CleanEngineTest {
 protected:
     void SetUp() override {
-        engine::SceneController::instance().reset();
-        engine::resetServicesForTesting();
+        CleanEngineTest::SetUp();
         engine::setHostJavaVM(nullptr);
-        engine::clearHostRequests();
         game::resetGameStateForTesting();
-        std::string pattern = (std::filesystem::temp_directory_path() / "glow-h5-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
-        engine::setWritableDirectory(dataDir_);
-        engine::reopenSettings();
         engine::SceneController::instance().getTextureCache().setAssetsDirectory(GLOW_ASSETS_DIR);
-    }
-
-    void TearDown() override {
-        engine::SceneController::instance().reset();
-        engine::reopenSettings();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
     }
 
     static void useWindow(float width, float height) {
@@ -101,8 +86,6 @@ protected:
     static engine::RecordingAudioEngine& recordingAudio() {
         return dynamic_cast<engine::RecordingAudioEngine&>(engine::audio());
     }
-
-    std::string dataDir_;
 };
 
 }  // namespace game_test

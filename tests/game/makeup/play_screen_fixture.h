@@ -1,13 +1,11 @@
-// Test fixture for the make-up screen and its toolbar: a clean engine with a view of a chosen
-// size, a private writable directory, the generated assets, and helpers that press items through
+// Test fixture for the make-up screen and its toolbar: a clean engine (with a private writable
+// directory) and a view of a chosen size, the generated assets, and helpers that press items through
 // queued touches and run frames on the virtual clock.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,36 +21,22 @@
 #include "game/app/game_state.h"
 #include "game/app/shared_audio.h"
 #include "game/makeup/makeover.h"
+#include "tests/support/clean_engine.h"
 
 namespace glowtest {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-class PlayScreenTest : public ::testing::Test {
+class PlayScreenTest : public testsupport::CleanEngineTest {
 protected:
     void SetUp() override { startEngine({768.0f, 1024.0f}); }
 
-    void TearDown() override {
-        engine::SceneController::instance().reset();
-        engine::resetServicesForTesting();
-        std::error_code ignored;
-        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
-    }
-
-    /// A fresh engine whose window is `window`; the game state back at its launch values.
+    /// A fresh engine (and a fresh private writable directory) whose window is `window`; the game
+    /// state back at its launch values.
     void startEngine(engine::Size window) {
-        auto& controller = engine::SceneController::instance();
-        controller.reset();
-        engine::resetServicesForTesting();
+        CleanEngineTest::SetUp();
         game::resetGameStateForTesting();
-        engine::clearHostRequests();
-        if (dataDir_.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "glow-makeup-XXXXXX").string();
-            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-            dataDir_ = pattern;
-        }
-        engine::setWritableDirectory(dataDir_);
-        engine::reopenSettings();
+        auto& controller = engine::SceneController::instance();
         controller.setView(engine::View::create("test", window));
         controller.getTextureCache().setAssetsDirectory(GLOW_ASSETS_DIR);
         window_ = window;
@@ -116,9 +100,6 @@ protected:
     }
 
     engine::Size window_{};
-
-private:
-    std::string dataDir_;
 };
 
 }  // namespace glowtest
