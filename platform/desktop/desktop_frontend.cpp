@@ -65,7 +65,8 @@ private:
     int touchIdForFinger(SDL_FingerID finger);
     void updateBackgroundState();
     void pushTestClick();
-    /// Draws the scene and the overlays into the frame texture and onto the window's back buffer.
+    /// Puts the overlays on the frame the scene was drawn into and the result onto the window's back
+    /// buffer.
     void drawFrame();
     /// The frame texture onto the window's back buffer (whose contents are undefined after a present).
     void copyFrameToWindow();
@@ -209,6 +210,8 @@ double DesktopFrontend::now() const {
 
 int DesktopFrontend::run() {
     engine::SceneController& controller = engine::SceneController::instance();
+    // The scene is composed by the frame's own drawing step; the overlays go on top afterwards.
+    controller.setFrameDrawer([this](engine::Scene& scene) { engine::drawScene(scene, frame_); });
     double last = now();
     while (running_) {
         const double frameStart = now();
@@ -275,9 +278,7 @@ void DesktopFrontend::pushTestClick() {
 }
 
 void DesktopFrontend::drawFrame() {
-    if (const engine::Scene* scene = engine::SceneController::instance().getRunningScene()) {
-        engine::drawScene(*scene, frame_);
-    } else {
+    if (engine::SceneController::instance().getRunningScene() == nullptr) {
         std::fill(frame_.pixels.begin(), frame_.pixels.end(), uint8_t{0});
         for (std::size_t i = 3; i < frame_.pixels.size(); i += 4) frame_.pixels[i] = 255;
     }
@@ -456,6 +457,8 @@ void DesktopFrontend::pointerUp(int id, float x, float y) {
 void DesktopFrontend::shutDown() {
     // The mixer closes while SDL still runs: the recorder replaces the SDL audio engine first.
     if (SDL_WasInit(0) == 0 && !window_) return;
+    // The frame drawer points into this front end's frame.
+    engine::SceneController::instance().setFrameDrawer(nullptr);
     engine::installAudio(nullptr);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
