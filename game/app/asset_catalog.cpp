@@ -1,10 +1,15 @@
-// The asset list itself: every file name each screen asks for, written once. Leans only on the
-// standard library and the shared audio names, so the asset generator can compile it on its own.
+// The asset list itself: every file name each screen asks for, gathered from each screen's own
+// picture table (plain-data headers) so that each name is written once. Leans only on the standard
+// library and those headers, so the asset generator can compile it on its own.
 #include "game/app/asset_catalog.h"
 
+#include <iterator>
 #include <set>
 
 #include "game/app/shared_audio.h"
+#include "game/app/toolbar_pictures.h"
+#include "game/makeup/makeup_pictures.h"
+#include "game/title/title_pictures.h"
 
 namespace game {
 
@@ -20,21 +25,24 @@ std::vector<std::string> AssetFamily::names() const {
 
 namespace {
 
+template <std::size_t N>
+std::vector<const char*> listOf(const char* const (&names)[N]) {
+    return {std::begin(names), std::end(names)};
+}
+
+template <std::size_t N>
+std::vector<AssetFamily> familiesOf(const AssetFamily (&families)[N]) {
+    return {std::begin(families), std::end(families)};
+}
+
 std::vector<AssetGroup> buildGroups() {
     std::vector<AssetGroup> groups;
 
     groups.push_back({"shared", {kBackgroundMusic, kClickSound}, {}});
 
-    groups.push_back({"toolbar",
-                      {"Ipad_Menu.png", "Ipad_Menu_Off.png", "Ipad_Home.png", "Ipad_Reset.png",
-                       "Ipad_Camera.png", "Ipad_Sound_On.png", "Ipad_Sound_Off.png",
-                       "Ipad_Arrow_1.png", "Ipad_Arrow_2.png", "BT_Camera_PG_4-ipad.png"},
-                      {}});
+    groups.push_back({"toolbar", listOf(toolbar::kPictures), {}});
 
-    groups.push_back({"title",
-                      {"BG-ipad.jpg", "Title-ipad.png", "Spa-ipad.png", "Makeover-ipad.png",
-                       "Dressup-ipad.png", "BT_Arrow_1-ipad.png", "BT_Arrow_2-ipad.png"},
-                      {}});
+    groups.push_back({"title", listOf(title::kPictures), {}});
 
     groups.push_back({"spa",
                       {"ipad_BG_7.jpg", "iphone_5_BG_1.jpg", "ipad_L_MO_Body2.png",
@@ -53,13 +61,7 @@ std::vector<AssetGroup> buildGroups() {
                        "Mask.mp3", "Water_1.mp3", "HairDryer.mp3"},
                       {kStrayHairFamily}});
 
-    groups.push_back({"makeup",
-                      {"ipad_BG_8.jpg", "iphone_5_BG_1.jpg", "ipad_L_MO_Body2.png", "ipad_Hair.png",
-                       "Ipad_Bottem_Slider.png", "ipad_Lance_On.png", "ipad_Eye_Brow_Box_1.png",
-                       "ipad_Makeup_Box.png", "ipad_Makeup_Box_off_1.png", "ipad_Eye_Box_1.png",
-                       "ipad_Eye_Box_Shine_1.png"},
-                      {kEyeFamily, kBrowFamily, kEyeBackFamily, kCheekFamily, kLipFamily,
-                       kShineLipFamily}});
+    groups.push_back({"makeup", listOf(makeup::kPictures), familiesOf(makeup::kFamilies)});
 
     groups.push_back({"dressup",
                       {"ipad_Body.png", "Ipad_BG.png", "Title-ipad.png", "Ipad_Bottem_Slider.png",

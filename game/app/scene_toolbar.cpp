@@ -16,21 +16,13 @@
 #include "game/app/layout_mapping.h"
 #include "game/app/scene_manager.h"
 #include "game/app/shared_audio.h"
+#include "game/app/toolbar_pictures.h"
 #include "game/bridge/interface_jni.h"
 
 namespace game {
 namespace {
 
-constexpr const char* kMenuPicture = "Ipad_Menu.png";
-constexpr const char* kMenuOffPicture = "Ipad_Menu_Off.png";
-constexpr const char* kHomePicture = "Ipad_Home.png";
-constexpr const char* kResetPicture = "Ipad_Reset.png";
-constexpr const char* kCameraPicture = "Ipad_Camera.png";
-constexpr const char* kSoundOnPicture = "Ipad_Sound_On.png";
-constexpr const char* kSoundOffPicture = "Ipad_Sound_Off.png";
-constexpr const char* kNextPicture = "Ipad_Arrow_1.png";
-constexpr const char* kPreviousPicture = "Ipad_Arrow_2.png";
-constexpr const char* kFinishPicture = "BT_Camera_PG_4-ipad.png";
+using namespace toolbar;
 
 /// Above every other node of the scene.
 constexpr int kToolbarZOrder = INT_MAX;

@@ -5,9 +5,12 @@
 #include "engine/base/log.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/sprite.h"
+#include "game/app/asset_catalog.h"
 #include "game/app/game_state.h"
 #include "game/app/scene_manager.h"
+#include "game/app/screen.h"
 #include "game/app/shared_audio.h"
+#include "game/makeup/makeup_pictures.h"
 #include "game/bridge/interface_jni.h"
 
 namespace game {
@@ -15,36 +18,31 @@ namespace {
 
 constexpr const char* kLogTag = "Makeover";
 
-/// A face element: picture, design rect (top-left origin, y down), z-order, shown when built.
+/// A face element: its picture (a single name, or picture 1 of a family), design rect (top-left
+/// origin, y down), z-order, shown when built.
 struct FaceElement {
     const char* picture;
+    const AssetFamily* family;
     engine::Rect designRect;
     int zOrder;
     bool visible;
 };
 
-constexpr FaceElement kBody{"ipad_L_MO_Body2.png", {35, 238, 699, 786}, 0, true};
-constexpr FaceElement kEyeBack{"ipad_L_MO_Eey_Back_1.png", {233, 412, 297, 82}, 0, false};
-constexpr FaceElement kEye{"ipad_L_MO_Eye_1.png", {251, 448, 260, 66}, 1, true};
-constexpr FaceElement kBrow{"ipad_L_MO_Brow_1.png", {236, 404, 297, 28}, 6, true};
-constexpr FaceElement kLip{"ipad_L_MO_Lip_1.png", {326, 599, 111, 57}, 0, true};
-constexpr FaceElement kCheek{"ipad_L_MO_Chick_1.png", {241, 495, 283, 178}, 0, false};
-constexpr FaceElement kHair{"ipad_Hair.png", {114, 167, 482, 585}, 6, true};
+constexpr FaceElement kBody{makeup::kBodyPicture, nullptr, {35, 238, 699, 786}, 0, true};
+constexpr FaceElement kEyeBack{nullptr, &kEyeBackFamily, {233, 412, 297, 82}, 0, false};
+constexpr FaceElement kEye{nullptr, &kEyeFamily, {251, 448, 260, 66}, 1, true};
+constexpr FaceElement kBrow{nullptr, &kBrowFamily, {236, 404, 297, 28}, 6, true};
+constexpr FaceElement kLip{nullptr, &kLipFamily, {326, 599, 111, 57}, 0, true};
+constexpr FaceElement kCheek{nullptr, &kCheekFamily, {241, 495, 283, 178}, 0, false};
+constexpr FaceElement kHair{makeup::kHairPicture, nullptr, {114, 167, 482, 585}, 6, true};
 
-constexpr const char* kTallPhoneBackground = "iphone_5_BG_1.jpg";
-constexpr const char* kBackground = "ipad_BG_8.jpg";
 constexpr engine::Vec2 kBackgroundPoint{384.0f, 512.0f};
-constexpr const char* kBottomSlider = "Ipad_Bottem_Slider.png";
 constexpr engine::Vec2 kBottomSliderPoint{384.0f, 65.0f};
 constexpr int kBottomSliderZOrder = 10;
 
 }  // namespace
 
-std::shared_ptr<Makeover> Makeover::create() {
-    auto screen = std::make_shared<Makeover>();
-    if (!screen->init()) return nullptr;
-    return screen;
-}
+std::shared_ptr<Makeover> Makeover::create() { return makeScreen<Makeover>(); }
 
 Makeover::Makeover() : winSize(engine::SceneController::instance().getWinSize()) {}
 
@@ -53,19 +51,15 @@ bool Makeover::init() {
     setUpLayout(winSize, kMakeoverRule);
     pageIndex = 0;
 
-    auto listener = std::make_shared<engine::TouchListener>();
-    listener->onTouchesBegan = [this](const std::vector<engine::Touch>& t) { onTouchesBegan(t); };
-    listener->onTouchesMoved = [this](const std::vector<engine::Touch>& t) { onTouchesMoved(t); };
-    listener->onTouchesEnded = [this](const std::vector<engine::Touch>& t) { onTouchesEnded(t); };
-    addTouchListener(listener);
+    listenToTouches(*this);
 
     std::shared_ptr<engine::Sprite> bg;
     if (deviceCheck == kTallPhoneProfile) {
-        bg = engine::Sprite::create(kTallPhoneBackground);
+        bg = engine::Sprite::create(makeup::kTallPhoneBackgroundPicture);
         bg->setPosition(winSize.width / 2.0f, winSize.height / 2.0f);
         bg->setScale(minScale);
     } else {
-        bg = engine::Sprite::create(kBackground);
+        bg = engine::Sprite::create(makeup::kBackgroundPicture);
         bg->setPosition(GetPosition(kBackgroundPoint));
         bg->setScale(xScale, yScale);
     }
@@ -83,7 +77,7 @@ bool Makeover::init() {
 
 void Makeover::addinitial() {
     auto place = [this](const FaceElement& e) {
-        auto sprite = engine::Sprite::create(e.picture);
+        auto sprite = engine::Sprite::create(e.family ? e.family->name(e.family->first) : e.picture);
         sprite->setPosition(GetPositionMin(getPointFromRect(e.designRect)));
         sprite->setScale(minScale);
         addChild(sprite, e.zOrder);
@@ -99,7 +93,7 @@ void Makeover::addinitial() {
     cheekLayer = place(kCheek);
     hair = place(kHair);
 
-    auto slider = engine::Sprite::create(kBottomSlider);
+    auto slider = engine::Sprite::create(makeup::kBottomSliderPicture);
     slider->setPosition(GetPosition(kBottomSliderPoint));
     slider->setScale(xScale, yScale);
     bottomSlider = slider.get();
@@ -125,18 +119,17 @@ void Makeover::reportFields(engine::FieldReport& report) const {
 // --- Toolbar -------------------------------------------------------------------------------
 
 void Makeover::addMenuItem() {
-    SceneToolbarDef def;
-    def.handlers.drawerButton = [this](engine::Node* s) { onmnmenu(s); };
-    def.handlers.home = [this](engine::Node* s) { onmnuhome(s); };
-    def.handlers.reset = [this](engine::Node* s) { onmnurefresh(s); };
-    def.handlers.camera = [this](engine::Node* s) { onmnucamera(s); };
-    def.handlers.sound = [this](engine::Node* s) { onmnusound(s); };
-    def.handlers.next = [this](engine::Node* s) { onmnunext(s); };
-    def.handlers.previous = [this](engine::Node* s) { onmnuprevipus(s); };
-    def.handlers.disablemenu = [this] { disablemenu(); };
-    def.homeShowsVideoAdvert = true;
-    def.resetTarget = &SceneManager::goMakeover;
-    toolbar.build(*this, *this, std::move(def));
+    buildToolbar(*this, toolbar,
+                 {.drawerButton = &Makeover::onmnmenu,
+                  .home = &Makeover::onmnuhome,
+                  .reset = &Makeover::onmnurefresh,
+                  .camera = &Makeover::onmnucamera,
+                  .sound = &Makeover::onmnusound,
+                  .next = &Makeover::onmnunext,
+                  .previous = &Makeover::onmnuprevipus,
+                  .disablemenu = &Makeover::disablemenu,
+                  .homeShowsVideoAdvert = true,
+                  .resetTarget = &SceneManager::goMakeover});
 }
 
 void Makeover::soundCheck() { toolbar.soundCheck(); }

@@ -29,7 +29,7 @@ void Makeover::onmnuprevipus(engine::Node*) {
 }
 
 void Makeover::showPage(int page) {
-    for (const MakeupKind& k : kMakeupBoxes) box(k.kind)->setVisible(k.page == page);
+    for (const MakeupBox& row : kMakeupBoxes) (this->*row.box)->setVisible(row.page == page);
 }
 
 void Makeover::writeLookState() const {

@@ -1,5 +1,5 @@
 // The make-up boxes of Makeover: the palette menu, the choice cycle of each tap and the face
-// picture of a choice. Leans on the kind table of makeup_palette.h.
+// picture of a choice. Leans on the box table of makeup_palette.h.
 #include "game/makeup/makeup_palette.h"
 
 #include <climits>
@@ -9,6 +9,7 @@
 
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
+#include "game/app/screen.h"
 #include "game/makeup/makeover.h"
 
 namespace game {
@@ -19,9 +20,9 @@ constexpr int kPaletteZOrder = INT_MAX;
 
 }  // namespace
 
-const MakeupKind* makeupKind(int kind) {
-    for (const MakeupKind& k : kMakeupBoxes) {
-        if (k.kind == kind) return &k;
+const MakeupBox* makeupBox(int kind) {
+    for (const MakeupBox& row : kMakeupBoxes) {
+        if (row.kind == kind) return &row;
     }
     return nullptr;
 }
@@ -40,26 +41,18 @@ std::string makeupPictureName(const char* prefix, int choice, int count) {
 }
 
 void Makeover::fillMakeupTables() {
-    for (const MakeupKind& k : kMakeupBoxes) {
-        itemMax[k.kind] = k.itemMax;
-        itemWrap[k.kind] = k.itemWrap;
-        itemCount[k.kind] = k.itemCount;
+    for (const MakeupBox& row : kMakeupBoxes) {
+        itemMax[row.kind] = row.itemMax;
+        itemWrap[row.kind] = row.itemWrap;
+        itemCount[row.kind] = row.family.count();
     }
 }
 
 void Makeover::addToolMenu() {
-    using Handler = void (Makeover::*)(engine::Node*);
-    // Same order as kMakeupBoxes.
-    const Handler handlers[] = {&Makeover::eye_scroll,      &Makeover::eyeBrow_scroll, &Makeover::eyeBack_scroll,
-                                &Makeover::eyeLiner_scroll, &Makeover::lipStic_scroll, &Makeover::lipSticJari_scroll};
-    engine::ImageMenuItem** fields[] = {&eyeBox, &eyeBrowBox, &eyeBackBox, &cheekBox, &lipsticBox, &shineLipBox};
-
     std::vector<std::shared_ptr<engine::ImageMenuItem>> boxes;
-    for (std::size_t i = 0; i < std::size(kMakeupBoxes); ++i) {
-        const Handler handler = handlers[i];
-        auto item = engine::ImageMenuItem::create(kMakeupBoxes[i].boxPicture, kMakeupBoxes[i].boxPicture,
-                                                  [this, handler](engine::Node* sender) { (this->*handler)(sender); });
-        *fields[i] = item.get();
+    for (const MakeupBox& row : kMakeupBoxes) {
+        auto item = makeMenuItem(*this, row.boxPicture, row.handler);
+        this->*row.box = item.get();
         boxes.push_back(item);
     }
     auto menu = engine::Menu::create(boxes);
@@ -68,36 +61,22 @@ void Makeover::addToolMenu() {
     addChild(menu, kPaletteZOrder);
 
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const MakeupKind& k = kMakeupBoxes[i];
+        const MakeupBox& row = kMakeupBoxes[i];
         boxes[i]->setScale(minScale);
-        boxes[i]->setVisible(k.page == 0);
+        boxes[i]->setVisible(row.page == 0);
         // Window positions scaled by minScale alone, not through the design mapping.
-        boxes[i]->setPosition(k.boxPoint.x * minScale, k.boxPoint.y * minScale);
+        boxes[i]->setPosition(row.boxPoint.x * minScale, row.boxPoint.y * minScale);
     }
 }
 
 engine::Sprite* Makeover::faceLayer(int kind) const {
-    switch (kind) {
-        case 1: return eyeLayer;
-        case 2: return browLayer;
-        case 3: return eyeBackLayer;
-        case 5: return cheekLayer;
-        case 6:
-        case 7: return lipLayer;
-        default: return nullptr;
-    }
+    const MakeupBox* row = makeupBox(kind);
+    return row ? this->*row->layer : nullptr;
 }
 
 engine::ImageMenuItem* Makeover::box(int kind) const {
-    switch (kind) {
-        case 1: return eyeBox;
-        case 2: return eyeBrowBox;
-        case 3: return eyeBackBox;
-        case 5: return cheekBox;
-        case 6: return lipsticBox;
-        case 7: return shineLipBox;
-        default: return nullptr;
-    }
+    const MakeupBox* row = makeupBox(kind);
+    return row ? this->*row->box : nullptr;
 }
 
 void Makeover::tapBox(int kind) {
@@ -115,9 +94,9 @@ void Makeover::tapBox(int kind) {
 }
 
 void Makeover::setImage(engine::Sprite* layer, int choice, int kind, int count) {
-    const MakeupKind* k = makeupKind(kind);
-    if (!layer || !k) return;
-    layer->setPicture(makeupPictureName(k->picturePrefix, choice, count));
+    const MakeupBox* row = makeupBox(kind);
+    if (!layer || !row) return;
+    layer->setPicture(makeupPictureName(row->family.prefix, choice, count));
 }
 
 void Makeover::eye_scroll(engine::Node*) { tapBox(1); }

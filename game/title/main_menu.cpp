@@ -10,20 +10,16 @@
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
 #include "game/app/game_state.h"
+#include "game/app/screen.h"
 #include "game/app/shared_audio.h"
 #include "game/bridge/interface_jni.h"
+#include "game/title/title_pictures.h"
 
 namespace game {
 
 namespace {
 
-constexpr const char* kBackgroundPicture = "BG-ipad.jpg";
-constexpr const char* kTitlePicture = "Title-ipad.png";
-constexpr const char* kSpaCardPicture = "Spa-ipad.png";
-constexpr const char* kMakeoverCardPicture = "Makeover-ipad.png";
-constexpr const char* kDressupCardPicture = "Dressup-ipad.png";
-constexpr const char* kNextArrowPicture = "BT_Arrow_1-ipad.png";
-constexpr const char* kPrevArrowPicture = "BT_Arrow_2-ipad.png";
+using namespace title;
 
 constexpr int kBackgroundZ = 0;
 constexpr int kTitleZ = 0;
@@ -74,11 +70,7 @@ CardXs cardXsForPage(float page, float x, float width) {
 
 }  // namespace
 
-std::shared_ptr<MainMenu> MainMenu::create() {
-    auto screen = std::make_shared<MainMenu>();
-    if (!screen->init()) return nullptr;
-    return screen;
-}
+std::shared_ptr<MainMenu> MainMenu::create() { return makeScreen<MainMenu>(); }
 
 MainMenu::MainMenu() {
     const engine::Size window = engine::SceneController::instance().getWinSize();
@@ -92,12 +84,7 @@ bool MainMenu::init() {
 
     InterfaceJNI::BannerShow_Footer();
 
-    auto listener = std::make_shared<engine::TouchListener>();
-    listener->onTouchesBegan = [this](const std::vector<engine::Touch>& t) { onTouchesBegan(t); };
-    listener->onTouchesMoved = [this](const std::vector<engine::Touch>& t) { onTouchesMoved(t); };
-    listener->onTouchesEnded = [this](const std::vector<engine::Touch>& t) { onTouchesEnded(t); };
-    addTouchListener(listener);
-    touchListener = std::move(listener);
+    touchListener = listenToTouches(*this);
 
     auto bg = engine::Sprite::create(kBackgroundPicture);
     bg->setPosition(winSize.width / 2.0f, winSize.height / 2.0f);
@@ -126,10 +113,8 @@ void MainMenu::addinitial() {
 }
 
 void MainMenu::addMenuItem() {
-    auto next = engine::ImageMenuItem::create(kNextArrowPicture, kNextArrowPicture,
-                                              [this](engine::Node* sender) { onNext(sender); });
-    auto prev = engine::ImageMenuItem::create(kPrevArrowPicture, kPrevArrowPicture,
-                                              [this](engine::Node* sender) { onPrev(sender); });
+    auto next = makeMenuItem(*this, kNextArrowPicture, &MainMenu::onNext);
+    auto prev = makeMenuItem(*this, kPrevArrowPicture, &MainMenu::onPrev);
     next->setScale(minScale);
     prev->setScale(minScale);
     nextArrow = next.get();

@@ -12,7 +12,7 @@
 #include "engine/scene/menu.h"
 #include "game/app/layout_mapping.h"
 #include "game/app/scene_toolbar.h"
-#include "game/makeup/play_screen_fixture.h"
+#include "game/support/play_screen_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/scene/field_report.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
-#include "game/makeup/play_screen_fixture.h"
+#include "game/support/play_screen_fixture.h"
 
 namespace {
 

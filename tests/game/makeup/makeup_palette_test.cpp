@@ -9,7 +9,7 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "game/makeup/makeup_palette.h"
-#include "game/makeup/play_screen_fixture.h"
+#include "game/support/play_screen_fixture.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ TEST_F(MakeupPaletteTest, SetImageNamesTheChoiceModuloTheCount) {
     }
     EXPECT_FALSE(screen->lipLayer->isVisible()) << "setImage leaves the visibility alone";
     EXPECT_EQ(game::makeupPictureName("ipad_L_MO_Eye_", 12, 6), "ipad_L_MO_Eye_6.png");
-    EXPECT_EQ(game::makeupKind(4), nullptr);
+    EXPECT_EQ(game::makeupBox(4), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Test fixture for the make-up screen and its toolbar: a clean engine (with a private writable
-// directory) and a view of a chosen size, the generated assets, and helpers that press items through
-// queued touches and run frames on the virtual clock.
+// Test fixture for the play screens and their toolbar: a clean engine (with a private writable
+// directory) and a view of a chosen size, the generated assets, and helpers that show a screen as
+// navigation would, press items and drag fingers through queued touches, and run frames on the
+// virtual clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,15 +49,17 @@ protected:
         ASSERT_TRUE(engine::settings().flush());
     }
 
-    /// Builds the make-up screen and runs it in a scene, as navigation would.
-    std::shared_ptr<game::Makeover> showMakeover() {
-        auto screen = game::Makeover::create();
+    /// Builds a screen by its factory and runs it in a scene, as navigation would.
+    template <class Screen>
+    std::shared_ptr<Screen> show() {
+        auto screen = Screen::create();
         EXPECT_NE(screen, nullptr);
         auto scene = engine::Scene::create();
         scene->addChild(screen);
         engine::SceneController::instance().runWithScene(scene);
         return screen;
     }
+    std::shared_ptr<game::Makeover> showMakeover() { return show<game::Makeover>(); }
 
     void runFrames(int n) {
         for (int i = 0; i < n; ++i) engine::SceneController::instance().mainLoop(kFrame);
@@ -77,6 +80,21 @@ protected:
         touches.queueTouch(engine::TouchPhase::Began, id, viewPoint);
         touches.queueTouch(engine::TouchPhase::Ended, id, viewPoint);
     }
+    /// A finger put down at `from`, moved in `steps` equal steps (one frame each) to `to` and lifted
+    /// there; view-space points.
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 10, int id = 0) {
+        auto& touches = engine::SceneController::instance().getTouchDispatcher();
+        touches.queueTouch(engine::TouchPhase::Began, id, from);
+        runFrames(1);
+        for (int i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            touches.queueTouch(engine::TouchPhase::Moved, id, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+            runFrames(1);
+        }
+        touches.queueTouch(engine::TouchPhase::Ended, id, to);
+        runFrames(1);
+    }
+
     /// Presses a node with a touch and runs the frame that delivers it.
     void tap(const engine::Node* node) {
         queueTap(node);

@@ -1,0 +1,94 @@
+// Every picture and sound a screen asks for, while it is built and played, is one the asset list
+// provides (so the generated assets never leave a placeholder). One row per screen: how to show it
+// and what to press on it; a new screen adds its row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/texture_cache.h"
+#include "game/app/asset_catalog.h"
+#include "game/app/game_state.h"
+#include "game/makeup/makeover.h"
+#include "game/makeup/makeup_palette.h"
+#include "game/support/play_screen_fixture.h"
+#include "game/title/main_menu.h"
+
+namespace {
+
+using glowtest::PlayScreenTest;
+
+class ScreenPicturesTest : public PlayScreenTest {
+public:
+    // The rows below drive the screens through these.
+    using PlayScreenTest::runSeconds;
+    using PlayScreenTest::show;
+    using PlayScreenTest::tap;
+
+    /// Opens and closes the drawer and flips the sound twice: every toolbar picture swap.
+    void playToolbar(game::SceneToolbar& toolbar) {
+        tap(toolbar.drawerButton);
+        runSeconds(0.6);
+        tap(toolbar.soundItem);
+        tap(toolbar.soundItem);
+        tap(toolbar.drawerButton);
+        runSeconds(0.6);
+    }
+};
+
+struct ScreenRow {
+    const char* name;
+    /// Shows the screen and plays everything on it that does not leave it.
+    std::function<void(ScreenPicturesTest&)> showAndPlay;
+};
+
+const ScreenRow kScreens[] = {
+    {"MainMenu",
+     [](ScreenPicturesTest& t) {
+         auto screen = t.show<game::MainMenu>();
+         for (int i = 0; i < 3; ++i) t.tap(screen->nextArrow);
+         for (int i = 0; i < 3; ++i) t.tap(screen->prevArrow);
+     }},
+    {"Makeover",
+     [](ScreenPicturesTest& t) {
+         auto screen = t.show<game::Makeover>();
+         t.playToolbar(screen->toolbar);
+         for (int page = 0; page < 2; ++page) {
+             for (const game::MakeupBox& row : game::kMakeupBoxes) {
+                 if (row.page != page) continue;
+                 for (int i = 0; i < row.itemMax + 1; ++i) t.tap(screen.get()->*row.box);
+             }
+             if (page == 0) t.tap(screen->toolbar.nextArrow);
+         }
+     }},
+};
+
+TEST_F(ScreenPicturesTest, EveryPictureAndSoundAScreenUsesIsListed) {
+    const auto listed = game::allAssetNames();
+    auto isListed = [&](const std::string& name) { return std::binary_search(listed.begin(), listed.end(), name); };
+    for (const ScreenRow& row : kScreens) {
+        for (bool tallPhone : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (tallPhone ? " on the tall phone" : " on the tablet"));
+            startEngine(tallPhone ? engine::Size{640, 1136} : engine::Size{768, 1024});
+            deviceCheck = tallPhone ? game::kTallPhoneProfile : 0;
+            row.showAndPlay(*this);
+
+            const auto pictures = engine::SceneController::instance().getTextureCache().names();
+            // A screen that asked for nothing would pass for the wrong reason.
+            EXPECT_GT(pictures.size(), 3u);
+            for (const std::string& name : pictures) EXPECT_TRUE(isListed(name)) << name << " is not in the asset list";
+            for (const auto& effect : recorder().playedEffects()) {
+                EXPECT_TRUE(isListed(effect.file)) << effect.file << " is not in the asset list";
+            }
+            const std::string& music = recorder().musicFile();
+            if (!music.empty()) {
+                EXPECT_TRUE(isListed(music)) << music << " is not in the asset list";
+            }
+        }
+    }
+}
+
+}  // namespace
