@@ -1,5 +1,6 @@
 // The make-up scene reached through the executable from the title screen's make-up card: taps on
 // a lip box change what a shot shows at the lips, and the colour there is the chosen lip picture's.
+// The hair, in every shot of the scene, ends inside its box instead of being cut off at its edge.
 // Positions come from the game's own dumps; the pictures are read from the assets the run used.
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -23,6 +25,21 @@ e2e::GameRun runMakeupScript(const std::string& folder, const std::string& devic
     return e2e::runGame({"--headless", "--device", device, "--assets", assetsFolder(), "--data-dir", folder + "/data",
                          "--script", "play.script"},
                         folder);
+}
+
+/// The script lines that open the make-up scene from the title screen: the next arrow, then the
+/// make-up card on page 1, both found in the game's own dumps.
+void scriptToMakeup(const std::string& folder, const std::string& device, float height, std::string* script) {
+    ASSERT_EQ(runMakeupScript(folder, device, "dump title.json\n").exitCode, 0);
+    const auto title = e2e::readDump(folder + "/title.json");
+    const auto* arrow = e2e::findNodeByPicture(title["nodes"], "BT_Arrow_1-ipad.png");
+    ASSERT_NE(arrow, nullptr);
+    const std::string toPage1 = e2e::tapLine(e2e::viewCentre(*arrow, height));
+    ASSERT_EQ(runMakeupScript(folder, device, toPage1 + "dump paged.json\n").exitCode, 0);
+    const auto paged = e2e::readDump(folder + "/paged.json");
+    const auto* card = e2e::findNodeByPicture(paged["nodes"], "Makeover-ipad.png");
+    ASSERT_NE(card, nullptr);
+    *script = toPage1 + e2e::tapLine(e2e::viewCentre(*card, height)) + "frames 1\n";
 }
 
 struct Rgb {
@@ -82,17 +99,8 @@ TEST_P(MakeupShotTest, aShotShowsTheChosenLipColourAtTheLips) {
     const ShotCase& c = GetParam();
     const std::string folder = e2e::freshTestFolder();
 
-    // Title screen: next arrow, then the make-up card on page 1.
-    ASSERT_EQ(runMakeupScript(folder, c.device, "dump title.json\n").exitCode, 0);
-    const auto title = e2e::readDump(folder + "/title.json");
-    const auto* arrow = e2e::findNodeByPicture(title["nodes"], "BT_Arrow_1-ipad.png");
-    ASSERT_NE(arrow, nullptr);
-    const std::string toPage1 = e2e::tapLine(e2e::viewCentre(*arrow, c.height));
-    ASSERT_EQ(runMakeupScript(folder, c.device, toPage1 + "dump paged.json\n").exitCode, 0);
-    const auto paged = e2e::readDump(folder + "/paged.json");
-    const auto* card = e2e::findNodeByPicture(paged["nodes"], "Makeover-ipad.png");
-    ASSERT_NE(card, nullptr);
-    const std::string toMakeup = toPage1 + e2e::tapLine(e2e::viewCentre(*card, c.height)) + "frames 1\n";
+    std::string toMakeup;
+    ASSERT_NO_FATAL_FAILURE(scriptToMakeup(folder, c.device, c.height, &toMakeup));
 
     // The make-up scene as it opens: the default lips.
     auto run = runMakeupScript(folder, c.device, toMakeup + "dump makeup.json\nshot default.png\n");
@@ -154,5 +162,97 @@ INSTANTIATE_TEST_SUITE_P(
                     ShotCase{"ipadRetinaLipstick", "ipad-retina", 2048, "ipad_Eye_Box_1.png", 5,
                              "ipad_L_MO_Lip_5.png", 6}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The colour most of a picture's fully opaque pixels have: the fill of the hair.
+Rgb commonOpaqueColour(const engine::Image& image) {
+    std::map<int, int> counts;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.row(y)[x * 4 + 3] != 255) continue;
+            const Rgb c = pixelAt(image, x, y);
+            ++counts[(c.r << 16) | (c.g << 8) | c.b];
+        }
+    }
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == counts.end()) return {};
+    return {most->first >> 16, (most->first >> 8) & 0xff, most->first & 0xff};
+}
+
+struct DeviceCase {
+    const char* device;
+    float height;
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.device; }
+
+class MakeupHairShotTest : public testing::TestWithParam<DeviceCase> {};
+
+// A hair picture drawn up to its edge shows as a straight vertical or horizontal cut along the
+// sprite's box. Inside each edge of the hair's box, a band a few window pixels wide has no pixel
+// of the hair's colour, while the box as a whole shows plenty of it.
+TEST_P(MakeupHairShotTest, theHairEndsInsideItsBoxOnScreen) {
+    const DeviceCase& c = GetParam();
+    const std::string folder = e2e::freshTestFolder();
+    std::string toMakeup;
+    ASSERT_NO_FATAL_FAILURE(scriptToMakeup(folder, c.device, c.height, &toMakeup));
+    const auto run = runMakeupScript(folder, c.device, toMakeup + "wait 0.5\ndump makeup.json\nshot makeup.png\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto makeup = e2e::readDump(folder + "/makeup.json");
+    ASSERT_EQ(makeup["screen"], "Makeover");
+    const auto* hair = e2e::findNodeByPicture(makeup["nodes"], "ipad_Hair.png");
+    ASSERT_NE(hair, nullptr);
+    const auto hairPicture = engine::decodeImageFile(assetsFolder() + "/ipad_Hair.png");
+    ASSERT_TRUE(hairPicture.has_value());
+    const Rgb hairColour = commonOpaqueColour(*hairPicture);
+    const engine::Image shot = e2e::readShot(folder + "/makeup.png");
+    ASSERT_FALSE(shot.empty());
+
+    // The box in window pixels (view space, y down), the pixels wholly inside it.
+    const auto& box = hair->at("box");
+    const float boxLeft = box[0].get<float>(), boxBottom = box[1].get<float>();
+    const float boxWidth = box[2].get<float>(), boxHeight = box[3].get<float>();
+    const int left = std::max(0, static_cast<int>(std::ceil(boxLeft)));
+    const int right = std::min(shot.width, static_cast<int>(std::floor(boxLeft + boxWidth)));
+    const int top = std::max(0, static_cast<int>(std::ceil(c.height - boxBottom - boxHeight)));
+    const int bottom = std::min(shot.height, static_cast<int>(std::floor(c.height - boxBottom)));
+    ASSERT_GT(right - left, 100);
+    ASSERT_GT(bottom - top, 100);
+
+    auto hairPixels = [&](int x0, int x1, int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (difference(pixelAt(shot, x, y), hairColour) <= 6) ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(hairPixels(left, right, top, bottom), (right - left) * (bottom - top) / 10)
+        << "the shot hardly shows the hair's colour in its box";
+    constexpr int kBand = 3;
+    struct Band {
+        const char* edge;
+        int x0, x1, y0, y1;
+    };
+    const Band bands[] = {{"left", left, left + kBand, top, bottom},
+                          {"right", right - kBand, right, top, bottom},
+                          {"top", left, right, top, top + kBand},
+                          {"bottom", left, right, bottom - kBand, bottom}};
+    for (const Band& b : bands) {
+        EXPECT_EQ(hairPixels(b.x0, b.x1, b.y0, b.y1), 0)
+            << "hair cut off straight along the " << b.edge << " edge of its box, columns " << b.x0 << " to "
+            << b.x1 - 1 << ", rows " << b.y0 << " to " << b.y1 - 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MakeupHairShotTest,
+                         testing::Values(DeviceCase{"ipad", 1024}, DeviceCase{"iphone5", 1136},
+                                         DeviceCase{"ipad-retina", 2048}),
+                         [](const auto& info) {
+                             std::string name = info.param.device;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace

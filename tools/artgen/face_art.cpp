@@ -377,7 +377,8 @@ void addFaceArt(ArtTable& table) {
     family(game::kShineLipFamily, kLipRect, 111, 57, [](cairo_t* cr, int n) { drawLipstick(cr, n, true); });
 
     table.picture("ipad_Hair.png", 482, 585, inRect(kMakeupHairRect, [](cairo_t* cr) {
-        drawHairStyle(cr, 0, kMakeupHairRect.y + kMakeupHairRect.h - 6, 1.0);
+        // The locks end 10 units above the rectangle's bottom, clear of it with their outline.
+        drawHairStyle(cr, 0, kMakeupHairRect.y + kMakeupHairRect.h - 10, 1.0);
     }));
     // Dress-up hair: the same styles drawn in face space through the dress-up mapping.
     constexpr DesignRect hairRect{186, 68, 347, 379};

@@ -162,7 +162,10 @@ HairLook hairLook(int style) {
     case 4: return {hex(0xc8502a), 20, 60, false, 2, 1};
     case 5: return {hex(0xf08ac8), 30, 70, false, 3, 2};
     case 6: return {hex(0xb8a0e8), 40, 110, false, 4, 1};
-    default: return {hex(0x6b3e22), 55, 130, false, 0, 1};
+    // The make-up hair's rectangle is not centred on the face: it reaches only 213 units to the
+    // right of the face centre. A volume of 30 keeps the mass, its outline and the bulge of its
+    // locks about 12 units inside that edge, so the picture ends in transparent pixels there.
+    default: return {hex(0x6b3e22), 30, 130, false, 0, 1};
     }
 }
 

@@ -217,6 +217,30 @@ TEST(AssetPictures, FaceLayersLandOnTheFaceAndHairLeavesItClear) {
     }
 }
 
+// Hair that reaches a picture's edge shows on screen as a straight cut along the sprite's box. Every
+// hair picture ends, outline and anti-aliasing included, inside a fully transparent frame.
+TEST(AssetPictures, HairEndsInsideItsPicture) {
+    constexpr int kFrame = 4;
+    std::vector<std::string> names{"ipad_Hair.png"};
+    for (const std::string& name : game::kDressupHairFamily.names()) names.push_back(name);
+    for (const std::string& name : names) {
+        const engine::Image& image = picture(name);
+        ASSERT_GT(image.width, 2 * kFrame) << name;
+        ASSERT_GT(image.height, 2 * kFrame) << name;
+        int opaque = 0, framed = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                if (alphaAt(image, x, y) == 0) continue;
+                ++opaque;
+                const bool inFrame = x < kFrame || y < kFrame || x >= image.width - kFrame || y >= image.height - kFrame;
+                if (inFrame) ++framed;
+            }
+        }
+        EXPECT_GT(opaque, image.width * image.height / 20) << name << " shows hardly any hair";
+        EXPECT_EQ(framed, 0) << name << " has hair within " << kFrame << " pixels of its edge";
+    }
+}
+
 TEST(AssetPictures, ClothingIsLightEnoughForTints) {
     std::vector<std::string> clothing;
     for (const game::AssetFamily& f : {game::kDressFamily, game::kSocksFamily, game::kGlovesFamily}) {
