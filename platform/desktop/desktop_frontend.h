@@ -1,5 +1,6 @@
-// The desktop front end: an SDL2 window showing the game's frames, mouse and touch input as
-// touches, SDL2_mixer sound, the desktop host and the message-box overlay.
+// The desktop front end: an SDL2 window showing the game's frames (DesktopWindow), mouse and
+// touch input as touches and keys for the overlays (DesktopInput), SDL2_mixer sound, the desktop
+// host and the message-box overlay (ModalOverlays).
 #pragma once
 
 #include <memory>

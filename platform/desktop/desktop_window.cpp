@@ -1,0 +1,90 @@
+// The desktop window and its presenting. The frame is placed by hand rather than through SDL's
+// logical size, which would also rewrite mouse positions behind the input translator's back.
+#include "platform/desktop/desktop_window.h"
+
+#include <cstdio>
+
+namespace platform {
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize window, WindowSize device) {
+    std::unique_ptr<DesktopWindow> w(new DesktopWindow());
+    w->device_ = device;
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    w->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.width, window.height,
+                                  SDL_WINDOW_RESIZABLE);
+    if (!w->window_) {
+        std::fprintf(stderr, "glowparlour: cannot open a window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    // The frame is composed on the CPU already; all that is left is one copy (and a scale when
+    // the window is smaller), which SDL's software renderer does straight into the window. A GL
+    // renderer would save that little on a GPU, and on machines without one (Mesa's llvmpipe,
+    // Xvfb) it costs most of a core at 60 frames a second. SDL_RENDER_DRIVER still picks another.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        std::fprintf(stderr, "glowparlour: cannot draw into the window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    // The scale quality is taken when the texture is made.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    w->texture_ =
+        SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, device.width, device.height);
+    if (!w->texture_) {
+        std::fprintf(stderr, "glowparlour: cannot make the frame texture: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    // Frames are opaque: no blending (and no custom blend mode, which software renderers refuse).
+    SDL_SetTextureBlendMode(w->texture_, SDL_BLENDMODE_NONE);
+    return w;
+}
+
+DesktopWindow::~DesktopWindow() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+WindowSize DesktopWindow::size() const {
+    WindowSize s;
+    SDL_GetWindowSize(window_, &s.width, &s.height);
+    return s;
+}
+
+const char* DesktopWindow::rendererName() const {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    return info.name ? info.name : "?";
+}
+
+void DesktopWindow::show(const engine::Image& frame) {
+    SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+    showAgain();
+}
+
+void DesktopWindow::showAgain() {
+    // Placed in output pixels, which are the window's own unless the display scales it.
+    WindowSize output;
+    SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+    const FramePlacement placement = placeFrame(output, device_);
+    const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+}
+
+engine::Image DesktopWindow::readBack() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    engine::Image shot(w, h);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot.pixels.data(), w * 4) != 0) {
+        std::fprintf(stderr, "glowparlour: cannot read the window back: %s\n", SDL_GetError());
+        return {};
+    }
+    for (std::size_t i = 3; i < shot.pixels.size(); i += 4) shot.pixels[i] = 255;
+    return shot;
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// DesktopWindow: the SDL window, its renderer and the streaming texture the game's frames go
+// through. A frame is uploaded and drawn into the window at its placement (scaled, letterboxed),
+// presented, and can be read back as the window shows it. Leans on SDL2 and the frame placement.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/render/image.h"
+#include "platform/desktop/frame_placement.h"
+
+namespace platform {
+
+class DesktopWindow {
+public:
+    /// A resizable window of `window` pixels for frames of `device` pixels; null (after printing
+    /// why) when SDL cannot make one. SDL's video must be started.
+    static std::unique_ptr<DesktopWindow> open(const char* title, WindowSize window, WindowSize device);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    Uint32 id() const { return SDL_GetWindowID(window_); }
+    /// The window's size in the units of SDL's mouse positions.
+    WindowSize size() const;
+    /// The renderer's name, for the log.
+    const char* rendererName() const;
+
+    /// Uploads `frame` (device-sized RGBA) and draws it into the back buffer at its placement.
+    void show(const engine::Image& frame);
+    /// Draws the last frame shown again (the back buffer's contents are undefined after a present).
+    void showAgain();
+    /// Puts the back buffer on screen.
+    void present() { SDL_RenderPresent(renderer_); }
+    /// The whole back buffer, bars included, as it will be presented; empty when SDL cannot read it.
+    engine::Image readBack() const;
+
+private:
+    DesktopWindow() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    WindowSize device_;
+};
+
+}  // namespace platform
