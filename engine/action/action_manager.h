@@ -5,8 +5,10 @@
 // next one.
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <vector>
+
+#include "engine/base/update_list.h"
 
 namespace engine {
 
@@ -28,19 +30,8 @@ public:
     void removeAll();
 
 private:
-    struct Entry {
-        std::shared_ptr<Action> action;
-        Node* target = nullptr;
-        bool removed = false;
-        /// Updates completed when it started: the update numbered so steps it by 0 s.
-        unsigned long long born = 0;
-    };
-    bool isPaused(const Node* target) const;
-    void sweep();
-    std::vector<Entry> entries_;
-    std::vector<Node*> paused_;
-    bool updating_ = false;
-    unsigned long long updates_ = 0;
+    using Entries = UpdateList<Node, std::shared_ptr<Action>>;
+    Entries entries_;
 };
 
 }  // namespace engine

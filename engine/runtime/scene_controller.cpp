@@ -8,7 +8,6 @@
 #include "engine/runtime/scheduler.h"
 #include "engine/runtime/touch_dispatcher.h"
 #include "engine/runtime/view.h"
-#include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -39,7 +38,7 @@ void SceneController::reset() {
     scheduler_->unscheduleAll();
     actions_->removeAll();
     touches_->clear();
-    textures_->removeAll();
+    *textures_ = TextureCache();  // no textures and no assets folder
     view_.reset();
     displayStats_ = false;
     animationInterval_ = 1.0 / 60.0;
@@ -47,7 +46,6 @@ void SceneController::reset() {
     frames_ = 0;
     totalTime_ = 0;
     drawer_ = nullptr;
-    Layer::failNextInitsForTesting(0);
 }
 
 void SceneController::setView(std::shared_ptr<View> view) { view_ = std::move(view); }

@@ -21,8 +21,8 @@ class View;
 class SceneController {
 public:
     static SceneController& instance();
-    /// Back to a fresh state: no view, no scene, no timers, actions, listeners or cached textures,
-    /// clock at 0. For tests and for the start of a run.
+    /// Back to a fresh state: no view, no scene, no timers, actions, listeners, frame drawer,
+    /// cached textures or assets folder, clock at 0. One part of engine::resetProcessState.
     void reset();
 
     View* getView() const { return view_.get(); }

@@ -12,7 +12,8 @@
 #include <functional>
 #include <limits>
 #include <string>
-#include <vector>
+
+#include "engine/base/update_list.h"
 
 namespace engine {
 
@@ -42,7 +43,6 @@ public:
 
 private:
     struct Timer {
-        const void* target = nullptr;
         std::string key;
         Callback callback;
         double interval = 0;
@@ -50,19 +50,14 @@ private:
         unsigned repeat = 0;
         unsigned timesFired = 0;
         double elapsed = 0;
-        /// Updates completed when it was scheduled: the update numbered so counts no time for it.
-        unsigned long long born = 0;
-        bool removed = false;
         bool useDelay = false;
     };
-    Timer* find(const void* target, const std::string& key);
-    const Timer* find(const void* target, const std::string& key) const;
-    void sweep();
+    using Timers = UpdateList<const void, Timer>;
+    Timers::Entry* find(const void* target, const std::string& key);
+    const Timers::Entry* find(const void* target, const std::string& key) const;
+    void fire(Timers::Entry& entry, float dt);
 
-    std::vector<Timer> timers_;
-    std::vector<const void*> paused_;
-    bool updating_ = false;
-    unsigned long long updates_ = 0;
+    Timers timers_;
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// Layer: the screen base. Its init sizes it to the window (or fails on request, for tests of
-// screen factories); its touch listeners go to the dispatcher at its scene-graph priority.
+// Layer: the screen base. Its init sizes it to the window once the init check allows it; its touch
+// listeners go to the dispatcher at its scene-graph priority.
 #include "engine/scene/layer.h"
 
 #include "engine/runtime/scene_controller.h"
@@ -8,17 +8,18 @@
 namespace engine {
 namespace {
 
-int failingInits = 0;
+Layer::InitCheck& initCheck() {
+    static auto* check = new Layer::InitCheck;  // never destroyed: layers may be made at exit
+    return *check;
+}
 
 }  // namespace
 
 Layer::Layer() { setIgnoreAnchorForPosition(true); }
 
 bool Layer::init() {
-    if (failingInits > 0) {
-        --failingInits;
-        return false;
-    }
+    // A copy: the check may replace itself.
+    if (const Layer::InitCheck check = initCheck(); check && !check()) return false;
     setIgnoreAnchorForPosition(true);
     setAnchorPoint({0.0f, 0.0f});
     setPosition(0.0f, 0.0f);
@@ -32,6 +33,6 @@ void Layer::addTouchListener(std::shared_ptr<TouchListener> listener) {
     SceneController::instance().getTouchDispatcher().addListenerWithSceneGraphPriority(std::move(listener), this);
 }
 
-void Layer::failNextInitsForTesting(int count) { failingInits = count < 0 ? 0 : count; }
+void Layer::setInitCheck(InitCheck check) { initCheck() = std::move(check); }
 
 }  // namespace engine

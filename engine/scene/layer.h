@@ -2,6 +2,7 @@
 // all-at-once touch listeners at its scene-graph priority and report its fields to dumps.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,8 +32,11 @@ public:
     /// as long as the layer (it is dropped when the layer is destroyed).
     void addTouchListener(std::shared_ptr<TouchListener> listener);
 
-    /// Makes the next `count` layer initialisations fail; for tests of screen factories.
-    static void failNextInitsForTesting(int count);
+    /// Asked by every layer initialisation before anything else: false makes that init fail (and
+    /// so the screen's factory yield nothing). Null puts back the default, which lets every init
+    /// through.
+    using InitCheck = std::function<bool()>;
+    static void setInitCheck(InitCheck check);
 };
 
 }  // namespace engine

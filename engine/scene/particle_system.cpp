@@ -1,38 +1,34 @@
 // ParticleSystem: emission at a fixed rate from the node's position, simple Euler motion under
-// gravity, linear size and colour over each particle's life. Randomness comes from one seeded
-// generator shared by every system, so a run on the virtual clock repeats exactly.
+// gravity, linear size and colour over each particle's life. Randomness comes from the engine's
+// random source, shared by every system: seeded, a run on the virtual clock repeats exactly.
 #include "engine/scene/particle_system.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <random>
 
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
+#include "engine/base/random_source.h"
 #include "engine/render/canvas.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/scene_controller.h"
+#include "engine/services/services.h"
 
 namespace engine {
 
 namespace {
 
-std::mt19937& randomSource() {
-    static std::mt19937 generator(1u);
-    return generator;
-}
-
-/// Uniform in [-1, 1]; computed from the raw generator so it does not depend on the library's
+/// Uniform in [-1, 1]; computed from the raw values so it does not depend on the library's
 /// distributions.
-float randomMinus1To1() { return static_cast<float>(randomSource()() / 4294967295.0 * 2.0 - 1.0); }
+float randomMinus1To1() { return static_cast<float>(randomSource().next() / 4294967295.0 * 2.0 - 1.0); }
 
 float unitClamp(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
-void ParticleSystem::seedRandom(unsigned seed) { randomSource().seed(seed); }
+void ParticleSystem::seedRandom(unsigned seed) { installRandomSource(std::make_unique<SeededRandomSource>(seed)); }
 
 ParticleSystem::ParticleSystem() = default;
 

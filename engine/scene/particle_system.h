@@ -52,7 +52,8 @@ public:
     void draw(Canvas& canvas, const AffineTransform& toCanvas) const override;
     void onEnter() override;
 
-    /// Seed of the shared random source of all particle systems; a seeded run is repeatable.
+    /// Installs the engine's seeded random source (shared by all particle systems) with this seed;
+    /// a seeded run is repeatable. Any other source goes in through installRandomSource.
     static void seedRandom(unsigned seed);
 
 private:

@@ -1,17 +1,16 @@
-// The service locator: which audio engine, message box and host are installed, the writable
-// directory and its settings store, and the state reporter. Main thread only (the host request log
-// has its own lock). The state is never destroyed, so no service outlives the library it talks to
-// at exit; front ends that need an orderly shutdown install null to drop theirs first.
+// The service locator: which audio engine, message box, host and random source are installed, the
+// writable directory and its settings store, and the state reporter. Main thread only (the host
+// request log has its own lock). The state is never destroyed, so no service outlives the library
+// it talks to at exit; front ends that need an orderly shutdown install null to drop theirs first.
 #include "engine/services/services.h"
 
 #include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
+#include "engine/base/random_source.h"
 #include "engine/services/audio_engine.h"
 #include "engine/services/host.h"
 #include "engine/services/message_box.h"
@@ -25,51 +24,15 @@ namespace {
 constexpr const char* kTag = "Services";
 constexpr const char* kAppFolder = "glowparlour";
 
-/// A scratch writable directory for tests, removed when replaced and at exit.
-class TestDirectory {
-public:
-    ~TestDirectory() { remove(); }
-
-    const std::string& make() {
-        remove();
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = joinPath(tmp && *tmp ? tmp : "/tmp", "glowparlour-test-XXXXXX");
-        if (::mkdtemp(pattern.data())) {
-            path_ = pattern;
-        } else {
-            log(LogLevel::Error, kTag, "cannot make a test directory from %s", pattern.c_str());
-            path_.clear();
-        }
-        return path_;
-    }
-
-    /// Removes only the directory it made itself.
-    void remove() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-        path_.clear();
-    }
-
-private:
-    std::string path_;
-};
-
-TestDirectory& testDirectory() {
-    static TestDirectory directory;
-    return directory;
-}
-
 struct ServiceState {
     std::unique_ptr<AudioEngine> audio = std::make_unique<RecordingAudioEngine>();
     std::unique_ptr<MessageBox> messageBox = std::make_unique<RecordingMessageBox>();
     std::unique_ptr<Host> host = std::make_unique<RecordingHost>();
+    std::unique_ptr<RandomSource> random = std::make_unique<SeededRandomSource>();
 
-    /// Empty: not chosen yet; the default (or a test directory) is picked at first use.
+    /// Empty: not chosen yet; the default is picked at first use.
     std::string writableDir;
     bool writableDirReady = false;
-    /// After a test reset, an unset writable directory means a fresh scratch directory.
-    bool useTestDirectory = false;
 
     std::unique_ptr<SettingsStore> settings;
     StateReporter reporter;
@@ -106,6 +69,12 @@ void installHost(std::unique_ptr<Host> newHost) {
     state().host = newHost ? std::move(newHost) : std::make_unique<RecordingHost>();
 }
 
+RandomSource& randomSource() { return *state().random; }
+
+void installRandomSource(std::unique_ptr<RandomSource> source) {
+    state().random = source ? std::move(source) : std::make_unique<SeededRandomSource>();
+}
+
 std::string defaultWritableDirectory() {
     // XDG asks that a relative XDG_DATA_HOME be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -124,7 +93,7 @@ const std::string& writableDirectory() {
     ServiceState& s = state();
     if (!s.writableDirReady) {
         if (s.writableDir.empty())
-            s.writableDir = s.useTestDirectory ? testDirectory().make() : defaultWritableDirectory();
+            s.writableDir = defaultWritableDirectory();
         if (!makeDirectories(s.writableDir))
             log(LogLevel::Warn, kTag, "cannot make the writable directory %s", s.writableDir.c_str());
         s.writableDirReady = true;
@@ -154,17 +123,9 @@ void reportState(FieldReport& report) {
     if (state().reporter) state().reporter(report);
 }
 
-void resetServicesForTesting() {
-    ServiceState& s = state();
-    s.audio = std::make_unique<RecordingAudioEngine>();
-    s.messageBox = std::make_unique<RecordingMessageBox>();
-    s.host = std::make_unique<RecordingHost>();
-    s.settings.reset();
-    s.reporter = nullptr;
-    s.writableDir.clear();
-    s.writableDirReady = false;
-    s.useTestDirectory = true;
-    testDirectory().remove();
+void resetServices() {
+    // A fresh state, the way a new process finds it (the old one goes with its services).
+    state() = ServiceState{};
     clearHostRequests();
 }
 

@@ -1,6 +1,6 @@
-// The engine's platform services in one place: audio, settings, message box, host, the writable
-// directory, and a reporter of game state for dumps. The platform front end installs real ones;
-// until then headless recorders are used.
+// The engine's platform services in one place: audio, settings, message box, host, the random
+// source, the writable directory, and a reporter of game state for dumps. The platform front end
+// installs real ones; until then headless recorders (and the engine's seeded random source) are used.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@ namespace engine {
 class AudioEngine;
 class Host;
 class MessageBox;
+class RandomSource;
 class RecordingAudioEngine;
 class RecordingMessageBox;
 class SettingsStore;
@@ -33,9 +34,13 @@ RecordingMessageBox* recordingMessageBox();
 Host& host();
 void installHost(std::unique_ptr<Host> host);
 
-/// The writable directory (made on first use). Desktop default: $XDG_DATA_HOME/glowparlour or
-/// ~/.local/share/glowparlour. After resetServicesForTesting, a fresh scratch directory under
-/// $TMPDIR (or /tmp) unless a test sets one; it is removed at the next reset and at exit.
+/// Where randomness comes from. Installing null puts the engine's seeded source back, at its
+/// launch seed.
+RandomSource& randomSource();
+void installRandomSource(std::unique_ptr<RandomSource> source);
+
+/// The writable directory (made on first use): the one set, else the default,
+/// $XDG_DATA_HOME/glowparlour or ~/.local/share/glowparlour.
 const std::string& writableDirectory();
 /// Uses `dir` from now on (empty: the default again); the open settings store is dropped.
 void setWritableDirectory(std::string dir);
@@ -52,9 +57,10 @@ using StateReporter = std::function<void(FieldReport& report)>;
 void setStateReporter(StateReporter reporter);
 void reportState(FieldReport& report);
 
-/// Restores the headless defaults: fresh recorders for audio, message box and host, the host
-/// request log cleared, no state reporter, the settings store dropped, and a fresh scratch
-/// writable directory (made at first use).
-void resetServicesForTesting();
+/// The services as a process starts with them: fresh recorders for audio, message box and host,
+/// the host request log cleared, the seeded random source at its launch seed, no state reporter,
+/// the settings store dropped and no writable directory chosen. One part of
+/// engine::resetProcessState, which is what callers use.
+void resetServices();
 
 }  // namespace engine

@@ -25,7 +25,7 @@ void clearLookState() {
     SineLipIndex = 0;
 }
 
-void resetGameStateForTesting() {
+void resetGameState() {
     deviceCheck = 0;
     LevelIndex = 0;
     clearLookState();

@@ -25,7 +25,8 @@ inline constexpr int32_t kTallPhoneProfile = 5;
 
 /// Sets all seven look-state values to 0.
 void clearLookState();
-/// Every value back to its launch value 0 (a fresh process, for tests).
-void resetGameStateForTesting();
+/// Every value back to its launch value 0, as a fresh process has them. The game's part of a
+/// process-wide reset; engine::resetProcessState does the engine's.
+void resetGameState();
 
 }  // namespace game

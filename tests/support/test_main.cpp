@@ -1,11 +1,11 @@
-// Test runner entry: quiet engine log on stderr (tests capture lines instead) and a fresh engine
-// before every test.
+// Test runner entry: the engine reset as every test fixture does it, so that even a test without
+// one has a quiet log (tests capture lines instead) and a scratch writable directory.
 #include <gtest/gtest.h>
 
-#include "engine/base/log.h"
+#include "tests/support/clean_engine.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    engine::setLogSink(nullptr);
+    testsupport::resetEngine();
     return RUN_ALL_TESTS();
 }

@@ -7,10 +7,12 @@
 #include <limits>
 
 #include "engine/base/log.h"
+#include "engine/base/random_source.h"
 #include "engine/render/compositor.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/particle_description.h"
 #include "engine/scene/scene.h"
+#include "engine/services/services.h"
 #include "tests/engine/render/render_test_support.h"
 
 namespace {
@@ -23,9 +25,8 @@ const std::string kFixtures = std::string(GLOW_TEST_FIXTURES) + "/render/particl
 class ParticleTest : public rendertest::RenderTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
+        rendertest::RenderTest::SetUp();
         controller().getTextureCache().setAssetsDirectory(kFixtures);
-        ParticleSystem::seedRandom(1);
     }
     static void run(ParticleSystem& system, int frames, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < frames; ++i) system.update(dt);
@@ -203,6 +204,36 @@ TEST_F(ParticleTest, SeededRunsRepeatExactly) {
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, runWithSeed(42));
     EXPECT_NE(a, runWithSeed(43));
+}
+
+TEST_F(ParticleTest, EmissionDrawsOnTheInstalledRandomSource) {
+    struct Fixed : engine::RandomSource {
+        explicit Fixed(uint32_t v) : value(v) {}
+        uint32_t next() override { return value; }
+        uint32_t value;
+    };
+    struct Case {
+        const char* name;
+        uint32_t value;
+        float unit;  // where the value lands in [-1, 1]
+    } cases[] = {{"lowest", 0u, -1.0f}, {"middle", 0x80000000u, 0.0f}, {"highest", 0xFFFFFFFFu, 1.0f}};
+    for (const Case& c : cases) {
+        engine::installRandomSource(std::make_unique<Fixed>(c.value));
+        ParticleDescription d = still();
+        d.emissionRate = 60;
+        d.particleLifespan = 2;
+        d.particleLifespanVariance = 1;
+        d.sourcePositionVarianceX = 10;
+        d.sourcePositionVarianceY = 4;
+        auto system = ParticleSystem::createWithDescription(d);
+        system->setPosition(100, 50);
+        run(*system, 1);
+        ASSERT_EQ(system->particleCount(), 1) << c.name;
+        const ParticleSystem::Particle& p = system->particles().front();
+        EXPECT_NEAR(p.position.x, 100 + 10 * c.unit, 1e-3) << c.name;
+        EXPECT_NEAR(p.position.y, 50 + 4 * c.unit, 1e-3) << c.name;
+        EXPECT_NEAR(p.timeLeft, 2 + c.unit - 1.0f / 60.0f, 1e-4) << c.name;
+    }
 }
 
 TEST_F(ParticleTest, UpdatesWhileInTheRunningScene) {

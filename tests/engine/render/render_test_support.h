@@ -1,5 +1,5 @@
 // Helpers of the compositor tests: solid and hand-made textures, pixel access and comparison with
-// a tolerance, and a fixture that also restores the colour mask.
+// a tolerance, and their fixture (the clean engine's, whose reset also puts the colour mask back).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/color_mask.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/scene/sprite.h"
@@ -72,16 +71,6 @@ inline std::shared_ptr<engine::Sprite> spriteAt(std::shared_ptr<engine::Texture>
     return sprite;
 }
 
-class RenderTest : public enginetest::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::setColorMask(true, true, true, true);
-    }
-    void TearDown() override {
-        engine::setColorMask(true, true, true, true);
-        EngineTest::TearDown();
-    }
-};
+using RenderTest = enginetest::EngineTest;
 
 }  // namespace rendertest

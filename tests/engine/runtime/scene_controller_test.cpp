@@ -1,5 +1,5 @@
 // The scene controller: the order of a frame's steps, deferred scene replacement, stopped
-// animation keeping input queued, window size and coordinate conversion, and a pristine reset.
+// animation keeping input queued, window size and coordinate conversion, and the layer init check.
 #include "engine/runtime/scene_controller.h"
 
 #include <gtest/gtest.h>
@@ -114,48 +114,22 @@ TEST_F(SceneControllerTest, WindowSizeAndConversionFollowTheView) {
     EXPECT_TRUE(layer.isIgnoreAnchorForPosition());
 }
 
-TEST_F(SceneControllerTest, LayerInitFailsOnRequest) {
-    engine::Layer::failNextInitsForTesting(2);
-    engine::Layer a, b, c;
-    EXPECT_FALSE(a.init());
-    EXPECT_FALSE(b.init());
-    EXPECT_TRUE(c.init());
-    engine::Layer::failNextInitsForTesting(1);
-    controller().reset();
-    EXPECT_TRUE(a.init()) << "reset disarms it";
-}
+TEST_F(SceneControllerTest, LayerInitGoesAheadOnlyWhenTheInitCheckAllows) {
+    int asked = 0;
+    engine::Layer::setInitCheck([&] { return ++asked > 1; });
+    engine::Layer refused, allowed;
+    EXPECT_FALSE(refused.init());
+    EXPECT_EQ(refused.getContentSize(), engine::Size(0, 0)) << "a refused init leaves the layer as made";
+    EXPECT_TRUE(allowed.init());
+    EXPECT_EQ(asked, 2);
 
-TEST_F(SceneControllerTest, ResetBringsBackAPristineController) {
-    auto scene = runScene();
-    auto layer = std::make_shared<engine::Layer>();
-    ASSERT_TRUE(layer->init());
-    scene->addChild(layer);
-    layer->schedule("tick", [](float) {}, 0);
-    layer->runAction(engine::RotateBy::create(1, 1));
-    layer->addTouchListener(std::make_shared<engine::TouchListener>());
-    controller().replaceScene(engine::Scene::create());
-    controller().setView(engine::View::create("x", {10, 10}));
-    controller().setDisplayStats(true);
-    controller().setAnimationInterval(0.5);
-    controller().stopAnimation();
-    controller().getTextureCache().getTexture("anything.png");
-    touch(TouchPhase::Began, 1, 1);
-
-    controller().reset();
-    EXPECT_EQ(controller().getRunningScene(), nullptr);
-    EXPECT_FALSE(controller().hasPendingScene());
-    EXPECT_FALSE(scene->isRunning());
-    EXPECT_FALSE(layer->isScheduled("tick"));
-    EXPECT_EQ(layer->numberOfRunningActions(), 0u);
-    EXPECT_EQ(controller().getTouchDispatcher().listenerCount(), 0u);
-    EXPECT_EQ(controller().getTouchDispatcher().queuedEventCount(), 0u);
-    EXPECT_TRUE(controller().getTextureCache().names().empty());
-    EXPECT_EQ(controller().getView(), nullptr);
-    EXPECT_FALSE(controller().isDisplayStats());
-    EXPECT_DOUBLE_EQ(controller().getAnimationInterval(), 1.0 / 60.0);
-    EXPECT_TRUE(controller().isAnimating());
-    EXPECT_EQ(controller().frameCount(), 0);
-    EXPECT_EQ(controller().totalTime(), 0);
+    // A check may take itself away while it is asked.
+    engine::Layer::setInitCheck([] {
+        engine::Layer::setInitCheck(nullptr);
+        return false;
+    });
+    EXPECT_FALSE(refused.init());
+    EXPECT_TRUE(refused.init());
 }
 
 class TestApplication : public engine::Application {

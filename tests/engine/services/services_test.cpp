@@ -1,5 +1,7 @@
-// The service locator: headless recorders by default and after a reset, the writable directory
-// and its settings store, the host request log and the state reporter.
+// The service locator: headless recorders and the seeded random source by default, installed
+// services in their place, the writable directory and its settings store, the host request log,
+// the state reporter, and the scratch writable directory each test reset gives. (The engine's reset
+// of them all is tested with the process state.)
 #include "engine/services/services.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <thread>
 
 #include "engine/base/paths.h"
+#include "engine/base/random_source.h"
 #include "engine/services/audio_engine.h"
 #include "engine/services/host.h"
 #include "engine/services/host_vm.h"
@@ -36,7 +39,7 @@ public:
 
 bool isDirectory(const std::string& path) { return std::filesystem::is_directory(path); }
 
-TEST_F(ServicesTest, RecordersAreInstalledAndFreshAfterAReset) {
+TEST_F(ServicesTest, RecordersAreInstalledAtLaunchAndRecord) {
     ASSERT_NE(engine::recordingAudio(), nullptr);
     ASSERT_NE(engine::recordingMessageBox(), nullptr);
     EXPECT_EQ(engine::recordingAudio(), &engine::audio());
@@ -46,11 +49,8 @@ TEST_F(ServicesTest, RecordersAreInstalledAndFreshAfterAReset) {
     engine::recordHostRequest("TakeCamera");
     ASSERT_EQ(engine::recordingMessageBox()->shown().size(), 1u);
     EXPECT_EQ(engine::recordingMessageBox()->shown()[0].first, "Image Saved SUccessfully");
-
-    engine::resetServicesForTesting();
-    EXPECT_EQ(engine::recordingAudio()->musicStarts(), 0);
-    EXPECT_TRUE(engine::recordingMessageBox()->shown().empty());
-    EXPECT_TRUE(engine::hostRequests().empty());
+    EXPECT_EQ(engine::recordingAudio()->musicStarts(), 1);
+    EXPECT_EQ(engine::hostRequests(), std::vector<std::string>{"TakeCamera"});
 }
 
 TEST_F(ServicesTest, InstalledServicesReplaceTheRecordersAndNullPutsThemBack) {
@@ -81,37 +81,45 @@ TEST_F(ServicesTest, InstalledServicesReplaceTheRecordersAndNullPutsThemBack) {
     engine::host().handle("MoreGame");
     EXPECT_EQ(handled, std::vector<std::string>{"MoreGame"});
 
-    engine::resetServicesForTesting();
+    engine::installMessageBox(nullptr);
+    engine::installHost(nullptr);
     EXPECT_NE(engine::recordingMessageBox(), nullptr);
     engine::host().handle("MoreGame");
     EXPECT_EQ(handled.size(), 1u);
+
+    struct FixedRandom : engine::RandomSource {
+        uint32_t next() override { return 7; }
+    };
+    const uint32_t launchFirst = engine::SeededRandomSource().next();
+    EXPECT_EQ(engine::randomSource().next(), launchFirst);
+    engine::installRandomSource(std::make_unique<FixedRandom>());
+    EXPECT_EQ(engine::randomSource().next(), 7u);
+    engine::installRandomSource(nullptr);
+    EXPECT_EQ(engine::randomSource().next(), launchFirst) << "the seeded source again, at its launch seed";
 }
 
-TEST_F(ServicesTest, EveryResetGivesAFreshScratchWritableDirectory) {
+TEST_F(ServicesTest, EveryTestResetGivesAFreshScratchWritableDirectory) {
     const std::string first = engine::writableDirectory();
     ASSERT_TRUE(isDirectory(first));
     servicetest::writeFile(engine::joinPath(first, "IMAGE.png"), "old snapshot");
     EXPECT_EQ(engine::writableDirectory(), first);  // stable until the next reset
 
-    engine::resetServicesForTesting();
+    testsupport::resetEngine();
     const std::string second = engine::writableDirectory();
     EXPECT_NE(second, first);
     EXPECT_TRUE(isDirectory(second));
     EXPECT_FALSE(std::filesystem::exists(first));  // the previous scratch directory is gone
     EXPECT_TRUE(std::filesystem::is_empty(second));
+    EXPECT_NE(second, engine::defaultWritableDirectory());
 }
 
-TEST_F(ServicesTest, ASetWritableDirectoryIsMadeOnFirstUseAndNeverRemoved) {
+TEST_F(ServicesTest, ASetWritableDirectoryIsMadeOnFirstUse) {
     ScratchDirectory dir;
     const std::string nested = dir.file("data/glowparlour");
     engine::setWritableDirectory(nested);
     EXPECT_FALSE(std::filesystem::exists(nested));  // not before it is used
     EXPECT_EQ(engine::writableDirectory(), nested);
     EXPECT_TRUE(isDirectory(nested));
-
-    engine::resetServicesForTesting();
-    EXPECT_NE(engine::writableDirectory(), nested);
-    EXPECT_TRUE(isDirectory(nested));  // only scratch directories are cleaned away
 }
 
 TEST_F(ServicesTest, SettingsLiveInTheWritableDirectoryAndReopenFromTheFile) {
@@ -198,7 +206,7 @@ TEST_F(ServicesTest, HostRequestsFromManyThreadsAreAllKept) {
     EXPECT_TRUE(engine::hostRequests().empty());
 }
 
-TEST_F(ServicesTest, StateReporterFillsReportsUntilReset) {
+TEST_F(ServicesTest, StateReporterFillsReportsWhileSet) {
     engine::FieldReport empty;
     engine::reportState(empty);
     EXPECT_TRUE(empty.entries().empty());
@@ -209,7 +217,7 @@ TEST_F(ServicesTest, StateReporterFillsReportsUntilReset) {
     ASSERT_EQ(report.entries().size(), 1u);
     EXPECT_EQ(report.entries()[0].first, "LevelIndex");
 
-    engine::resetServicesForTesting();
+    engine::setStateReporter(nullptr);
     engine::FieldReport after;
     engine::reportState(after);
     EXPECT_TRUE(after.entries().empty());

@@ -20,12 +20,12 @@ TEST(GameState, ClearingTheLookStateKeepsProfileAndLevel) {
     for (int32_t value : {EyeIndex, EyeBrowIndex, EyeBackIndex, EyeBorderIndex, ChickIndex, LipIndex, SineLipIndex}) {
         EXPECT_EQ(value, 0);
     }
-    game::resetGameStateForTesting();
+    game::resetGameState();
 }
 
 TEST(GameState, ResetReturnsEveryValueToZero) {
     setEverything(-7);
-    game::resetGameStateForTesting();
+    game::resetGameState();
     for (int32_t value : {deviceCheck, LevelIndex, EyeIndex, EyeBrowIndex, EyeBackIndex, EyeBorderIndex, ChickIndex,
                           LipIndex, SineLipIndex}) {
         EXPECT_EQ(value, 0);

@@ -1,5 +1,5 @@
-// A clean game for each test: fresh engine and services (with a private writable directory, so
-// settings start empty), game state at its launch values and the build tree's assets.
+// A clean game for each test: the engine's process-wide reset (with a private writable directory,
+// so settings start empty), the game's process-wide values at launch and the build tree's assets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/services/host.h"
-#include "engine/services/host_vm.h"
 #include "engine/services/recording_audio_engine.h"
 #include "engine/services/services.h"
 #include "game/app/app_init.h"
@@ -23,12 +22,21 @@
 
 namespace game_test {
 
-class CleanGameTest : public testsupport::CleanEngineTest {
+/// The game as a fresh process has it: the engine's reset composed with the game's own.
+inline void resetGame() {
+    testsupport::resetEngine();
+    game::resetGameState();
+}
+
+class CleanGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CleanEngineTest::SetUp();
-        engine::setHostJavaVM(nullptr);
-        game::resetGameStateForTesting();
+        resetGame();
+        useGeneratedAssets();
+    }
+    void TearDown() override { resetGame(); }
+
+    static void useGeneratedAssets() {
         engine::SceneController::instance().getTextureCache().setAssetsDirectory(GLOW_ASSETS_DIR);
     }
 
@@ -48,11 +56,11 @@ protected:
         return app().applicationDidFinishLaunching();
     }
 
-    /// A later launch: the process state is gone, the settings file is read again.
+    /// A later launch: the process state is gone, the disk stays (the settings file is read again).
     static void relaunchOn(float width, float height) {
-        engine::SceneController::instance().reset();
-        game::resetGameStateForTesting();
-        engine::reopenSettings();
+        testsupport::restartEngine();
+        game::resetGameState();
+        useGeneratedAssets();
         useWindow(width, height);
         launch();
     }

@@ -39,8 +39,8 @@ int32_t profileFor(float width, float height) {
 
 class LayoutMapping : public testing::TestWithParam<MappingCase> {
 protected:
-    void SetUp() override { game::resetGameStateForTesting(); }
-    void TearDown() override { game::resetGameStateForTesting(); }
+    void SetUp() override { game::resetGameState(); }
+    void TearDown() override { game::resetGameState(); }
 };
 
 TEST_P(LayoutMapping, MapsAsTheScreenDoes) {
@@ -139,7 +139,7 @@ TEST(LayoutScales, AreTakenFromTheScreenSize) {
 }
 
 TEST(LayoutPrecision, DressupStretchesInDoubleAndNarrowsBack) {
-    game::resetGameStateForTesting();
+    game::resetGameState();
     deviceCheck = game::kTallPhoneProfile;
     game::DesignLayout layout;
     layout.setUpLayout({640, 1136}, game::kDressupRule);
@@ -149,17 +149,17 @@ TEST(LayoutPrecision, DressupStretchesInDoubleAndNarrowsBack) {
     EXPECT_EQ(p.x, -63.7500038f);
     EXPECT_NE(p.x, -63.75f);
     EXPECT_EQ(p.y, -60.0000038f);
-    game::resetGameStateForTesting();
+    game::resetGameState();
 }
 
 TEST(LayoutProfile, IsReadAtEachCall) {
-    game::resetGameStateForTesting();
+    game::resetGameState();
     game::DesignLayout layout;
     layout.setUpLayout({640, 1136}, game::kSpaRule);
     EXPECT_FLOAT_EQ(layout.GetPosition({0, 1024}).y, 1136.0f);
     deviceCheck = game::kTallPhoneProfile;
     EXPECT_FLOAT_EQ(layout.GetPosition({0, 1024}).y, 960.0f);
-    game::resetGameStateForTesting();
+    game::resetGameState();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/makeup/makeover.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
+#include "tests/support/failing_layer_inits.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(Navigation, AFailedFactoryLeavesTheRunningScene) {
     engine::Scene* scene = controller.getRunningScene();
 
     engine::LogCapture capture;
-    engine::Layer::failNextInitsForTesting(1);
+    testsupport::failNextLayerInits(1);
     SceneManager::OnMainMenu();
     EXPECT_FALSE(controller.hasPendingScene());
     frames(2);
@@ -74,7 +75,7 @@ TEST_F(Navigation, AFailedFactoryLeavesTheRunningScene) {
 }
 
 TEST_F(Navigation, AFailedFirstFactoryStartsNothing) {
-    engine::Layer::failNextInitsForTesting(1);
+    testsupport::failNextLayerInits(1);
     SceneManager::OnMainMenu();
     EXPECT_EQ(engine::SceneController::instance().getRunningScene(), nullptr);
     EXPECT_FALSE(engine::SceneController::instance().hasPendingScene());

@@ -12,6 +12,7 @@
 #include "game/app/layout_mapping.h"
 #include "game/app/screen.h"
 #include "game/support/play_screen_fixture.h"
+#include "tests/support/failing_layer_inits.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(ScreenTest, FactoryBuildsAFreshScreenOrNothingWhenTheLayerCannotInitialis
     EXPECT_NE(second, first);
     EXPECT_EQ(second->untouched, 0);
 
-    engine::Layer::failNextInitsForTesting(1);
+    testsupport::failNextLayerInits(1);
     EXPECT_EQ(ProbeScreen::create(), nullptr);
     EXPECT_NE(ProbeScreen::create(), nullptr);
 }

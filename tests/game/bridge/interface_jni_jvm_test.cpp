@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "engine/runtime/scene_controller.h"
 #include "engine/services/host.h"
 #include "engine/services/host_vm.h"
 #include "engine/services/services.h"
 #include "game/bridge/interface_jni.h"
 #include "game/bridge/jvm_test_support.h"
+#include "tests/support/clean_engine.h"
 
 namespace {
 
@@ -60,16 +60,14 @@ std::pair<jint, jint> runOnNewThread(void (*call)()) {
 class JvmFixture : public testing::Test {
 protected:
     void SetUp() override {
-        engine::SceneController::instance().reset();
-        engine::resetServicesForTesting();
+        testsupport::resetEngine();
         engine::installHost(std::make_unique<CountingHost>(&desktopHostRequests_));
-        engine::clearHostRequests();
         engine::setHostJavaVM(bridge_test::jvm());
         bridge_test::resetHost();
         bridge_test::clearJvmOutput();
     }
     void TearDown() override {
-        engine::setHostJavaVM(nullptr);
+        testsupport::resetEngine();
         // -Xcheck:jni reports JNI misuse (a call made with an exception pending, say) as warnings.
         EXPECT_EQ(bridge_test::jvmOutput().find("WARNING"), std::string::npos) << bridge_test::jvmOutput();
     }

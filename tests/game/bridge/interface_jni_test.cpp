@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "engine/runtime/scene_controller.h"
 #include "engine/services/host.h"
-#include "engine/services/host_vm.h"
 #include "engine/services/services.h"
 #include "game/bridge/interface_jni.h"
+#include "tests/support/clean_engine.h"
 
 namespace {
 
@@ -47,12 +46,10 @@ const DesktopCase kCases[] = {
 class DesktopBridge : public testing::TestWithParam<DesktopCase> {
 protected:
     void SetUp() override {
-        engine::SceneController::instance().reset();
-        engine::resetServicesForTesting();
-        engine::setHostJavaVM(nullptr);
+        testsupport::resetEngine();
         engine::installHost(std::make_unique<CollectingHost>(&handled_));
-        engine::clearHostRequests();
     }
+    void TearDown() override { testsupport::resetEngine(); }
     Lines handled_;
 };
 
@@ -69,9 +66,7 @@ INSTANTIATE_TEST_SUITE_P(AllOperations, DesktopBridge, testing::ValuesIn(kCases)
                          [](const testing::TestParamInfo<DesktopCase>& info) { return info.param.name; });
 
 TEST(DesktopBridgeOrder, RequestsAreRecordedInTheOrderMade) {
-    engine::SceneController::instance().reset();
-    engine::resetServicesForTesting();
-    engine::clearHostRequests();
+    testsupport::resetEngine();
     game::InterfaceJNI::BannerShow_Footer();
     game::InterfaceJNI::TakeCamera();
     game::InterfaceJNI::BannerShow_Footer();

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/base/log.h"
 #include "game/bridge/jvm_test_support.h"
+#include "tests/support/clean_engine.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    engine::setLogSink(nullptr);
+    testsupport::resetEngine();
     testing::AddGlobalTestEnvironment(new JvmEnvironment(setUp));
     return RUN_ALL_TESTS();
 }

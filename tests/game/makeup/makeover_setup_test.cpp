@@ -12,6 +12,7 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "game/support/play_screen_fixture.h"
+#include "tests/support/failing_layer_inits.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void expectAt(const engine::Node* node, float x, float y) {
 }
 
 TEST_F(MakeoverSetupTest, FactoryYieldsNothingWhenTheLayerCannotInitialise) {
-    engine::Layer::failNextInitsForTesting(1);
+    testsupport::failNextLayerInits(1);
     EXPECT_EQ(game::Makeover::create(), nullptr);
     auto screen = game::Makeover::create();
     ASSERT_NE(screen, nullptr);

@@ -1,7 +1,7 @@
-// Test fixture for the play screens and their toolbar: a clean engine (with a private writable
-// directory) and a view of a chosen size, the generated assets, and helpers that show a screen as
-// navigation would, press items and drag fingers through queued touches, and run frames on the
-// virtual clock.
+// Test fixture for the play screens and their toolbar: a clean game (the engine's and the game's
+// process-wide reset, a private writable directory, the generated assets) with a view of a chosen
+// size, and helpers that show a screen as navigation would, press items and drag fingers through
+// queued touches, and run frames on the virtual clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,24 +22,20 @@
 #include "game/app/game_state.h"
 #include "game/app/shared_audio.h"
 #include "game/makeup/makeover.h"
-#include "tests/support/clean_engine.h"
+#include "tests/game/app/game_test_fixture.h"
 
 namespace glowtest {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-class PlayScreenTest : public testsupport::CleanEngineTest {
+class PlayScreenTest : public game_test::CleanGameTest {
 protected:
     void SetUp() override { startEngine({768.0f, 1024.0f}); }
 
-    /// A fresh engine (and a fresh private writable directory) whose window is `window`; the game
-    /// state back at its launch values.
+    /// A fresh game (and a fresh private writable directory) whose window is `window`.
     void startEngine(engine::Size window) {
-        CleanEngineTest::SetUp();
-        game::resetGameStateForTesting();
-        auto& controller = engine::SceneController::instance();
-        controller.setView(engine::View::create("test", window));
-        controller.getTextureCache().setAssetsDirectory(GLOW_ASSETS_DIR);
+        CleanGameTest::SetUp();
+        engine::SceneController::instance().setView(engine::View::create("test", window));
         window_ = window;
     }
 

@@ -16,6 +16,7 @@
 #include "game/makeup/makeover.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
+#include "tests/support/failing_layer_inits.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(TitleScreen, ReportsItsPage) {
 
 TEST_F(TitleScreen, AFailedLayerInitYieldsNoScreenAndNoBanner) {
     useWindow(768, 1024);
-    engine::Layer::failNextInitsForTesting(1);
+    testsupport::failNextLayerInits(1);
     EXPECT_EQ(MainMenu::create(), nullptr);
     EXPECT_TRUE(engine::hostRequests().empty());
     EXPECT_NE(MainMenu::create(), nullptr);

@@ -1,0 +1,16 @@
+// One reset for everything the engine keeps for the whole process, so that a test (or a run that
+// starts over) finds the engine as a fresh process does.
+#pragma once
+
+namespace engine {
+
+/// Puts every piece of the engine's process-wide state back to its launch value: the scene
+/// controller (scene, view, timers, actions, touch listeners and queued touches, texture cache and
+/// assets folder, frame drawer, clock), the services (recording audio, message box and host, the
+/// host request log, the seeded random source at its launch seed, no state reporter, no settings
+/// store open, no writable directory chosen), no host Java VM, the colour mask all on, the default
+/// context attributes, the layer init check, and the log (stderr sink, no recent lines).
+/// Live LogCapture objects keep capturing; the application object stays registered.
+void resetProcessState();
+
+}  // namespace engine

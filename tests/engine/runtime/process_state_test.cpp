@@ -1,0 +1,215 @@
+// The one process-wide reset: every piece of state the engine keeps for the whole process is
+// dirtied through its ordinary API, then engine::resetProcessState must bring each back to what a
+// fresh process has.
+#include "engine/runtime/process_state.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/action/action.h"
+#include "engine/base/log.h"
+#include "engine/base/random_source.h"
+#include "engine/render/color_mask.h"
+#include "engine/runtime/scheduler.h"
+#include "engine/runtime/view.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/particle_system.h"
+#include "engine/services/host.h"
+#include "engine/services/host_vm.h"
+#include "engine/services/message_box.h"
+#include "engine/services/recording_audio_engine.h"
+#include "engine/services/settings_store.h"
+#include "tests/engine/services/test_support.h"
+#include "tests/engine/support/engine_test.h"
+
+namespace {
+
+/// One piece of process-wide state: how a run leaves it changed, and whether it is as at launch.
+/// The pieces are dirtied, then checked, in the table's order; a step of either kind may disturb
+/// only pieces listed before it.
+struct Piece {
+    std::string name;
+    std::function<void()> dirty;
+    std::function<bool()> atLaunch;
+};
+
+class ProcessStateTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        // The default writable directory, which a reset goes back to, inside this test's scratch.
+        if (const char* xdg = std::getenv("XDG_DATA_HOME")) savedXdg_ = xdg;
+        ::setenv("XDG_DATA_HOME", scratch_.path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedXdg_)
+            ::setenv("XDG_DATA_HOME", savedXdg_->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        EngineTest::TearDown();
+    }
+
+    std::vector<Piece> pieces();
+
+    servicetest::ScratchDirectory scratch_;
+    std::optional<std::string> savedXdg_;
+    // Targets and listeners of the test, alive across the reset.
+    int timerOwner_ = 0;
+    std::shared_ptr<engine::Node> offStage_ = engine::Node::create();
+    int drawn_ = 0;
+    int sunk_ = 0;
+};
+
+class SilentAudio : public engine::AudioEngine {
+public:
+    void playBackgroundMusic(const std::string&, bool) override {}
+    void pauseBackgroundMusic() override {}
+    void resumeBackgroundMusic() override {}
+    void stopBackgroundMusic() override {}
+    bool isBackgroundMusicPlaying() const override { return false; }
+    unsigned playEffect(const std::string&, bool, float, float, float) override { return 0; }
+    void stopEffect(unsigned) override {}
+    void stopAllEffects() override {}
+};
+
+struct FixedRandom : engine::RandomSource {
+    uint32_t next() override { return 7; }
+};
+
+/// An emitter that spends the random source as it runs.
+std::shared_ptr<engine::ParticleSystem> emitter() {
+    engine::ParticleDescription d;
+    d.maxParticles = 10;
+    d.emissionRate = 60;
+    d.particleLifespan = 1;
+    d.particleLifespanVariance = 0.5f;
+    return engine::ParticleSystem::createWithDescription(d);
+}
+
+std::vector<Piece> ProcessStateTest::pieces() {
+    engine::SceneController& c = controller();
+    const void* timerTarget = &timerOwner_;
+    return {
+        // The scene controller.
+        {"frames and time", [&] { frames(3); }, [&] { return c.frameCount() == 0 && c.totalTime() == 0; }},
+        {"running scene", [&] { c.runWithScene(engine::Scene::create()); }, [&] { return c.getRunningScene() == nullptr; }},
+        {"pending scene", [&] { c.replaceScene(engine::Scene::create()); }, [&] { return !c.hasPendingScene(); }},
+        {"timers",
+         [&, timerTarget] {
+             c.getScheduler().schedule(timerTarget, "tick", [](float) {}, 0);
+             c.getScheduler().pauseTarget(timerTarget);
+         },
+         [&, timerTarget] {
+             return !c.getScheduler().isScheduled(timerTarget, "tick") && !c.getScheduler().isTargetPaused(timerTarget);
+         }},
+        {"actions", [&] { offStage_->runAction(engine::RotateBy::create(1, 90)); },
+         [&] { return offStage_->numberOfRunningActions() == 0; }},
+        {"touch listeners",
+         [&] { c.getTouchDispatcher().addListenerWithSceneGraphPriority(std::make_shared<engine::TouchListener>(), offStage_.get()); },
+         [&] { return c.getTouchDispatcher().listenerCount() == 0; }},
+        {"queued touches", [&] { touch(engine::TouchPhase::Began, 5, 5); },
+         [&] { return c.getTouchDispatcher().queuedEventCount() == 0; }},
+        {"cached textures", [&] { c.getTextureCache().getTexture("missing.png"); },
+         [&] { return c.getTextureCache().names().empty(); }},
+        {"assets folder", [&] { c.getTextureCache().setAssetsDirectory("/somewhere/assets"); },
+         [&] { return c.getTextureCache().assetsDirectory().empty(); }},
+        {"view", [&] { c.setView(engine::View::create("x", {10, 20})); }, [&] { return c.getView() == nullptr; }},
+        {"display stats", [&] { c.setDisplayStats(true); }, [&] { return !c.isDisplayStats(); }},
+        {"animation interval", [&] { c.setAnimationInterval(0.5); },
+         [&] { return c.getAnimationInterval() == 1.0 / 60.0; }},
+        {"animation stopped", [&] { c.stopAnimation(); }, [&] { return c.isAnimating(); }},
+        {"frame drawer", [&] { c.setFrameDrawer([&](engine::Scene&) { ++drawn_; }); },
+         [&] {
+             // Runs a frame of its own: only pieces above may be disturbed by it.
+             c.startAnimation();
+             c.runWithScene(engine::Scene::create());
+             const int before = drawn_;
+             c.mainLoop(enginetest::kFrame);
+             return drawn_ == before;
+         }},
+        // The services.
+        {"random source spent", [&] { emitter()->update(0.5f); },
+         [&] { return engine::randomSource().next() == engine::SeededRandomSource().next(); }},
+        {"random source installed", [&] { engine::installRandomSource(std::make_unique<FixedRandom>()); },
+         [&] { return dynamic_cast<engine::SeededRandomSource*>(&engine::randomSource()) != nullptr; }},
+        {"audio played",
+         [&] {
+             engine::audio().playBackgroundMusic("Glow_Parlour.mp3", true);
+             engine::audio().playEffect("sound 4.mp3", true, 1, 0, 1);
+         },
+         [&] {
+             const engine::RecordingAudioEngine* recorder = engine::recordingAudio();
+             return recorder && recorder->musicStarts() == 0 && recorder->playedEffects().empty() &&
+                    recorder->activeEffects().empty();
+         }},
+        {"audio engine installed", [&] { engine::installAudio(std::make_unique<SilentAudio>()); },
+         [&] { return engine::recordingAudio() != nullptr; }},
+        {"message shown", [&] { engine::messageBox().show("Saved", "Image Saved SUccessfully"); },
+         [&] { return engine::recordingMessageBox() && engine::recordingMessageBox()->shown().empty(); }},
+        {"host installed",
+         [&] {
+             struct Elsewhere : engine::Host {
+                 void handle(const std::string&) override {}
+             };
+             engine::installHost(std::make_unique<Elsewhere>());
+         },
+         [&] { return dynamic_cast<engine::RecordingHost*>(&engine::host()) != nullptr; }},
+        {"host requests", [&] { engine::recordHostRequest("TakeCamera"); }, [&] { return engine::hostRequests().empty(); }},
+        {"host Java VM", [&] { engine::setHostJavaVM(reinterpret_cast<JavaVM_*>(0x1000)); },
+         [&] { return engine::hostJavaVM() == nullptr; }},
+        {"state reporter", [&] { engine::setStateReporter([](engine::FieldReport& r) { r.add("LevelIndex", 1); }); },
+         [&] {
+             engine::FieldReport report;
+             engine::reportState(report);
+             return report.entries().empty();
+         }},
+        {"writable directory", [&] { engine::setWritableDirectory(scratch_.file("elsewhere")); },
+         [&] { return engine::writableDirectory() == engine::defaultWritableDirectory(); }},
+        {"settings written", [&] { engine::settings().setBool("SoundOn", true); },
+         [&] { return !engine::settings().getBool("SoundOn"); }},
+        // Drawing, views and layers.
+        {"colour mask", [&] { engine::setColorMask(false, false, false, true); },
+         [&] { return engine::colorMask() == engine::ColorMask{}; }},
+        {"context attributes", [&] { engine::View::setContextAttributes({5, 6, 5, 0, 16, 0}); },
+         [&] { return engine::View::contextAttributes() == engine::ContextAttributes{}; }},
+        {"layer init check", [&] { engine::Layer::setInitCheck([] { return false; }); },
+         [&] { return engine::Layer().init(); }},
+        // The log.
+        {"recent log lines", [&] { engine::log(engine::LogLevel::Warn, "Probe", "dirt"); },
+         [&] { return engine::recentLogLines().empty(); }},
+        {"log sink", [&] { engine::setLogSink([&](const engine::LogLine&) { ++sunk_; }); },
+         [&] {
+             testing::internal::CaptureStderr();
+             engine::log(engine::LogLevel::Warn, "Probe", "where does this go");
+             return testing::internal::GetCapturedStderr() == "W/Probe: where does this go\n";
+         }},
+    };
+}
+
+TEST_F(ProcessStateTest, EveryPieceIsBackAtItsLaunchValueAfterTheReset) {
+    const std::vector<Piece> all = pieces();
+    for (const Piece& piece : all) piece.dirty();
+    for (const Piece& piece : all) EXPECT_FALSE(piece.atLaunch()) << piece.name << " was not changed by the test";
+    // Again, since checking used some of it up (the frame drawer's frame took the pending scene).
+    for (const Piece& piece : all) piece.dirty();
+
+    engine::resetProcessState();
+    for (const Piece& piece : all) EXPECT_TRUE(piece.atLaunch()) << piece.name << " is not back after the reset";
+}
+
+TEST_F(ProcessStateTest, LiveCapturesKeepCapturingAcrossTheReset) {
+    engine::LogCapture capture;
+    engine::log(engine::LogLevel::Info, "Probe", "before");
+    engine::resetProcessState();
+    engine::setLogSink(nullptr);
+    engine::log(engine::LogLevel::Info, "Probe", "after");
+    EXPECT_EQ(capture.textsWithTag("Probe"), (std::vector<std::string>{"before", "after"}));
+}
+
+}  // namespace
