@@ -27,6 +27,8 @@ constexpr engine::Vec2 kTitlePoint{180.0f, 950.0f};
 /// Factor of minScale for the title, applied in double precision.
 constexpr double kTitleScale = 0.6;
 constexpr engine::Rect kBodyRect{139, 94, 490, 835};
+/// The tall-phone GetPositionMin spreads design points by 1.5 x minScale (in double precision).
+constexpr double kTallPhoneStretch = 1.5;
 
 }  // namespace
 
@@ -37,6 +39,12 @@ Dressup::Dressup() : winSize(engine::SceneController::instance().getWinSize()) {
 bool Dressup::init() {
     if (!engine::Layer::init()) return false;
     setUpLayout(winSize, kDressupRule);
+    // Positions of the character's layers are stretched on the tall phone while the layers keep
+    // their design offsets from each other; pictures at minScale alone would leave the face above
+    // the head and the clothes beside the body, so they get the same stretch.
+    characterScale = deviceCheck == kTallPhoneProfile
+                         ? static_cast<float>(static_cast<double>(minScale) * kTallPhoneStretch)
+                         : minScale;
     InterfaceJNI::BannerShow_Header();
     listenToTouches(*this);
 
@@ -79,7 +87,7 @@ bool Dressup::init() {
 void Dressup::addinitial() {
     auto bodySprite = engine::Sprite::create(dressup::kBodyPicture);
     bodySprite->setPosition(GetPositionMin(getPointFromRect(kBodyRect)));
-    bodySprite->setScale(minScale);
+    bodySprite->setScale(characterScale);
     body = bodySprite.get();
     addChild(bodySprite);
 

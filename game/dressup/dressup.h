@@ -66,6 +66,9 @@ public:
 
     /// Window size read when the screen was constructed.
     engine::Size winSize{};
+    /// Scale of the character's pictures (body, face, clothing): minScale, and on the tall phone
+    /// the 1.5 stretch that GetPositionMin gives their positions, so the layers stay on the body.
+    float characterScale = 0.0f;
     /// Number of the background on show, 1 to 11.
     int bgIndex = 0;
     /// Wardrobe page 0 to 3; on 3 only the background button and the finish button answer.

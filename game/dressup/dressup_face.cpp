@@ -33,7 +33,7 @@ struct FaceLayer {
     std::string (*picture)();
     /// Design point of the layer's centre.
     engine::Vec2 point;
-    /// Factor of minScale, applied in double precision.
+    /// Factor of the character's scale, applied in double precision.
     double scale;
 };
 
@@ -56,7 +56,7 @@ void Dressup::addFaceLayers() {
         auto sprite = engine::Sprite::create(picture);
         sprite->setPosition(GetPositionMin(row.point));
         // The face pictures are drawn at make-up size; the factor is applied in double and narrowed.
-        sprite->setScale(static_cast<float>(row.scale * static_cast<double>(minScale)));
+        sprite->setScale(static_cast<float>(row.scale * static_cast<double>(characterScale)));
         this->*row.layer = sprite.get();
         addChild(sprite);
     }

@@ -60,7 +60,7 @@ void Dressup::addClothing() {
         const WardrobeCategory& row = *wardrobeCategory(category);
         auto sprite = engine::Sprite::create(row.family.name(row.family.first));
         sprite->setPosition(GetPositionMin(getPointFromRect(row.designRect)));
-        sprite->setScale(minScale);
+        sprite->setScale(characterScale);
         this->*row.layer = sprite.get();
         // The Buti layer's z-order 1 puts the earrings above the hair and dress added after it.
         addChild(sprite, row.zOrder);
