@@ -124,6 +124,26 @@ TEST_F(DressupPagesTest, PreviousOnTheFirstPageGoesBackToTheMakeupScreen) {
     EXPECT_EQ(makeover->pageIndex, 0);
 }
 
+// The road in: the make-up screen's second next press hands the look over and shows it here.
+TEST_F(DressupPagesTest, TheMakeupScreensSecondNextShowsItsLookHere) {
+    auto makeover = showMakeover();
+    tap(makeover->eyeBox);
+    tap(makeover->eyeBox);
+    tap(makeover->eyeBox);
+    tap(makeover->toolbar.nextArrow);
+    tap(makeover->shineLipBox);
+    tap(makeover->toolbar.nextArrow);
+    runFrames(1);
+    auto* screen = runningScreen<game::Dressup>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->eyeLayer->pictureName(), "ipad_L_MO_Eye_3.png");
+    EXPECT_EQ(screen->browLayer->pictureName(), "ipad_L_MO_Brow_1.png");
+    ASSERT_NE(screen->lipLayer, nullptr);
+    EXPECT_EQ(screen->lipLayer->pictureName(), "ipad_L_MO_Lip_1_1.png");
+    EXPECT_EQ(screen->cheekLayer, nullptr);
+    EXPECT_EQ(screen->eyeBackLayer, nullptr);
+}
+
 TEST_F(DressupPagesTest, TheFinishButtonLeadsOnToTheCertificateATenthOfASecondLater) {
     auto screen = showDressup();
     goToLastPage(*screen);

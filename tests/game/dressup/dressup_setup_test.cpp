@@ -123,6 +123,32 @@ TEST_P(FaceLayersTest, EachOptionalLayerExistsOnlyWhenItsValueIsNonZero) {
 INSTANTIATE_TEST_SUITE_P(Looks, FaceLayersTest, testing::ValuesIn(kFaceCases),
                          [](const testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DressupSetupTest, FaceLayersSitOnTheFaceAtTheirScales) {
+    startEngine({1536, 2048});
+    EyeIndex = EyeBrowIndex = EyeBackIndex = EyeBorderIndex = ChickIndex = SineLipIndex = 2;
+    auto screen = showDressup();
+    struct Row {
+        const engine::Sprite* layer;
+        const char* what;
+        engine::Vec2 designPoint;
+        double factor;
+    };
+    const Row rows[] = {{screen->eyeBackLayer, "eye back", {391, 870}, 0.28},
+                        {screen->eyeBorderLayer, "eye border", {391, 864.5f}, 0.28},
+                        {screen->cheekLayer, "cheek", {391, 835}, 0.33},
+                        {screen->eyeLayer, "eye", {391, 864}, 0.28},
+                        {screen->browLayer, "brow", {391, 882}, 0.28},
+                        {screen->lipLayer, "lip", {391, 824}, 0.28}};
+    for (const Row& r : rows) {
+        expectAt(r.layer, {r.designPoint.x * 2, r.designPoint.y * 2}, r.what);
+        const float scale = static_cast<float>(r.factor * 2.0);
+        expectScale(r.layer, scale, scale, r.what);
+        EXPECT_EQ(r.layer->getLocalZOrder(), 0) << r.what;
+        EXPECT_TRUE(r.layer->isVisible()) << r.what;
+    }
+    EXPECT_EQ(screen->lipLayer->pictureName(), "ipad_L_MO_Lip_1_2.png");
+}
+
 // ---- Layout on three windows ----------------------------------------------------------------
 
 struct LayoutCase {
