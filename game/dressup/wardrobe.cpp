@@ -3,9 +3,6 @@
 // hidden) and the picture and tint of a position. Leans on the category table of wardrobe.h.
 #include "game/dressup/wardrobe.h"
 
-#include <cstdio>
-#include <string>
-
 #include "engine/scene/sprite.h"
 #include "game/app/game_state.h"
 
@@ -110,9 +107,7 @@ void Dressup::setImage(engine::Sprite* clothing, int p, int category, int count)
     if (!clothing || !row) return;
     const WardrobeLook look = wardrobeLook(p, count);
     if (look.picture == 0) return;
-    char name[128];
-    std::snprintf(name, sizeof name, "%s%d.png", row->family.prefix, look.picture);
-    clothing->setPicture(name);
+    clothing->setPicture(row->family.name(look.picture));
     clothing->setColor(look.tint);
 }
 
