@@ -8,6 +8,7 @@
 
 #include "game/app/shared_audio.h"
 #include "game/app/toolbar_pictures.h"
+#include "game/dressup/dressup_pictures.h"
 #include "game/makeup/makeup_pictures.h"
 #include "game/title/title_pictures.h"
 
@@ -63,15 +64,7 @@ std::vector<AssetGroup> buildGroups() {
 
     groups.push_back({"makeup", listOf(makeup::kPictures), familiesOf(makeup::kFamilies)});
 
-    groups.push_back({"dressup",
-                      {"ipad_Body.png", "Ipad_BG.png", "Title-ipad.png", "Ipad_Bottem_Slider.png",
-                       "ipad_Buti.png", "ipad_Comb.png", "ipad_Dress.png", "ipad_Gogles.png",
-                       "ipad_Neckles.png", "ipad_Crown.png", "ipad_Flower.png", "ipad_Gloves.png",
-                       "ipad_Socks.png"},
-                      {kEyeBackFamily, kEyeBorderFamily, kCheekFamily, kEyeFamily, kBrowFamily,
-                       kLipFamily, kShineLipFamily, kButiFamily, kDressupHairFamily, kDressFamily,
-                       kGogleFamily, kNecklesFamily, kPurseFamily, kFlowerFamily, kGlovesFamily,
-                       kSocksFamily, kBackgroundFamily, kTallBackgroundFamily}});
+    groups.push_back({"dressup", listOf(dressup::kPictures), familiesOf(dressup::kFamilies)});
 
     groups.push_back({"certificate",
                       {"BG_Splash-i6+.jpg", "BG-ipad.jpg", "BG_Frame_2_PG_4-ipad.jpg",

@@ -9,6 +9,7 @@
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
 #include "game/title/main_menu.h"
 
@@ -31,7 +32,7 @@ void SceneManager::goFaceSpa() { stayForMissingScreen("spa"); }
 
 void SceneManager::goMakeover() { go(Makeover::create()); }
 
-void SceneManager::goDressup() { stayForMissingScreen("dress-up"); }
+void SceneManager::goDressup() { go(Dressup::create()); }
 
 void SceneManager::goCertificate() { stayForMissingScreen("certificate"); }
 

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/sprite.h"
 #include "game/app/scene_manager.h"
+#include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
@@ -127,6 +128,25 @@ TEST_F(Navigation, MakeoverReplacesTheTitleScreen) {
     EXPECT_NE(runningScreen<game::Makeover>(), nullptr);
 }
 
+TEST_F(Navigation, DressupReplacesTheMakeoverAndItsResetIsAFreshOne) {
+    SceneManager::OnMainMenu();
+    SceneManager::goMakeover();
+    frames();
+    SceneManager::goDressup();
+    frames();
+    game::Dressup* first = runningScreen<game::Dressup>();
+    ASSERT_NE(first, nullptr);
+    first->onmnunext(nullptr);
+    ASSERT_EQ(first->pageIndex, 1);
+
+    SceneManager::goDressup();
+    frames();
+    game::Dressup* second = runningScreen<game::Dressup>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->pageIndex, 0);
+}
+
 // Screens not in this build yet: the request is logged and the current screen stays.
 struct MissingScreenCase {
     const char* name;
@@ -147,7 +167,6 @@ TEST_P(MissingScreen, StaysOnTheCurrentScreen) {
 
 INSTANTIATE_TEST_SUITE_P(NotYetBuilt, MissingScreen,
                          testing::Values(MissingScreenCase{"Spa", &SceneManager::goFaceSpa},
-                                         MissingScreenCase{"Dressup", &SceneManager::goDressup},
                                          MissingScreenCase{"Certificate", &SceneManager::goCertificate}),
                          [](const testing::TestParamInfo<MissingScreenCase>& info) { return info.param.name; });
 

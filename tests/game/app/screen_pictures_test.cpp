@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "engine/render/texture_cache.h"
+#include "engine/scene/sprite.h"
 #include "game/app/asset_catalog.h"
 #include "game/app/game_state.h"
+#include "game/dressup/dressup.h"
+#include "game/dressup/wardrobe.h"
 #include "game/makeup/makeover.h"
 #include "game/makeup/makeup_palette.h"
 #include "game/support/play_screen_fixture.h"
@@ -63,6 +66,22 @@ const ScreenRow kScreens[] = {
              }
              if (page == 0) t.tap(screen->toolbar.nextArrow);
          }
+     }},
+    {"Dressup",
+     [](ScreenPicturesTest& t) {
+         // Every face picture the make-up screen can hand over, at its largest value.
+         EyeIndex = EyeBrowIndex = EyeBackIndex = EyeBorderIndex = ChickIndex = 6;
+         LipIndex = 7;
+         auto screen = t.show<game::Dressup>();
+         t.playToolbar(screen->toolbar);
+         for (int page = 0; page < game::kWardrobeIconPages; ++page) {
+             for (const game::WardrobeCategory& row : game::kWardrobeCategories) {
+                 if (row.page != page) continue;
+                 for (int i = 0; i < screen->itemMax[row.category] + 1; ++i) t.tap(screen->icon(row.category));
+             }
+             t.tap(screen->toolbar.nextArrow);
+         }
+         for (int i = 0; i < 11; ++i) t.tap(screen->backgroundButton);
      }},
 };
 

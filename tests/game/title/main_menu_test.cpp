@@ -13,6 +13,7 @@
 #include "engine/services/settings_store.h"
 #include "game/app/scene_manager.h"
 #include "game/app/shared_audio.h"
+#include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
@@ -299,12 +300,14 @@ TEST_P(TitleCardTap, StartsTheActivityOfTheCardOnScreen) {
     case Outcome::Makeover:
         EXPECT_NE(runningScreen<game::Makeover>(), nullptr);
         break;
-    case Outcome::Spa:
-    case Outcome::Dressup: {
-        // Those screens are not in this build yet: navigation says so and the title stays.
+    case Outcome::Dressup:
+        EXPECT_NE(runningScreen<game::Dressup>(), nullptr);
+        break;
+    case Outcome::Spa: {
+        // That screen is not in this build yet: navigation says so and the title stays.
         const auto lines = capture.textsWithTag("SceneManager");
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(c.outcome == Outcome::Spa ? "spa" : "dress-up"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("spa"), std::string::npos) << lines[0];
         EXPECT_EQ(runningScreen<MainMenu>(), &menu);
         break;
     }
