@@ -16,6 +16,7 @@
 #include "engine/scene/sprite.h"
 #include "game/dressup/dressup.h"
 #include "game/support/play_screen_fixture.h"
+#include "tests/support/failing_layer_inits.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void expectScale(const engine::Node* node, float sx, float sy, const char* what)
 }
 
 TEST_F(DressupSetupTest, FactoryYieldsNothingWhenTheLayerCannotInitialise) {
-    engine::Layer::failNextInitsForTesting(1);
+    testsupport::failNextLayerInits(1);
     EXPECT_EQ(game::Dressup::create(), nullptr);
     auto screen = game::Dressup::create();
     ASSERT_NE(screen, nullptr);
