@@ -11,6 +11,7 @@
 #include "engine/render/compositor.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/texture.h"
+#include "engine/services/png_saver.h"
 #include "engine/services/services.h"
 
 namespace engine {
@@ -50,6 +51,10 @@ void RenderTarget::clear(float r, float g, float b, float a) {
 
 bool RenderTarget::saveToFile(const std::string& fileName) const {
     return writePngFile(image(), joinPath(writableDirectory(), fileName));
+}
+
+std::shared_ptr<PngSaveJob> RenderTarget::saveToFileInBackground(const std::string& fileName) const {
+    return pngSaver().save(image(), joinPath(writableDirectory(), fileName));
 }
 
 void RenderTarget::draw(Canvas& canvas, const AffineTransform& toCanvas) const {

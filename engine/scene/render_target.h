@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class PngSaveJob;
+
 class RenderTarget : public Node {
 public:
     /// A fully transparent target of w x h pixels, anchor (0.5, 0.5).
@@ -36,6 +38,9 @@ public:
     /// Saves as PNG with alpha into the writable directory under `fileName`. The file appears whole
     /// or not at all; false when it could not be written (the old file then stays as it was).
     bool saveToFile(const std::string& fileName) const;
+    /// The same save through the engine's picture saver: the pixels are copied now and written
+    /// away from the frame loop; the job (and the saver's state of the path) says when it is done.
+    std::shared_ptr<PngSaveJob> saveToFileInBackground(const std::string& fileName) const;
 
     void draw(Canvas& canvas, const AffineTransform& toCanvas) const override;
 

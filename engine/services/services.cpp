@@ -15,6 +15,7 @@
 #include "engine/services/audio_engine.h"
 #include "engine/services/host.h"
 #include "engine/services/message_box.h"
+#include "engine/services/png_saver.h"
 #include "engine/services/recording_audio_engine.h"
 #include "engine/services/settings_store.h"
 
@@ -64,6 +65,7 @@ struct ServiceState {
     std::unique_ptr<AudioEngine> audio = std::make_unique<RecordingAudioEngine>();
     std::unique_ptr<MessageBox> messageBox = std::make_unique<RecordingMessageBox>();
     std::unique_ptr<Host> host = std::make_unique<RecordingHost>();
+    std::unique_ptr<PngSaver> pngSaver = std::make_unique<PngSaver>();
 
     /// Empty: not chosen yet; the default (or a test directory) is picked at first use.
     std::string writableDir;
@@ -104,6 +106,12 @@ Host& host() { return *state().host; }
 
 void installHost(std::unique_ptr<Host> newHost) {
     state().host = newHost ? std::move(newHost) : std::make_unique<RecordingHost>();
+}
+
+PngSaver& pngSaver() { return *state().pngSaver; }
+
+void installPngSaver(std::unique_ptr<PngSaver> saver) {
+    state().pngSaver = saver ? std::move(saver) : std::make_unique<PngSaver>();
 }
 
 std::string defaultWritableDirectory() {
@@ -159,6 +167,8 @@ void resetServicesForTesting() {
     s.audio = std::make_unique<RecordingAudioEngine>();
     s.messageBox = std::make_unique<RecordingMessageBox>();
     s.host = std::make_unique<RecordingHost>();
+    // The old saver finishes its queue before the scratch directory it may write into goes.
+    s.pngSaver = std::make_unique<PngSaver>(PngSaver::Mode::Immediate);
     s.settings.reset();
     s.reporter = nullptr;
     s.writableDir.clear();

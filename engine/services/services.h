@@ -14,6 +14,7 @@ namespace engine {
 class AudioEngine;
 class Host;
 class MessageBox;
+class PngSaver;
 class RecordingAudioEngine;
 class RecordingMessageBox;
 class SettingsStore;
@@ -32,6 +33,11 @@ RecordingMessageBox* recordingMessageBox();
 
 Host& host();
 void installHost(std::unique_ptr<Host> host);
+
+/// The saver of pictures (snapshots). By default it writes on a worker thread; installing null
+/// puts that default back. The one it replaces finishes its queued saves first.
+PngSaver& pngSaver();
+void installPngSaver(std::unique_ptr<PngSaver> saver);
 
 /// The writable directory (made on first use). Desktop default: $XDG_DATA_HOME/glowparlour or
 /// ~/.local/share/glowparlour. After resetServicesForTesting, a fresh scratch directory under
@@ -52,8 +58,9 @@ using StateReporter = std::function<void(FieldReport& report)>;
 void setStateReporter(StateReporter reporter);
 void reportState(FieldReport& report);
 
-/// Restores the headless defaults: fresh recorders for audio, message box and host, the host
-/// request log cleared, no state reporter, the settings store dropped, and a fresh scratch
+/// Restores the headless defaults: fresh recorders for audio, message box and host, a picture
+/// saver that writes at once on the calling thread (so virtual-clock tests are repeatable), the
+/// host request log cleared, no state reporter, the settings store dropped, and a fresh scratch
 /// writable directory (made at first use).
 void resetServicesForTesting();
 
