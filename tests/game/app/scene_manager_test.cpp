@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/sprite.h"
 #include "game/app/scene_manager.h"
+#include "game/certificate/certificate.h"
 #include "game/makeup/makeover.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
@@ -126,6 +127,13 @@ TEST_F(Navigation, MakeoverReplacesTheTitleScreen) {
     EXPECT_NE(runningScreen<game::Makeover>(), nullptr);
 }
 
+TEST_F(Navigation, CertificateReplacesTheRunningScreen) {
+    SceneManager::goMakeover();
+    SceneManager::goCertificate();
+    frames();
+    EXPECT_NE(runningScreen<game::Certificate>(), nullptr);
+}
+
 // Screens not in this build yet: the request is logged and the current screen stays.
 struct MissingScreenCase {
     const char* name;
@@ -146,8 +154,7 @@ TEST_P(MissingScreen, StaysOnTheCurrentScreen) {
 
 INSTANTIATE_TEST_SUITE_P(NotYetBuilt, MissingScreen,
                          testing::Values(MissingScreenCase{"Spa", &SceneManager::goFaceSpa},
-                                         MissingScreenCase{"Dressup", &SceneManager::goDressup},
-                                         MissingScreenCase{"Certificate", &SceneManager::goCertificate}),
+                                         MissingScreenCase{"Dressup", &SceneManager::goDressup}),
                          [](const testing::TestParamInfo<MissingScreenCase>& info) { return info.param.name; });
 
 }  // namespace
