@@ -12,6 +12,7 @@
 #include "engine/render/texture_cache.h"
 #include "game/app/asset_catalog.h"
 #include "game/app/game_state.h"
+#include "game/certificate/certificate.h"
 #include "game/makeup/makeover.h"
 #include "game/makeup/makeup_palette.h"
 #include "game/support/play_screen_fixture.h"
@@ -28,10 +29,13 @@ public:
     using PlayScreenTest::show;
     using PlayScreenTest::tap;
 
-    /// Opens and closes the drawer and flips the sound twice: every toolbar picture swap.
+    /// Opens and closes the drawer, takes a snapshot and flips the sound twice: every toolbar
+    /// picture swap and the snapshot's title.
     void playToolbar(game::SceneToolbar& toolbar) {
         tap(toolbar.drawerButton);
         runSeconds(0.6);
+        tap(toolbar.cameraItem);
+        runSeconds(0.2);
         tap(toolbar.soundItem);
         tap(toolbar.soundItem);
         tap(toolbar.drawerButton);
@@ -62,6 +66,15 @@ const ScreenRow kScreens[] = {
                  for (int i = 0; i < row.itemMax + 1; ++i) t.tap(screen.get()->*row.box);
              }
              if (page == 0) t.tap(screen->toolbar.nextArrow);
+         }
+     }},
+    {"Certificate",
+     [](ScreenPicturesTest& t) {
+         // Without a snapshot file: the snapshot itself is not an asset, the frame pictures are.
+         auto screen = t.show<game::Certificate>();
+         for (auto* button : {screen->facebookButton, screen->twitterButton, screen->emailButton, screen->moreButton,
+                              screen->photoButton}) {
+             t.tap(button);
          }
      }},
 };
