@@ -11,7 +11,6 @@
 #include "engine/render/compositor.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/texture.h"
-#include "engine/services/png_saver.h"
 #include "engine/services/services.h"
 
 namespace engine {
@@ -20,8 +19,13 @@ std::shared_ptr<RenderTarget> RenderTarget::create(int width, int height) {
     return std::make_shared<RenderTarget>(width, height);
 }
 
-RenderTarget::RenderTarget(int width, int height)
-    : texture_(std::make_shared<Texture>("RenderTarget", Image(std::max(width, 0), std::max(height, 0)))) {
+std::shared_ptr<RenderTarget> RenderTarget::createWithPixels(Image pixels) {
+    return std::make_shared<RenderTarget>(std::move(pixels));
+}
+
+RenderTarget::RenderTarget(int width, int height) : RenderTarget(Image(std::max(width, 0), std::max(height, 0))) {}
+
+RenderTarget::RenderTarget(Image pixels) : texture_(std::make_shared<Texture>("RenderTarget", std::move(pixels))) {
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(texture_->size());
 }
@@ -53,8 +57,11 @@ bool RenderTarget::saveToFile(const std::string& fileName) const {
     return writePngFile(image(), joinPath(writableDirectory(), fileName));
 }
 
-std::shared_ptr<PngSaveJob> RenderTarget::saveToFileInBackground(const std::string& fileName) const {
-    return pngSaver().save(image(), joinPath(writableDirectory(), fileName));
+Image RenderTarget::takeImage() {
+    Image taken = std::move(texture_->mutableImage());
+    texture_->mutableImage() = Image{};
+    texture_->pixelsChanged();
+    return taken;
 }
 
 void RenderTarget::draw(Canvas& canvas, const AffineTransform& toCanvas) const {

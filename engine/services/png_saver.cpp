@@ -70,6 +70,23 @@ std::shared_ptr<PngSaveJob> PngSaver::save(Image image, const std::string& path)
     return job;
 }
 
+Image PngSaver::reusableImage(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    Image image;
+    {
+        std::lock_guard lock(mutex_);
+        if (spare_.pixels.capacity() >= bytes) image = std::move(spare_);
+        spare_ = Image{};
+    }
+    if (image.pixels.capacity() < bytes) return Image(width, height);
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(bytes, 0);  // within capacity: a clear, no allocation
+    return image;
+}
+
 SaveState PngSaver::state(const std::string& path) const {
     std::lock_guard lock(mutex_);
     auto it = paths_.find(path);
@@ -110,6 +127,10 @@ int PngSaver::queuedCount() const {
 
 void PngSaver::write(Request request) {
     const bool ok = writePngFile(request.image, request.job->path());
+    {
+        std::lock_guard lock(mutex_);
+        if (request.image.pixels.capacity() > spare_.pixels.capacity()) spare_ = std::move(request.image);
+    }
     record(request.job->path(), ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed);
     request.job->finish(ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed);
 }

@@ -68,6 +68,11 @@ public:
     /// first, so the newer picture is always the one left in the file.
     std::shared_ptr<PngSaveJob> save(Image image, const std::string& path);
 
+    /// A fully transparent w x h picture to draw the next one into. It reuses the pixels of a
+    /// picture already written when they are large enough: a fresh window-sized block costs the
+    /// frame loop as much as drawing into it.
+    Image reusableImage(int width, int height);
+
     /// Where `path` stands; Busy until every save of it has finished.
     SaveState state(const std::string& path) const;
 
@@ -101,6 +106,8 @@ private:
     std::deque<Request> queue_;
     std::map<std::string, PathRecord> paths_;
     int writing_ = 0;
+    /// The pixels of the last picture written, kept for reusableImage.
+    Image spare_;
     bool stopping_ = false;
     std::thread worker_;
 };

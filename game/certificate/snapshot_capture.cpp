@@ -63,7 +63,8 @@ bool snapshotSaveFailed() { return engine::pngSaver().state(snapshotPath()) == e
 bool snapshotSaveBusy() { return engine::pngSaver().state(snapshotPath()) == engine::SaveState::Busy; }
 
 std::shared_ptr<engine::RenderTarget> captureSnapshot(const SnapshotShot& shot) {
-    auto target = engine::RenderTarget::create(static_cast<int>(shot.area.width), static_cast<int>(shot.area.height));
+    auto target = engine::RenderTarget::createWithPixels(engine::pngSaver().reusableImage(
+        static_cast<int>(shot.area.width), static_cast<int>(shot.area.height)));
     target->setPosition(shot.area.width / 2.0f, shot.area.height / 2.0f);
 
     const bool toolbarWasVisible = shot.toolbarMenu != nullptr && shot.toolbarMenu->isVisible();
@@ -84,8 +85,9 @@ std::shared_ptr<engine::RenderTarget> captureSnapshot(const SnapshotShot& shot) 
     if (shot.toolbarMenu) shot.toolbarMenu->setVisible(toolbarWasVisible);
     if (shot.ownTitle) shot.ownTitle->setVisible(false);
 
-    target->saveToFileInBackground(kSnapshotFileName);
     engine::logDebug(kLogTag, "saving a %dx%d snapshot", target->pixelWidth(), target->pixelHeight());
+    // The target is drawn once: its pixels go to the saver as they are.
+    engine::pngSaver().save(target->takeImage(), snapshotPath());
     return target;
 }
 

@@ -59,7 +59,7 @@ struct SnapshotShot {
 };
 
 /// Draws the shot and starts saving it as the snapshot file. Returns the target it drew into
-/// (never added to the scene).
+/// (never added to the scene; its pixels have gone to the saver).
 std::shared_ptr<engine::RenderTarget> captureSnapshot(const SnapshotShot& shot);
 
 /// Runs `followUp` once, as `layer`'s one-shot timer `key`: 0.1 s from now, or at the first frame

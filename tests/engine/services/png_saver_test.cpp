@@ -206,4 +206,31 @@ TEST(PngSaverTest, JobsCanBeWaitedForFromAnotherThread) {
     EXPECT_EQ(seen, PngSaveJob::Outcome::Saved);
 }
 
+TEST(PngSaverTest, ThePixelsOfAWrittenPictureAreReusedCleared) {
+    ScratchDirectory dir;
+    PngSaver saver(PngSaver::Mode::Background);
+    engine::Image fresh = saver.reusableImage(8, 6);
+    EXPECT_EQ(fresh.width, 8);
+    EXPECT_EQ(fresh.height, 6);
+    EXPECT_EQ(fresh.pixels, std::vector<uint8_t>(8 * 6 * 4, 0));
+
+    engine::Image written = picture(16, 16, 77);
+    const uint8_t* block = written.pixels.data();
+    saver.save(std::move(written), dir.file("a.png"));
+    saver.waitUntilIdle();
+    // Smaller fits in the written block; it comes back transparent. It is handed out once.
+    engine::Image reused = saver.reusableImage(10, 12);
+    EXPECT_EQ(reused.pixels.data(), block);
+    EXPECT_EQ(reused.width, 10);
+    EXPECT_EQ(reused.height, 12);
+    EXPECT_EQ(reused.pixels, std::vector<uint8_t>(10 * 12 * 4, 0));
+    EXPECT_NE(saver.reusableImage(10, 12).pixels.data(), block);
+
+    // A picture larger than the spare block gets a block of its own.
+    saver.save(picture(4, 4, 1), dir.file("b.png"));
+    saver.waitUntilIdle();
+    const engine::Image large = saver.reusableImage(32, 32);
+    EXPECT_EQ(large.pixels, std::vector<uint8_t>(32 * 32 * 4, 0));
+}
+
 }  // namespace
