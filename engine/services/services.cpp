@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/base/log.h"
@@ -77,8 +78,18 @@ struct ServiceState {
     StateReporter reporter;
 };
 
+ServiceState& state();
+
+/// A snapshot asked for just before the process ends is still written whole, not cut off with a
+/// temporary file left behind.
+void finishSavesAtExit() { state().pngSaver->waitUntilIdle(); }
+
 ServiceState& state() {
-    static ServiceState* s = new ServiceState;  // never destroyed, see the file comment
+    static ServiceState* s = [] {
+        auto* made = new ServiceState;  // never destroyed, see the file comment
+        std::atexit(finishSavesAtExit);
+        return made;
+    }();
     return *s;
 }
 

@@ -5,8 +5,12 @@
 #include "engine/services/png_saver.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,6 +19,7 @@
 
 #include "engine/base/paths.h"
 #include "engine/render/image_codec.h"
+#include "engine/services/services.h"
 #include "tests/engine/services/test_support.h"
 
 namespace {
@@ -231,6 +236,24 @@ TEST(PngSaverTest, ThePixelsOfAWrittenPictureAreReusedCleared) {
     saver.waitUntilIdle();
     const engine::Image large = saver.reusableImage(32, 32);
     EXPECT_EQ(large.pixels, std::vector<uint8_t>(32 * 32 * 4, 0));
+}
+
+TEST(PngSaverTest, TheProcessEndingWaitsForTheEngineSaverToFinish) {
+    ScratchDirectory dir;
+    const std::string path = dir.file("IMAGE.png");
+    const engine::Image last = noise(768, 1024, 8);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::installPngSaver(std::make_unique<PngSaver>(PngSaver::Mode::Background));
+        engine::pngSaver().save(noise(768, 1024, 7), path);
+        engine::pngSaver().save(last, path);
+        std::exit(0);  // at once, while the worker is still writing
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(samePicture(readBack(path), last));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"IMAGE.png"}) << "no temporary file left behind";
 }
 
 }  // namespace
