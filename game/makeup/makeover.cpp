@@ -1,5 +1,6 @@
-// Makeover set-up: the factory, the build order, the face layout, the touch log, the dump fields
-// and the toolbar handlers that delegate to the shared SceneToolbar.
+// Makeover set-up: the factory, the build order, the face layout, the touch log, the dump fields,
+// the toolbar handlers that delegate to the shared SceneToolbar, and the camera snapshot of the
+// face (through the shared snapshot capture).
 #include "game/makeup/makeover.h"
 
 #include "engine/base/log.h"
