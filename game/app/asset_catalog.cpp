@@ -8,6 +8,7 @@
 
 #include "game/app/shared_audio.h"
 #include "game/app/toolbar_pictures.h"
+#include "game/certificate/certificate_pictures.h"
 #include "game/dressup/dressup_pictures.h"
 #include "game/makeup/makeup_pictures.h"
 #include "game/title/title_pictures.h"
@@ -66,12 +67,7 @@ std::vector<AssetGroup> buildGroups() {
 
     groups.push_back({"dressup", listOf(dressup::kPictures), familiesOf(dressup::kFamilies)});
 
-    groups.push_back({"certificate",
-                      {"BG_Splash-i6+.jpg", "BG-ipad.jpg", "BG_Frame_2_PG_4-ipad.jpg",
-                       "BG_Frame_1_PG_4-ipad.jpg", "BT_Home_PG_4-ipad.png",
-                       "BT_Free_Game_PG_4-ipad.png", "BT_Fb_PG_4-ipad.png", "BT_Twitter_PG_4-ipad.png",
-                       "BT_Email_PG_4-ipad.png", "BT_Camera_PG_4-ipad.png"},
-                      {}});
+    groups.push_back({"certificate", listOf(certificate::kPictures), {}});
 
     return groups;
 }

@@ -9,6 +9,7 @@
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "game/certificate/certificate.h"
 #include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
 #include "game/title/main_menu.h"
@@ -34,7 +35,7 @@ void SceneManager::goMakeover() { go(Makeover::create()); }
 
 void SceneManager::goDressup() { go(Dressup::create()); }
 
-void SceneManager::goCertificate() { stayForMissingScreen("certificate"); }
+void SceneManager::goCertificate() { go(Certificate::create()); }
 
 void SceneManager::go(std::shared_ptr<engine::Layer> screen) {
     if (!screen) {

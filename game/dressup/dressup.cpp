@@ -19,6 +19,8 @@ namespace game {
 namespace {
 
 constexpr const char* kLogTag = "Dressup";
+/// Timer key of the camera's follow-up.
+constexpr const char* kGoCertificate1Key = "GoCertificate1";
 
 constexpr engine::Vec2 kBackgroundPoint{384.0f, 512.0f};
 /// The background button sits in the bottom-left corner, in window units scaled per axis.
@@ -161,8 +163,38 @@ void Dressup::onmnusound(engine::Node*) { toolbar.toggleSound(); }
 
 void Dressup::onmnucamera(engine::Node*) {
     playClick();
-    // The capture of the dressed character into "IMAGE.png" and its hand-over to the host come
-    // with the snapshot; until then the camera item only clicks.
+    ImageGenerate1();
+    scheduleSnapshotFollowUp(*this, kGoCertificate1Key, [this] { GoCertificate1(); });
 }
+
+DressupSnapshotNodes Dressup::snapshotNodes() const {
+    return {.background = background,
+            .body = body,
+            .eyeBack = eyeBackLayer,
+            .eyeBorder = eyeBorderLayer,
+            .cheek = cheekLayer,
+            .eye = eyeLayer,
+            .brow = browLayer,
+            .lip = lipLayer,
+            .Buti = buti,
+            .Gogle = gogle,
+            .hair = hair,
+            .socks = socks,
+            .dress = dress,
+            .Purse = purse,
+            .Neckles = neckles,
+            .gloves = gloves,
+            .flower = flower};
+}
+
+void Dressup::ImageGenerate() {
+    captureSnapshot(dressupShot(*this, toolbar.menu, winSize, title, snapshotNodes(), true));
+}
+
+void Dressup::ImageGenerate1() {
+    captureSnapshot(dressupShot(*this, toolbar.menu, winSize, title, snapshotNodes(), false));
+}
+
+void Dressup::GoCertificate1() { handOverSnapshot(); }
 
 }  // namespace game

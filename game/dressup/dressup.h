@@ -14,6 +14,7 @@
 #include "engine/scene/layer.h"
 #include "game/app/layout_mapping.h"
 #include "game/app/scene_toolbar.h"
+#include "game/certificate/snapshot_capture.h"
 
 namespace engine {
 class Sprite;
@@ -52,12 +53,21 @@ public:
     void onmnucamera(engine::Node* sender);
     void onmnunext(engine::Node* sender);
     void onmnuprevipus(engine::Node* sender);
-    /// The finish's follow-up, 0.1 s after the finish button: on to the certificate screen.
+    /// The finish capture: the dressed character with the screen's own title into "IMAGE.png".
+    void ImageGenerate();
+    /// The camera capture: the dressed character, no title, into "IMAGE.png".
+    void ImageGenerate1();
+    /// The finish's follow-up, once its picture is saved (0.1 s at the soonest): the certificate.
     void GoCertificate();
+    /// The camera's follow-up: the picture handed to the host, and the player told.
+    void GoCertificate1();
 
     /// Shows picture n of `category` on `layer` with the tint of cycle r, for position p
     /// (r = (p - 1) / count, n = (p - 1) % count + 1).
     void setImage(engine::Sprite* layer, int p, int category, int count);
+
+    /// What the captures draw, in their order.
+    DressupSnapshotNodes snapshotNodes() const;
 
     /// The clothing layer of a wardrobe category 1..9; null out of range.
     engine::Sprite* layer(int category) const;

@@ -16,18 +16,16 @@ namespace {
 
 /// Both background families run 1 to 11.
 constexpr int kBackgroundCount = kBackgroundFamily.last;
-/// Timer key and delay of the finish's follow-up.
+/// Timer key of the finish's follow-up.
 constexpr const char* kGoCertificateKey = "GoCertificate";
-constexpr float kGoCertificateDelay = 0.1f;
 
 }  // namespace
 
 void Dressup::onmnunext(engine::Node*) {
     // No click here: the next arrow and the finish button are silent.
     if (pageIndex == kLastWardrobePage) {
-        // The finish snapshot of the dressed character is taken here once the capture is part of
-        // the build; its follow-up already leads on to the certificate screen.
-        scheduleOnce(kGoCertificateKey, [this](float) { GoCertificate(); }, kGoCertificateDelay);
+        ImageGenerate();
+        scheduleSnapshotFollowUp(*this, kGoCertificateKey, [this] { GoCertificate(); });
         return;
     }
     ++pageIndex;

@@ -53,6 +53,11 @@ public:
     void onmnunext(engine::Node* sender);
     void onmnuprevipus(engine::Node* sender);
 
+    // Camera snapshot: the face into "IMAGE.png" with the title, and its follow-up 0.1 s later
+    // (once the save has finished) that re-enables the camera item and hands the picture over.
+    void ImageGenerate1();
+    void GoCamera(float dt);
+
     // Make-up boxes (kinds 1, 2, 3, 5, 6, 7).
     void eye_scroll(engine::Node* sender);
     void eyeBrow_scroll(engine::Node* sender);

@@ -3,6 +3,7 @@
 #include "platform/headless/headless_runner.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
@@ -18,6 +19,7 @@
 #include "engine/services/audio_engine.h"
 #include "engine/services/host.h"
 #include "engine/services/message_box.h"
+#include "engine/services/png_saver.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
 #include "platform/headless/scene_dump.h"
@@ -50,6 +52,9 @@ bool HeadlessRunner::installServices() {
     engine::installAudio(nullptr);
     engine::installMessageBox(nullptr);
     engine::installHost(nullptr);
+    // Frames run on the virtual clock faster than a worker thread writes: a snapshot written at
+    // once keeps its follow-up at the same frame in every run.
+    engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
     engine::setWritableDirectory(options_.dataDir.empty() ? engine::defaultWritableDirectory() : options_.dataDir);
     engine::SceneController::instance().getTextureCache().setAssetsDirectory(options_.assetsDir);
     engine::ParticleSystem::seedRandom(kHeadlessRandomSeed);

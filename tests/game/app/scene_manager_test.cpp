@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/sprite.h"
 #include "game/app/scene_manager.h"
+#include "game/certificate/certificate.h"
 #include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
 #include "game/title/main_menu.h"
@@ -147,6 +148,13 @@ TEST_F(Navigation, DressupReplacesTheMakeoverAndItsResetIsAFreshOne) {
     EXPECT_EQ(second->pageIndex, 0);
 }
 
+TEST_F(Navigation, CertificateReplacesTheRunningScreen) {
+    SceneManager::goMakeover();
+    SceneManager::goCertificate();
+    frames();
+    EXPECT_NE(runningScreen<game::Certificate>(), nullptr);
+}
+
 // Screens not in this build yet: the request is logged and the current screen stays.
 struct MissingScreenCase {
     const char* name;
@@ -166,8 +174,7 @@ TEST_P(MissingScreen, StaysOnTheCurrentScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NotYetBuilt, MissingScreen,
-                         testing::Values(MissingScreenCase{"Spa", &SceneManager::goFaceSpa},
-                                         MissingScreenCase{"Certificate", &SceneManager::goCertificate}),
+                         testing::Values(MissingScreenCase{"Spa", &SceneManager::goFaceSpa}),
                          [](const testing::TestParamInfo<MissingScreenCase>& info) { return info.param.name; });
 
 }  // namespace

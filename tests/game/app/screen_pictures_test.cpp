@@ -13,6 +13,7 @@
 #include "engine/scene/sprite.h"
 #include "game/app/asset_catalog.h"
 #include "game/app/game_state.h"
+#include "game/certificate/certificate.h"
 #include "game/dressup/dressup.h"
 #include "game/dressup/wardrobe.h"
 #include "game/makeup/makeover.h"
@@ -31,10 +32,13 @@ public:
     using PlayScreenTest::show;
     using PlayScreenTest::tap;
 
-    /// Opens and closes the drawer and flips the sound twice: every toolbar picture swap.
+    /// Opens and closes the drawer, takes a snapshot and flips the sound twice: every toolbar
+    /// picture swap and the snapshot's title.
     void playToolbar(game::SceneToolbar& toolbar) {
         tap(toolbar.drawerButton);
         runSeconds(0.6);
+        tap(toolbar.cameraItem);
+        runSeconds(0.2);
         tap(toolbar.soundItem);
         tap(toolbar.soundItem);
         tap(toolbar.drawerButton);
@@ -82,6 +86,15 @@ const ScreenRow kScreens[] = {
              t.tap(screen->toolbar.nextArrow);
          }
          for (int i = 0; i < 11; ++i) t.tap(screen->backgroundButton);
+     }},
+    {"Certificate",
+     [](ScreenPicturesTest& t) {
+         // Without a snapshot file: the snapshot itself is not an asset, the frame pictures are.
+         auto screen = t.show<game::Certificate>();
+         for (auto* button : {screen->facebookButton, screen->twitterButton, screen->emailButton, screen->moreButton,
+                              screen->photoButton}) {
+             t.tap(button);
+         }
      }},
 };
 

@@ -3,6 +3,8 @@
 // the finish button leading on, and the way back to the make-up screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "engine/base/log.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
+#include "game/certificate/certificate.h"
+#include "game/certificate/snapshot_capture.h"
 #include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
 #include "game/support/play_screen_fixture.h"
@@ -144,19 +148,20 @@ TEST_F(DressupPagesTest, TheMakeupScreensSecondNextShowsItsLookHere) {
     EXPECT_EQ(screen->eyeBackLayer, nullptr);
 }
 
-TEST_F(DressupPagesTest, TheFinishButtonLeadsOnToTheCertificateATenthOfASecondLater) {
+TEST_F(DressupPagesTest, TheFinishButtonSavesTheTitledPictureAndLeadsOnToTheCertificateATenthOfASecondLater) {
     auto screen = showDressup();
     goToLastPage(*screen);
-    engine::LogCapture capture;
     const int clicks = clicksPlayed();
     tap(screen->toolbar.finishButton);
-    EXPECT_TRUE(capture.textsWithTag("SceneManager").empty()) << "not at once";
+    // The capture is over within the press: the title is hidden and the toolbar shown again.
+    EXPECT_TRUE(std::filesystem::exists(game::snapshotPath()));
+    EXPECT_FALSE(screen->title->isVisible());
+    EXPECT_TRUE(screen->toolbar.menu->isVisible());
+    EXPECT_EQ(runningScreen<game::Dressup>(), screen.get()) << "not at once";
     // A second press while the follow-up is pending does not double it.
     tap(screen->toolbar.finishButton);
     runSeconds(0.1);
-    ASSERT_EQ(capture.textsWithTag("SceneManager").size(), 1u);
-    EXPECT_NE(capture.textsWithTag("SceneManager")[0].find("certificate"), std::string::npos);
-    EXPECT_EQ(screen->pageIndex, 3);
+    EXPECT_NE(runningScreen<game::Certificate>(), nullptr);
     EXPECT_EQ(clicksPlayed(), clicks);
 }
 
