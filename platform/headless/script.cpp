@@ -74,6 +74,12 @@ bool parseCount(std::string_view word, long long& out) {
 
 long long framesFor(double seconds) { return std::llround(seconds * kScriptFramesPerSecond); }
 
+/// True when `seconds` rounds to at most kMaxFrames frames. Checked on the double itself: llround
+/// of a product beyond the range of long long is undefined and came back as a small number.
+bool withinMaxFrames(double seconds) {
+    return seconds * kScriptFramesPerSecond < static_cast<double>(kMaxFrames) + 0.5;
+}
+
 /// Parses one command line (comment and blanks removed). Returns the reason when it is bad.
 std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
     const auto words = splitWords(line);
@@ -120,7 +126,7 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
             if (args != 5) return expected + ", got " + std::to_string(args) + " argument(s)";
             if (!numbersAt(args, {&cmd.x1, &cmd.y1, &cmd.x2, &cmd.y2})) return expected + ": the points must be numbers";
             double seconds = 0;
-            if (!parseDouble(words[5], seconds) || seconds <= 0 || framesFor(seconds) > kMaxFrames) {
+            if (!parseDouble(words[5], seconds) || seconds <= 0 || !withinMaxFrames(seconds)) {
                 return expected + ": SECONDS must be a number above 0 and at most 3600, got '" + std::string(words[5]) + "'";
             }
             cmd.frames = std::max(1LL, framesFor(seconds));
@@ -128,7 +134,7 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
         }
         case Kind::Wait: {
             double seconds = 0;
-            if (args != 1 || !parseDouble(words[1], seconds) || seconds < 0 || framesFor(seconds) > kMaxFrames) {
+            if (args != 1 || !parseDouble(words[1], seconds) || seconds < 0 || !withinMaxFrames(seconds)) {
                 return expected + " with SECONDS a number from 0 to 3600";
             }
             cmd.frames = framesFor(seconds);

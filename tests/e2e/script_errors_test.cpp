@@ -38,6 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLineCase{"tapNotANumber", "tap ten 20", "expected 'tap X Y'"},
                     BadLineCase{"downTooManyWords", "down 1 2 3 4", "expected 'down X Y [ID]'"},
                     BadLineCase{"negativeWait", "wait -1", "expected 'wait SECONDS'"},
+                    // Waits too long for a frame count: their frame counts are past what llround holds.
+                    BadLineCase{"hugeWait", "wait 1e300", "expected 'wait SECONDS'"},
+                    BadLineCase{"waitPastLongLong", "wait 1e19", "expected 'wait SECONDS'"},
+                    BadLineCase{"waitJustPastLongLong", "wait 1.6e17", "expected 'wait SECONDS'"},
+                    BadLineCase{"hugeDrag", "drag 1 2 3 4 1e300", "SECONDS must be a number above 0 and at most 3600"},
                     BadLineCase{"fractionalFrames", "frames 2.5", "expected 'frames N'"},
                     BadLineCase{"dragWithoutTime", "drag 1 2 3 4", "expected 'drag X1 Y1 X2 Y2 SECONDS'"},
                     BadLineCase{"dumpWithoutFile", "dump", "the output file is missing"},
