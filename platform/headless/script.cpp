@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/atomic_file.h"
+#include "platform/common/echoed_text.h"
 
 namespace platform {
 
@@ -88,8 +89,8 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
         if (words[0] == f.name) form = &f;
     }
     if (!form) {
-        return "unknown command '" + std::string(words[0]) +
-               "' (expected down, move, up, tap, drag, wait, frames, dump, shot, background or foreground)";
+        return "unknown command " + echoedText(words[0]) +
+               " (expected down, move, up, tap, drag, wait, frames, dump, shot, background or foreground)";
     }
     cmd.kind = form->kind;
     const std::size_t args = words.size() - 1;
@@ -112,7 +113,7 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
             if (args == 3) {
                 long long id = 0;
                 if (!parseCount(words[3], id) || id < 0 || id > 1000) {
-                    return expected + ": ID must be a whole number from 0 to 1000, got '" + std::string(words[3]) + "'";
+                    return expected + ": ID must be a whole number from 0 to 1000, got " + echoedText(words[3]);
                 }
                 cmd.touchId = static_cast<int>(id);
             }
@@ -127,7 +128,7 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
             if (!numbersAt(args, {&cmd.x1, &cmd.y1, &cmd.x2, &cmd.y2})) return expected + ": the points must be numbers";
             double seconds = 0;
             if (!parseDouble(words[5], seconds) || seconds <= 0 || !withinMaxFrames(seconds)) {
-                return expected + ": SECONDS must be a number above 0 and at most 3600, got '" + std::string(words[5]) + "'";
+                return expected + ": SECONDS must be a number above 0 and at most 3600, got " + echoedText(words[5]);
             }
             cmd.frames = std::max(1LL, framesFor(seconds));
             return {};
@@ -194,7 +195,7 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
 std::optional<Script> loadScript(const std::string& path, std::string& error) {
     std::string text;
     if (!engine::readWholeFile(path, text)) {
-        error = "cannot read script file '" + path + "'";
+        error = "cannot read script file " + echoedText(path);
         return std::nullopt;
     }
     return parseScript(text, path, error);

@@ -56,6 +56,30 @@ TEST(ScriptFileTest, missingScriptIsAClearError) {
     EXPECT_NE(run.err.find("cannot read script file 'nowhere.script'"), std::string::npos) << run.err;
 }
 
+TEST(ScriptFileTest, aHugeBadWordIsEchoedCutShort) {
+    const std::string folder = e2e::freshTestFolder();
+    const std::string word(1024 * 1024, 'w');
+    e2e::writeFile(folder, "bad.script", word + " 1 2\n");
+    const auto run = e2e::runGame({"--headless", "--data-dir", folder + "/data", "--script", "bad.script"}, folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("bad.script:1: unknown command 'wwww"), std::string::npos) << run.err.substr(0, 300);
+    EXPECT_NE(run.err.find("(1048576 bytes)"), std::string::npos) << run.err.substr(0, 300);
+    EXPECT_LT(run.err.size(), 400u);
+}
+
+TEST(ScriptFileTest, aHugeBadOptionIsEchoedCutShort) {
+    const std::string folder = e2e::freshTestFolder();
+    const std::string name(100 * 1024, 'n');
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--device", name},
+                                                 std::vector<std::string>{"--window", name},
+                                                 std::vector<std::string>{"--" + name}}) {
+        const auto run = e2e::runGame(args, folder);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("...' (1024"), std::string::npos) << run.err.substr(0, 300);
+        EXPECT_LT(run.err.size(), 400u);
+    }
+}
+
 TEST(ScriptFileTest, unwritableOutputNamesTheLineAndThePath) {
     const std::string folder = e2e::freshTestFolder();
     // "blocker" is a file, so nothing can be made inside it.
