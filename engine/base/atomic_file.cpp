@@ -95,7 +95,9 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 }
 
 bool readWholeFile(const std::string& path, std::string& out, std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking: a named pipe with no writer (or a device) put in a file's place
+    // would otherwise hang the open itself, before the regular-file check below can refuse it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         setError(error, "cannot open file", errno);
         return false;
@@ -106,6 +108,8 @@ bool readWholeFile(const std::string& path, std::string& out, std::string* error
         if (error) *error = "not a regular file";
         return false;
     }
+    // A regular file: reads block as usual again (only some network file systems ever differ).
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::string data;
     data.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];

@@ -14,6 +14,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
 /// Reads a whole regular file; false (with `error` saying why, `out` untouched) when it cannot.
+/// Anything else in its place (a directory, a named pipe, a device) is refused without waiting.
 bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 // a script with a bad line runs nothing at all.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "tests/e2e/game_process.h"
@@ -78,6 +80,29 @@ TEST(ScriptFileTest, aHugeBadOptionIsEchoedCutShort) {
         EXPECT_NE(run.err.find("...' (1024"), std::string::npos) << run.err.substr(0, 300);
         EXPECT_LT(run.err.size(), 400u);
     }
+}
+
+TEST(ScriptFileTest, aNamedPipeAsTheScriptIsRefusedAtOnce) {
+    const std::string folder = e2e::freshTestFolder();
+    ASSERT_EQ(::mkfifo((folder + "/pipe.script").c_str(), 0600), 0);
+    const auto run = e2e::runGame({"--headless", "--data-dir", folder + "/data", "--script", "pipe.script"}, folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("cannot read script file 'pipe.script'"), std::string::npos) << run.err;
+}
+
+TEST(ScriptFileTest, aNamedPipeAsTheSettingsFileReadsAsNoSettings) {
+    const std::string folder = e2e::freshTestFolder();
+    std::filesystem::create_directories(folder + "/data");
+    ASSERT_EQ(::mkfifo((folder + "/data/settings.txt").c_str(), 0600), 0);
+    const auto run = e2e::runScript(folder, "ipad", "frames 1\ndump state.json\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto dump = e2e::readDump(folder + "/state.json");
+    int settingsLines = 0;
+    for (const auto& line : dump["log"]) {
+        const std::string text = line.get<std::string>();
+        if (text.rfind("SettingsStore: cannot read settings file", 0) == 0) ++settingsLines;
+    }
+    EXPECT_EQ(settingsLines, 1) << dump["log"];
 }
 
 TEST(ScriptFileTest, unwritableOutputNamesTheLineAndThePath) {

@@ -3,6 +3,7 @@
 #include "engine/scene/particle_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <limits>
 
@@ -11,6 +12,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/particle_description.h"
 #include "engine/scene/scene.h"
+#include "engine/services/services.h"
 #include "tests/engine/render/render_test_support.h"
 
 namespace {
@@ -111,6 +113,19 @@ TEST_F(ParticleTest, MissingOrBadFileGivesAnEmptySystemAndOneLogLine) {
         engine::Image frame(8, 8);
         engine::drawScene(*system, frame);  // draws nothing, does not crash
     }
+}
+
+TEST_F(ParticleTest, ANamedPipeAsTheDescriptionGivesAnEmptySystemAtOnce) {
+    // The writable directory is a fresh folder per test; a pipe with no writer sits there.
+    const std::string folder = engine::writableDirectory();
+    ASSERT_EQ(::mkfifo((folder + "/pipe.plist").c_str(), 0600), 0);
+    controller().getTextureCache().setAssetsDirectory(folder);
+    engine::LogCapture log;
+    auto system = ParticleSystem::create("pipe.plist");
+    ASSERT_TRUE(system);
+    EXPECT_FALSE(system->hasDescription());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("not a regular file"), std::string::npos) << log.lines()[0].text;
 }
 
 TEST_F(ParticleTest, EmitsAtItsRateUpToItsCapacityAndForItsDuration) {

@@ -2,8 +2,14 @@
 // stays behind after a success or a failure.
 #include "engine/base/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <tuple>
 
 #include "test_support.h"
 
@@ -75,6 +81,27 @@ TEST_F(AtomicFileTest, ReadWholeFileRefusesMissingFilesAndDirectories) {
     servicetest::writeFile(dir.file("empty"), "");
     EXPECT_TRUE(engine::readWholeFile(dir.file("empty"), out));
     EXPECT_EQ(out, "");
+}
+
+TEST_F(AtomicFileTest, ReadWholeFileRefusesANamedPipeWithoutWaitingForAWriter) {
+    const std::string fifo = dir.file("settings.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] {
+        std::string out = "unchanged";
+        std::string error;
+        const bool ok = engine::readWholeFile(fifo, out, &error);
+        return std::make_tuple(ok, out, error);
+    });
+    // A watchdog only: the read answers at once, or it waits for a writer that never comes.
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "readWholeFile waits for a writer of the pipe";
+        const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (release >= 0) ::close(release);
+    }
+    const auto [ok, out, error] = reading.get();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, "not a regular file");
+    EXPECT_EQ(out, "unchanged");
 }
 
 }  // namespace
