@@ -94,7 +94,7 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
-bool readWholeFile(const std::string& path, std::string& out, std::string* error) {
+bool readWholeFile(const std::string& path, std::string& out, std::string* error, std::size_t maxBytes) {
     // Opened without blocking: a named pipe with no writer (or a device) put in a file's place
     // would otherwise hang the open itself, before the regular-file check below can refuse it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -110,6 +110,14 @@ bool readWholeFile(const std::string& path, std::string& out, std::string* error
     }
     // A regular file: reads block as usual again (only some network file systems ever differ).
     if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    auto tooLarge = [&] {
+        ::close(fd);
+        if (error) *error = "file is larger than the " + std::to_string(maxBytes) + " bytes allowed";
+        return false;
+    };
+    // The size is checked before anything is reserved (a sparse file may claim terabytes) and
+    // again while reading, since the file may grow meanwhile.
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) return tooLarge();
     std::string data;
     data.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
@@ -122,6 +130,7 @@ bool readWholeFile(const std::string& path, std::string& out, std::string* error
             return false;
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > maxBytes - data.size()) return tooLarge();
         data.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);

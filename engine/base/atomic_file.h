@@ -2,6 +2,7 @@
 // target. A crash or a failed write leaves the old file as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,8 +14,13 @@ namespace engine {
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
+/// No limit on the size of a whole-file read: only for files the program itself wrote.
+inline constexpr std::size_t kNoFileSizeLimit = static_cast<std::size_t>(-1);
+
 /// Reads a whole regular file; false (with `error` saying why, `out` untouched) when it cannot.
-/// Anything else in its place (a directory, a named pipe, a device) is refused without waiting.
-bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
+/// Anything else in its place (a directory, a named pipe, a device) is refused without waiting,
+/// and so is a file of more than `maxBytes` bytes, before any of it is read.
+bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr,
+                   std::size_t maxBytes = kNoFileSizeLimit);
 
 }  // namespace engine

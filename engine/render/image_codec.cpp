@@ -226,7 +226,7 @@ std::optional<Image> decodeImage(const std::vector<uint8_t>& bytes, std::string*
 
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error) {
     std::string bytes;
-    if (!readWholeFile(path, bytes, error)) return std::nullopt;
+    if (!readWholeFile(path, bytes, error, kMaxPictureFileBytes)) return std::nullopt;
     return decodeBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, error);
 }
 

@@ -11,6 +11,10 @@
 
 namespace engine {
 
+/// A longer picture file is refused as corrupt without reading it. The largest picture the game
+/// makes, a snapshot of the largest device's window (1536 x 2048), is 12 MiB even uncompressed.
+inline constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
+
 /// Decodes a PNG or JPEG file (by content, not by extension). Empty on any failure, with
 /// `error` set to a short reason.
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error = nullptr);

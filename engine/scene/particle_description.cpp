@@ -137,7 +137,7 @@ std::optional<ParticleDescription> parseParticleDescription(const std::string& x
 std::optional<ParticleDescription> loadParticleDescription(const std::string& path, std::string* error) {
     std::string text;
     std::string why;
-    if (!readWholeFile(path, text, &why)) {
+    if (!readWholeFile(path, text, &why, kMaxParticleDescriptionBytes)) {
         fail(error, "cannot read " + path + ": " + why);
         return std::nullopt;
     }

@@ -97,8 +97,10 @@ void SettingsStore::load() {
     if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return;  // first run: nothing saved yet
 
     std::string data;
-    if (!readWholeFile(path_, data)) {
-        log(LogLevel::Warn, kTag, "cannot read settings file %s; starting with no settings", path_.c_str());
+    std::string why;
+    if (!readWholeFile(path_, data, &why, kMaxFileBytes)) {
+        log(LogLevel::Warn, kTag, "cannot read settings file %s (%s); starting with no settings", path_.c_str(),
+            why.c_str());
         return;
     }
 

@@ -8,6 +8,7 @@
 // key are written as "\\", "\=", "\n" and "\r".
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ public:
 
     /// File name of the store inside the writable directory.
     static constexpr const char* kFileName = "settings.txt";
+    /// A longer file is taken as corrupt. The game keeps two keys (some 40 bytes); a megabyte
+    /// holds tens of thousands of keys and still reads in milliseconds.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 private:
     void load();

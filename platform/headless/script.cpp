@@ -194,8 +194,9 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
 
 std::optional<Script> loadScript(const std::string& path, std::string& error) {
     std::string text;
-    if (!engine::readWholeFile(path, text)) {
-        error = "cannot read script file " + echoedText(path);
+    std::string why;
+    if (!engine::readWholeFile(path, text, &why, kMaxScriptFileBytes)) {
+        error = "cannot read script file " + echoedText(path) + ": " + why;
         return std::nullopt;
     }
     return parseScript(text, path, error);

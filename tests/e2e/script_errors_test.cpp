@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -80,6 +81,16 @@ TEST(ScriptFileTest, aHugeBadOptionIsEchoedCutShort) {
         EXPECT_NE(run.err.find("...' (1024"), std::string::npos) << run.err.substr(0, 300);
         EXPECT_LT(run.err.size(), 400u);
     }
+}
+
+TEST(ScriptFileTest, aHugeScriptIsRefusedWithoutBeingRead) {
+    const std::string folder = e2e::freshTestFolder();
+    const std::string path = e2e::writeFile(folder, "huge.script", "");
+    ASSERT_EQ(::truncate(path.c_str(), 100LL << 30), 0);  // sparse: nothing is written to disk
+    const auto run = e2e::runGame({"--headless", "--data-dir", folder + "/data", "--script", "huge.script"}, folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("cannot read script file 'huge.script': file is larger than"), std::string::npos)
+        << run.err;
 }
 
 TEST(ScriptFileTest, aNamedPipeAsTheScriptIsRefusedAtOnce) {

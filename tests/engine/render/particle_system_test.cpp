@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <limits>
 
@@ -126,6 +129,22 @@ TEST_F(ParticleTest, ANamedPipeAsTheDescriptionGivesAnEmptySystemAtOnce) {
     EXPECT_FALSE(system->hasDescription());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].text.find("not a regular file"), std::string::npos) << log.lines()[0].text;
+}
+
+TEST_F(ParticleTest, AHugeDescriptionFileGivesAnEmptySystemWithoutBeingRead) {
+    const std::string folder = engine::writableDirectory();
+    const std::string path = folder + "/huge.plist";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    std::fclose(file);
+    ASSERT_EQ(::truncate(path.c_str(), 100LL << 30), 0);
+    controller().getTextureCache().setAssetsDirectory(folder);
+    engine::LogCapture log;
+    auto system = ParticleSystem::create("huge.plist");
+    ASSERT_TRUE(system);
+    EXPECT_FALSE(system->hasDescription());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("larger than"), std::string::npos) << log.lines()[0].text;
 }
 
 TEST_F(ParticleTest, EmitsAtItsRateUpToItsCapacityAndForItsDuration) {

@@ -9,6 +9,7 @@
 #include "../services/test_support.h"
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
+#include "engine/render/image_codec.h"
 #include "engine/render/texture.h"
 
 namespace {
@@ -96,6 +97,21 @@ TEST_F(TextureCacheTest, CorruptPictureGivesThePlaceholderAndSaysWhy) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("broken.png"), std::string::npos);
     EXPECT_NE(lines[0].find("PNG"), std::string::npos) << lines[0];
+}
+
+TEST_F(TextureCacheTest, AHugePictureFileIsCorruptAndNotRead) {
+    ScratchDirectory dir;
+    cache.setAssetsDirectory(dir.path());
+    servicetest::writeSparseFile(dir.file("huge.png"), servicetest::kHugeFileSize);
+    servicetest::writeFile(dir.file("over.jpg"), std::string(engine::kMaxPictureFileBytes + 1, '\xFF'));
+    for (const char* name : {"huge.png", "over.jpg"}) {
+        engine::LogCapture capture;
+        EXPECT_TRUE(cache.getTexture(name)->isPlaceholder()) << name;
+        const auto lines = capture.textsWithTag(kTag);
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("larger than"), std::string::npos) << lines[0];
+    }
 }
 
 TEST_F(TextureCacheTest, RemoveUnusedTexturesKeepsOnlyHeldOnes) {

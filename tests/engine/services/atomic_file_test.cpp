@@ -83,6 +83,44 @@ TEST_F(AtomicFileTest, ReadWholeFileRefusesMissingFilesAndDirectories) {
     EXPECT_EQ(out, "");
 }
 
+TEST_F(AtomicFileTest, ReadWholeFileRefusesFilesOverItsLimitBeforeReadingThem) {
+    struct Case {
+        const char* name;
+        long long size;
+        std::size_t limit;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"exactly at the limit", 1000, 1000, true},
+        {"one byte over", 1001, 1000, false},
+        {"empty with a zero limit", 0, 0, true},
+        {"sparse 100 GB", servicetest::kHugeFileSize, 1 << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("data.bin");
+        if (c.size > (1 << 20))
+            servicetest::writeSparseFile(path, c.size);
+        else
+            servicetest::writeFile(path, std::string(static_cast<std::size_t>(c.size), 'x'));
+        std::string out = "unchanged";
+        std::string error;
+        bool ok = false;
+        try {
+            ok = engine::readWholeFile(path, out, &error, c.limit);
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "ran out of memory";
+        }
+        EXPECT_EQ(ok, c.readable) << error;
+        if (c.readable) {
+            EXPECT_EQ(out.size(), static_cast<std::size_t>(c.size));
+        } else {
+            EXPECT_EQ(out, "unchanged");
+            EXPECT_EQ(error, "file is larger than the " + std::to_string(c.limit) + " bytes allowed");
+        }
+    }
+}
+
 TEST_F(AtomicFileTest, ReadWholeFileRefusesANamedPipeWithoutWaitingForAWriter) {
     const std::string fifo = dir.file("settings.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

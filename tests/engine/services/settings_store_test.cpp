@@ -112,7 +112,15 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryOfACrashedFlushIsHarmless) {
     EXPECT_TRUE(reopened.getBool("isSoundFirst"));
 }
 
-class CorruptSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<const char*> {};
+class CorruptSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<const char*> {
+protected:
+    /// A well-formed settings file of just over `bytes` bytes.
+    static std::string validLinesOver(std::size_t bytes) {
+        std::string text = "glowparlour-settings 1\n";
+        for (int i = 0; text.size() <= bytes; ++i) text += "key" + std::to_string(i) + "=true\n";
+        return text;
+    }
+};
 
 TEST_P(CorruptSettingsTest, ReadsAsEmptyWithOneLogLineAndIsReplacedAtFlush) {
     const std::string fixture = GetParam();
@@ -120,6 +128,10 @@ TEST_P(CorruptSettingsTest, ReadsAsEmptyWithOneLogLineAndIsReplacedAtFlush) {
         servicetest::writeFile(storePath(), "");
     else if (fixture == "<directory>")
         std::filesystem::create_directory(storePath());
+    else if (fixture == "<sparse 100 GB>")
+        servicetest::writeSparseFile(storePath(), servicetest::kHugeFileSize);
+    else if (fixture == "<valid lines over the limit>")
+        servicetest::writeFile(storePath(), validLinesOver(SettingsStore::kMaxFileBytes));
     else
         copyFixture(fixture);
 
@@ -145,6 +157,6 @@ TEST_P(CorruptSettingsTest, ReadsAsEmptyWithOneLogLineAndIsReplacedAtFlush) {
 INSTANTIATE_TEST_SUITE_P(Files, CorruptSettingsTest,
                          testing::Values("bad_header.txt", "bad_value.txt", "missing_equals.txt", "bad_escape.txt",
                                          "<empty>",
-                                         "<directory>"));
+                                         "<directory>", "<sparse 100 GB>", "<valid lines over the limit>"));
 
 }  // namespace
