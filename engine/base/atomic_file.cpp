@@ -45,6 +45,41 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+/// The file a write to `path` replaces: `path` itself, or the file at the end of its chain of
+/// symbolic links (so the links stay links). `mode` gets the permission bits of an existing file,
+/// or -1 when there is none yet. False for an existing file that is not a regular file (a device,
+/// a pipe, a directory), which a rename would wrongly turn into a plain file, and for a link loop.
+bool findFileToReplace(const std::string& path, std::string& target, int& mode, std::string* error) {
+    constexpr int kMaxLinks = 40;  // as many as the kernel follows
+    target = path;
+    mode = -1;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        // Nothing there (or a parent that cannot hold it): creating the temporary reports why.
+        if (::lstat(target.c_str(), &st) != 0) return true;
+        if (S_ISREG(st.st_mode)) {
+            mode = static_cast<int>(st.st_mode & 07777);
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (error) *error = target + " is not a regular file";
+            return false;
+        }
+        if (links == kMaxLinks) {
+            setError(error, "cannot follow " + path, ELOOP);
+            return false;
+        }
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
+            setError(error, "cannot follow " + target, n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        target = link.front() == '/' ? link : directoryOf(target) + "/" + link;
+    }
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
@@ -52,10 +87,13 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         if (error) *error = "empty path";
         return false;
     }
+    std::string target;
+    int oldMode = -1;
+    if (!findFileToReplace(path, target, oldMode, error)) return false;
     std::string temp;
     int fd = -1;
     for (unsigned attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = temporaryNameFor(path, attempt);
+        temp = temporaryNameFor(target, attempt);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -73,15 +111,17 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     };
 
     if (!writeAll(fd, bytes.data(), bytes.size())) return fail("cannot write " + temp);
+    // The replacement keeps the permissions of the file it replaces (a private 600 stays private).
+    if (oldMode >= 0 && ::fchmod(fd, static_cast<mode_t>(oldMode)) != 0) return fail("cannot set the mode of " + temp);
     if (::fsync(fd) != 0) return fail("cannot sync " + temp);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("cannot close " + temp);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot rename over " + path);
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail("cannot rename over " + target);
 
     // The new name is in place; syncing the directory makes the rename itself survive a power cut.
     // A failure here cannot undo the rename, so it does not turn the write into a failure.
-    const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

@@ -10,6 +10,9 @@
 
 namespace engine {
 
+/// A symbolic link is written through: the file it leads to is replaced, the link stays. An
+/// existing file keeps its permissions. Anything but a regular file (a device, a pipe, a
+/// directory) is never replaced.
 /// False (and the old file untouched) on any failure; `error` then says why.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);

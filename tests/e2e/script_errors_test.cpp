@@ -128,6 +128,17 @@ TEST(ScriptFileTest, unwritableOutputNamesTheLineAndThePath) {
     }
 }
 
+TEST(ScriptFileTest, aDumpNeverReplacesWhatIsNotARegularFile) {
+    // As root, "dump /dev/full" once turned the device into a plain file; a pipe stands in for it.
+    const std::string folder = e2e::freshTestFolder();
+    ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
+    const auto run = e2e::runScript(folder, "ipad", "frames 1\ndump pipe\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("play.script:2: cannot write dump file 'pipe'"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("is not a regular file"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(folder + "/pipe"));
+}
+
 TEST(ScriptFileTest, outputsGoIntoFoldersMadeOnDemand) {
     const std::string folder = e2e::freshTestFolder();
     const auto run = e2e::runScript(folder, "ipad", "dump a/b/state.json\nshot a/c/window.png\n");

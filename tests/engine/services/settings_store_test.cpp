@@ -112,6 +112,27 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryOfACrashedFlushIsHarmless) {
     EXPECT_TRUE(reopened.getBool("isSoundFirst"));
 }
 
+TEST_F(SettingsStoreTest, FlushWritesThroughALinkAndKeepsTheFilesMode) {
+    // The player keeps the real file elsewhere (a dotfiles folder) and links it in, private.
+    std::filesystem::create_directory(dir.file("dotfiles"));
+    const std::string real = dir.file("dotfiles/glowparlour-settings.txt");
+    copyFixture("good.txt");
+    std::filesystem::rename(storePath(), real);
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_symlink(real, storePath());
+
+    SettingsStore store(storePath());
+    EXPECT_TRUE(store.getBool("SoundOn"));
+    store.setBool("SoundOn", false);
+    ASSERT_TRUE(store.flush());
+
+    EXPECT_TRUE(std::filesystem::is_symlink(storePath()));
+    EXPECT_FALSE(SettingsStore(real).getBool("SoundOn", true));
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 class CorruptSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<const char*> {
 protected:
     /// A well-formed settings file of just over `bytes` bytes.
