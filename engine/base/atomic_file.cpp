@@ -2,7 +2,9 @@
 // directory (so rename stays on one file system) and is removed again on any failure.
 #include "engine/base/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +129,43 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         ::close(dirFd);
     }
     return true;
+}
+
+void removeStaleTemporaries(const std::string& path) {
+    std::string target;
+    int mode = -1;
+    if (path.empty() || !findFileToReplace(path, target, mode, nullptr)) return;
+    const auto slash = target.find_last_of('/');
+    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
+    DIR* dir = ::opendir(directoryOf(target).c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        // Only names temporaryNameFor makes: PREFIX PID-COUNTER-ATTEMPT, all in digits.
+        const std::string_view name(entry->d_name);
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        long long pid = 0;
+        int dashes = 0;
+        bool wellFormed = !rest.empty() && rest.front() != '-' && rest.back() != '-';
+        for (std::size_t i = 0; i < rest.size() && wellFormed; ++i) {
+            if (rest[i] == '-') {
+                wellFormed = rest[i - 1] != '-';
+                ++dashes;
+            } else if (rest[i] < '0' || rest[i] > '9') {
+                wellFormed = false;
+            } else if (dashes == 0) {
+                pid = pid * 10 + (rest[i] - '0');
+                wellFormed = pid <= 0x7FFFFFFF;
+            }
+        }
+        if (!wellFormed || dashes != 2 || pid <= 0) continue;
+        // A writer that is still alive may be about to rename its temporary into place.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string stale = directoryOf(target) + "/" + std::string(name);
+        struct stat st {};
+        if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(stale.c_str());
+    }
+    ::closedir(dir);
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {

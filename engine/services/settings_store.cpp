@@ -65,7 +65,11 @@ bool parseLine(const std::string& line, std::string& key, bool& value) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string filePath) : path_(std::move(filePath)) { load(); }
+SettingsStore::SettingsStore(std::string filePath) : path_(std::move(filePath)) {
+    // Flushes of an earlier run that was killed mid-write leave their temporaries behind.
+    removeStaleTemporaries(path_);
+    load();
+}
 
 bool SettingsStore::getBool(const std::string& key, bool defaultValue) const {
     const auto it = values_.find(key);

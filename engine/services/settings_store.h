@@ -17,7 +17,8 @@ namespace engine {
 
 class SettingsStore {
 public:
-    /// A store backed by `filePath` (read now, if it exists).
+    /// A store backed by `filePath` (read now, if it exists). Temporaries that killed flushes left
+    /// beside it are removed.
     explicit SettingsStore(std::string filePath);
 
     bool getBool(const std::string& key, bool defaultValue = false) const;

@@ -133,6 +133,30 @@ TEST_F(SettingsStoreTest, FlushWritesThroughALinkAndKeepsTheFilesMode) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(SettingsStoreTest, TemporariesOfKilledFlushesAreRemovedAtStart) {
+    {
+        SettingsStore store(storePath());
+        store.setBool("SoundOn", true);
+        ASSERT_TRUE(store.flush());
+    }
+    // 2147483647 is beyond any process id, so its writer is surely gone; pid 1 and this test are alive.
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"settings.txt.tmp-2147483647-0-0", "settings.txt.tmp-2147483647-12-3"};
+    const std::vector<std::string> kept = {"settings.txt.tmp-1-0-0",       "settings.txt.tmp-" + self + "-4-0",
+                                           "settings.txt.tmp-2147483647",  "settings.txt.tmp-x-0-0",
+                                           "settings.txt.tmp-2147483647-0-0-0", "other.txt.tmp-2147483647-0-0",
+                                           "settings.txt.bak"};
+    for (const auto& name : stale) servicetest::writeFile(dir.file(name), "glowparlour-settings 1\nSoundOn=fa");
+    for (const auto& name : kept) servicetest::writeFile(dir.file(name), "x");
+
+    SettingsStore store(storePath());
+    EXPECT_TRUE(store.getBool("SoundOn"));
+    std::vector<std::string> expected = kept;
+    expected.push_back(SettingsStore::kFileName);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.entries(), expected);
+}
+
 class CorruptSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<const char*> {
 protected:
     /// A well-formed settings file of just over `bytes` bytes.
