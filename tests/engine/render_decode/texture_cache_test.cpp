@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "../services/test_support.h"
 #include "engine/base/atomic_file.h"
@@ -112,6 +113,23 @@ TEST_F(TextureCacheTest, AHugePictureFileIsCorruptAndNotRead) {
         EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find("larger than"), std::string::npos) << lines[0];
     }
+}
+
+TEST_F(TextureCacheTest, APictureClaimingAHugeSizeGivesThePlaceholderAndSaysSo) {
+    ScratchDirectory dir;
+    cache.setAssetsDirectory(dir.path());
+    // The 2 x 2 fixture with its header (and checksum) patched to 16384 x 16384.
+    std::string png = servicetest::readFile(servicetest::fixturePath("decode/rgba_2x2.png"));
+    for (const std::size_t at : {16u, 20u}) png.replace(at, 4, std::string("\0\0\x40\0", 4));
+    const auto crc = static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    servicetest::writeFile(dir.file("huge.png"), png);
+    engine::LogCapture capture;
+    EXPECT_TRUE(cache.getTexture("huge.png")->isPlaceholder());
+    const auto lines = capture.textsWithTag(kTag);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("huge.png"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("unsupported size 16384 x 16384"), std::string::npos) << lines[0];
 }
 
 TEST_F(TextureCacheTest, RemoveUnusedTexturesKeepsOnlyHeldOnes) {
