@@ -119,6 +119,9 @@ bool pngReadHeader(PngReader* r) {
 /// Reads every row (every pass of an interlaced file) into `pixels`, width * 4 bytes a row.
 bool pngReadPixels(PngReader* r, uint8_t* pixels) {
     if (setjmp(png_jmpbuf(r->png))) return false;
+    // Pixel data left over after the last row means the header does not describe the data (a
+    // patched size): libpng only warns of it by default, and the rows read would be garbage.
+    png_set_benign_errors(r->png, 0);
     const int passes = png_set_interlace_handling(r->png);
     const std::size_t stride = static_cast<std::size_t>(r->width) * 4;
     for (int pass = 0; pass < passes; ++pass) {

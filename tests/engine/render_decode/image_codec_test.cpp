@@ -262,6 +262,42 @@ TEST(ImageCodecTest, AsTightlyPackedAPngAsDeflateAllowsStillDecodes) {
     EXPECT_EQ(pixelAt(*image, 2047, 2047), (Pixel{0, 0, 0, 255}));
 }
 
+/// A well-formed 8-bit RGBA PNG of `width` x `height` whose rows are `rows` (filter bytes included).
+std::vector<uint8_t> rgbaPng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rows) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> header(13, 0);
+    header[8] = 8;  // bit depth
+    header[9] = 6;  // colour type: RGBA
+    putBigEndian(header, 0, width);
+    putBigEndian(header, 4, height);
+    appendChunk(png, "IHDR", header);
+    uLongf packedSize = compressBound(rows.size());
+    std::vector<uint8_t> packed(packedSize);
+    EXPECT_EQ(compress2(packed.data(), &packedSize, rows.data(), rows.size(), 9), Z_OK);
+    packed.resize(packedSize);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+TEST(ImageCodecTest, PixelDataThatDoesNotFitTheHeaderFails) {
+    // 16 x 16 opaque grey rows, each with filter byte 0.
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < 16; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < 16; ++x) rows.insert(rows.end(), {90, 90, 90, 255});
+    }
+    ASSERT_TRUE(engine::decodeImage(rgbaPng(16, 16, rows)));
+    // The same pixels under headers patched (checksums and all) to other sizes: a strip made of
+    // the first rows with data left over, rows cut short, or too few rows.
+    const std::vector<std::pair<uint32_t, uint32_t>> sizes = {{64, 1}, {16, 8}, {32, 4}, {8, 16}, {16, 17}};
+    for (const auto& [w, h] : sizes) {
+        std::string error;
+        EXPECT_FALSE(engine::decodeImage(rgbaPng(w, h, rows), &error)) << w << " x " << h;
+        EXPECT_EQ(error.rfind("bad PNG: ", 0), 0u) << w << " x " << h << ": " << error;
+    }
+}
+
 TEST(ImageCodecTest, UnreadableFilesFailWithAReason) {
     servicetest::ScratchDirectory dir;
     std::string error;
