@@ -204,6 +204,38 @@ TEST_F(ParticleTest, ExtremeSettingsFinishTheFrameWithinTheirCapacity) {
     }
 }
 
+TEST_F(ParticleTest, AHugeCountIsCutToTheMostASystemKeeps) {
+    ParticleDescription d = still();
+    d.maxParticles = 1000000;
+    d.emissionRate = 1e30f;
+    d.particleLifespan = 1e30f;
+    engine::LogCapture log;
+    auto system = ParticleSystem::createWithDescription(d);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("maxParticles 1000000"), std::string::npos) << log.lines()[0].text;
+    run(*system, 3);
+    EXPECT_EQ(system->particleCount(), ParticleSystem::kMaxParticles);
+    EXPECT_EQ(system->description().maxParticles, ParticleSystem::kMaxParticles);
+
+    // At the limit itself nothing is said.
+    engine::LogCapture quiet;
+    d.maxParticles = ParticleSystem::kMaxParticles;
+    run(*ParticleSystem::createWithDescription(d), 1);
+    EXPECT_TRUE(quiet.lines().empty());
+}
+
+TEST_F(ParticleTest, ATextureNameLeadingOutOfTheAssetsFolderGetsThePlaceholder) {
+    ParticleDescription d = still();
+    d.textureFileName = "../../../../etc/passwd";
+    engine::LogCapture log;
+    auto system = ParticleSystem::createWithDescription(d);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("out of the assets folder"), std::string::npos) << log.lines()[0].text;
+    EXPECT_TRUE(system->hasDescription());
+    ASSERT_EQ(controller().getTextureCache().names(), std::vector<std::string>{"../../../../etc/passwd"});
+    EXPECT_TRUE(controller().getTextureCache().getTexture("../../../../etc/passwd")->isPlaceholder());
+}
+
 TEST_F(ParticleTest, ParticlesLiveInTheParentsSpaceAndMove) {
     ParticleDescription d = still();
     d.emissionRate = 60;

@@ -132,6 +132,25 @@ TEST_F(TextureCacheTest, APictureClaimingAHugeSizeGivesThePlaceholderAndSaysSo) 
     EXPECT_NE(lines[0].find("unsupported size 16384 x 16384"), std::string::npos) << lines[0];
 }
 
+TEST_F(TextureCacheTest, NamesThatLeadOutOfTheAssetsFolderGiveThePlaceholder) {
+    // A good picture sits right beside the assets folder; no name may reach it.
+    ScratchDirectory dir;
+    std::filesystem::create_directories(dir.file("assets/sub"));
+    copyFixture("rgba_2x2.png", dir.file("outside.png"));
+    copyFixture("rgba_2x2.png", dir.file("assets/inside.png"));
+    cache.setAssetsDirectory(dir.file("assets"));
+    for (const char* name : {"../outside.png", "sub/../../outside.png", "./../outside.png"}) {
+        engine::LogCapture capture;
+        EXPECT_TRUE(cache.getTexture(name)->isPlaceholder()) << name;
+        EXPECT_TRUE(cache.getTexture(name)->isPlaceholder()) << name;
+        const auto lines = capture.textsWithTag(kTag);
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("out of the assets folder"), std::string::npos) << lines[0];
+    }
+    EXPECT_FALSE(cache.getTexture("sub/../inside.png")->isPlaceholder());
+}
+
 TEST_F(TextureCacheTest, RemoveUnusedTexturesKeepsOnlyHeldOnes) {
     auto held = cache.getTexture("rgba_2x2.png");
     cache.getTexture("solid_16x8.jpg");
