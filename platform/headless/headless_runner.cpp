@@ -22,6 +22,7 @@
 #include "engine/services/png_saver.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
+#include "platform/common/echoed_text.h"
 #include "platform/headless/scene_dump.h"
 
 namespace platform {
@@ -108,10 +109,10 @@ bool HeadlessRunner::runCommand(const ScriptCommand& cmd) {
 }
 
 bool HeadlessRunner::writeDump(const ScriptCommand& cmd) {
-    if (!makeParentDirectory(cmd.path)) return fail(cmd, "cannot make the folder for dump file '" + cmd.path + "'");
+    if (!makeParentDirectory(cmd.path)) return fail(cmd, "cannot make the folder for dump file " + echoedText(cmd.path));
     std::string why;
     if (!engine::writeFileAtomically(cmd.path, makeSceneDump().toText(), &why)) {
-        return fail(cmd, "cannot write dump file '" + cmd.path + "'" + (why.empty() ? "" : ": " + why));
+        return fail(cmd, "cannot write dump file " + echoedText(cmd.path) + (why.empty() ? "" : ": " + why));
     }
     return true;
 }
@@ -125,8 +126,8 @@ bool HeadlessRunner::writeShot(const ScriptCommand& cmd) {
         // No scene yet: an opaque black window, as the compositor clears it.
         for (std::size_t i = 3; i < frame.pixels.size(); i += 4) frame.pixels[i] = 255;
     }
-    if (!makeParentDirectory(cmd.path)) return fail(cmd, "cannot make the folder for shot file '" + cmd.path + "'");
-    if (!engine::writePngFile(frame, cmd.path)) return fail(cmd, "cannot write shot file '" + cmd.path + "'");
+    if (!makeParentDirectory(cmd.path)) return fail(cmd, "cannot make the folder for shot file " + echoedText(cmd.path));
+    if (!engine::writePngFile(frame, cmd.path)) return fail(cmd, "cannot write shot file " + echoedText(cmd.path));
     return true;
 }
 
