@@ -10,6 +10,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "game/makeup/makeover.h"
+#include "game/spa/game_layer2.h"
 #include "game/title/main_menu.h"
 
 namespace game {
@@ -27,7 +28,7 @@ void stayForMissingScreen(const char* what) {
 
 void SceneManager::OnMainMenu() { go(MainMenu::create()); }
 
-void SceneManager::goFaceSpa() { stayForMissingScreen("spa"); }
+void SceneManager::goFaceSpa() { go(GameLayer2::create()); }
 
 void SceneManager::goMakeover() { go(Makeover::create()); }
 

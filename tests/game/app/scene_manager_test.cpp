@@ -9,6 +9,7 @@
 #include "engine/scene/sprite.h"
 #include "game/app/scene_manager.h"
 #include "game/makeup/makeover.h"
+#include "game/spa/game_layer2.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
 
@@ -119,6 +120,13 @@ TEST_F(Navigation, ASecondNavigationDropsThePicturesOfTheScreenReplacedBefore) {
     }
 }
 
+TEST_F(Navigation, SpaReplacesTheTitleScreen) {
+    SceneManager::OnMainMenu();
+    SceneManager::goFaceSpa();
+    frames();
+    EXPECT_NE(runningScreen<game::GameLayer2>(), nullptr);
+}
+
 TEST_F(Navigation, MakeoverReplacesTheTitleScreen) {
     SceneManager::OnMainMenu();
     SceneManager::goMakeover();
@@ -145,8 +153,7 @@ TEST_P(MissingScreen, StaysOnTheCurrentScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NotYetBuilt, MissingScreen,
-                         testing::Values(MissingScreenCase{"Spa", &SceneManager::goFaceSpa},
-                                         MissingScreenCase{"Dressup", &SceneManager::goDressup},
+                         testing::Values(MissingScreenCase{"Dressup", &SceneManager::goDressup},
                                          MissingScreenCase{"Certificate", &SceneManager::goCertificate}),
                          [](const testing::TestParamInfo<MissingScreenCase>& info) { return info.param.name; });
 

@@ -14,6 +14,7 @@
 #include "game/app/scene_manager.h"
 #include "game/app/shared_audio.h"
 #include "game/makeup/makeover.h"
+#include "game/spa/game_layer2.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
 
@@ -299,11 +300,13 @@ TEST_P(TitleCardTap, StartsTheActivityOfTheCardOnScreen) {
         EXPECT_NE(runningScreen<game::Makeover>(), nullptr);
         break;
     case Outcome::Spa:
+        EXPECT_NE(runningScreen<game::GameLayer2>(), nullptr);
+        break;
     case Outcome::Dressup: {
-        // Those screens are not in this build yet: navigation says so and the title stays.
+        // That screen is not in this build yet: navigation says so and the title stays.
         const auto lines = capture.textsWithTag("SceneManager");
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(c.outcome == Outcome::Spa ? "spa" : "dress-up"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("dress-up"), std::string::npos) << lines[0];
         EXPECT_EQ(runningScreen<MainMenu>(), &menu);
         break;
     }
