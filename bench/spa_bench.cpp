@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/render/canvas.h"
 #include "engine/render/compositor.h"
 #include "engine/render/texture.h"
@@ -46,6 +47,7 @@ struct BusySpa {
         }();
         auto& controller = engine::SceneController::instance();
         controller.reset();
+        engine::setLogSink([](const engine::LogLine&) {});  // the touch log of every frame
         engine::setWritableDirectory(data);
         controller.setView(engine::View::create("bench", {static_cast<float>(w), static_cast<float>(h)}));
         controller.getTextureCache().setAssetsDirectory(GLOW_ASSETS_DIR);

@@ -58,6 +58,8 @@ public:
     void onTouchesBegan(const std::vector<engine::Touch>& touches);
     void onTouchesMoved(const std::vector<engine::Touch>& touches);
     void onTouchesEnded(const std::vector<engine::Touch>& touches);
+    /// A touch the system takes away ends as a lifted one does: the tool goes back.
+    void onTouchesCancelled(const std::vector<engine::Touch>& touches);
     /// Picks up the current step's tool under touchPoint.
     void TouchOnSprite();
     /// Puts the tool in hand back; activeTool becomes 0.

@@ -54,6 +54,8 @@ void GameLayer2::onTouchesEnded(const std::vector<engine::Touch>&) {
     scheduleOnce("TouchEnd", [this](float) { TouchEnd(); }, 0.0f);
 }
 
+void GameLayer2::onTouchesCancelled(const std::vector<engine::Touch>& touches) { onTouchesEnded(touches); }
+
 void GameLayer2::TouchOnSprite() {
     const engine::Vec2 p = touchPoint;
     // A hit on a hidden sprite ends the search: nothing further is tried.

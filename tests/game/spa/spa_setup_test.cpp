@@ -186,6 +186,26 @@ TEST_F(SpaSetupTest, AfterSetUpOnlyStepZeroToolsAndThePadsShowAndNoTreatmentLaye
     EXPECT_FALSE(spa.toolbar.homeItem->isVisible());
 }
 
+// The face is built only for the face spa (LevelIndex 1, which the launch leaves there); without
+// it the tray, the steps and the painting layer still work.
+TEST_F(SpaSetupTest, WithoutTheFaceSpaLevelTheScreenHasNoFaceButStillPlays) {
+    LevelIndex = 0;
+    auto spa = show<game::GameLayer2>();
+    EXPECT_EQ(spa->body, nullptr);
+    EXPECT_EQ(spa->shampooLayer, nullptr);
+    EXPECT_TRUE(spa->extraBrows.empty());
+    ASSERT_NE(spa->trayBackdrop, nullptr);
+    ASSERT_NE(spa->paintLayer, nullptr);
+    EXPECT_EQ(LevelIndex, 1);
+    down(spa->bubbleTool->getPosition());
+    move({400, 500});
+    up({400, 500});
+    EXPECT_TRUE(spa->shampooPrepared);
+    for (int i = 0; i < 6; ++i) tap(spa->toolbar.nextArrow);
+    runFrames(1);
+    EXPECT_EQ(spa->stepIndex, 5);
+}
+
 TEST_F(SpaSetupTest, TouchPositionsAreLoggedInWindowCoordinates) {
     startEngine({1536, 2048});
     showSpa();

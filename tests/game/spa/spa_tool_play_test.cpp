@@ -81,6 +81,20 @@ TEST_P(SpaToolCase, PickedUpDraggedAndPutBack) {
 INSTANTIATE_TEST_SUITE_P(Tools, SpaToolCase, testing::ValuesIn(kTools),
                          [](const testing::TestParamInfo<ToolCase>& info) { return info.param.name; });
 
+TEST_F(SpaToolPlayTest, ACancelledTouchPutsTheToolBackLikeALiftedOne) {
+    game::GameLayer2& spa = showSpa();
+    next(4);
+    const engine::Vec2 home = spa.steamer->getPosition();
+    down(home);
+    move({400, 600});
+    queue(engine::TouchPhase::Cancelled, {400, 600});
+    runFrames(2);
+    EXPECT_EQ(spa.activeTool, 0);
+    EXPECT_EQ(spa.steamer->getPosition(), home);
+    runFrames(1);
+    EXPECT_TRUE(loopingEffects().empty());
+}
+
 TEST_F(SpaToolPlayTest, ToolsOfOtherStepsAndTheBottlesAreNeverPickedUp) {
     game::GameLayer2& spa = showSpa();
     down(spa.steamer->getPosition());  // hidden in step 0
