@@ -124,6 +124,32 @@ TEST_F(SpaStepsTest, PreviousAtTheFirstStepOpensTheTitleScreenWithoutARefill) {
     EXPECT_NE(dynamic_cast<game::MainMenu*>(runningScreen()), nullptr);
 }
 
+// Entering the rinse marks the shampoo as prepared; the way back refills through the arrow, so the
+// bubble tool's next pick-up does not refill a second time (what is painted after the arrow stays).
+TEST_F(SpaStepsTest, ThePreviousArrowsRefillIsTheOnlyOneOnTheWayBackToTheShampoo) {
+    game::GameLayer2& spa = showSpa();
+    next();
+    previous();
+    ASSERT_TRUE(spa.shampooPrepared);
+    ASSERT_TRUE(refilled());
+    spa.eraserBrush->setPosition(400, 600);
+    spa.drawTexture();
+    ASSERT_EQ(paintAlphaAt({400, 600}), 0);
+    down(spa.bubbleTool->getPosition());
+    EXPECT_EQ(spa.activeTool, 14);
+    EXPECT_EQ(paintAlphaAt({400, 600}), 0) << "no second refill";
+
+    // The face-wash brush, whose flag the rinse cleared, refills at its first pick-up.
+    up(spa.bubbleTool->getPosition());
+    next(2);
+    spa.drawTexture();  // the eraser still stands where the bubble tool left it
+    ASSERT_EQ(paintAlphaAt({400, 600}), 0);
+    ASSERT_FALSE(spa.faceWashPrepared);
+    down(spa.faceWashBrush->getPosition());
+    EXPECT_TRUE(spa.faceWashPrepared);
+    EXPECT_EQ(paintAlphaAt({400, 600}), 255);
+}
+
 TEST_F(SpaStepsTest, EitherArrowStopsTheWaterDrops) {
     for (bool forward : {true, false}) {
         SCOPED_TRACE(forward ? "next" : "previous");
