@@ -12,6 +12,7 @@
 #include "game/certificate/certificate.h"
 #include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
+#include "game/spa/game_layer2.h"
 #include "game/title/main_menu.h"
 
 namespace game {
@@ -20,16 +21,11 @@ namespace {
 
 constexpr const char* kLogTag = "SceneManager";
 
-// A screen that is not part of this build yet: say so and stay where we are.
-void stayForMissingScreen(const char* what) {
-    engine::logDebug(kLogTag, "%s scene is not available in this build", what);
-}
-
 }  // namespace
 
 void SceneManager::OnMainMenu() { go(MainMenu::create()); }
 
-void SceneManager::goFaceSpa() { stayForMissingScreen("spa"); }
+void SceneManager::goFaceSpa() { go(GameLayer2::create()); }
 
 void SceneManager::goMakeover() { go(Makeover::create()); }
 

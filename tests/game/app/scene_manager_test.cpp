@@ -11,6 +11,7 @@
 #include "game/certificate/certificate.h"
 #include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
+#include "game/spa/game_layer2.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
 #include "tests/support/failing_layer_inits.h"
@@ -122,6 +123,13 @@ TEST_F(Navigation, ASecondNavigationDropsThePicturesOfTheScreenReplacedBefore) {
     }
 }
 
+TEST_F(Navigation, SpaReplacesTheTitleScreen) {
+    SceneManager::OnMainMenu();
+    SceneManager::goFaceSpa();
+    frames();
+    EXPECT_NE(runningScreen<game::GameLayer2>(), nullptr);
+}
+
 TEST_F(Navigation, MakeoverReplacesTheTitleScreen) {
     SceneManager::OnMainMenu();
     SceneManager::goMakeover();
@@ -154,27 +162,5 @@ TEST_F(Navigation, CertificateReplacesTheRunningScreen) {
     frames();
     EXPECT_NE(runningScreen<game::Certificate>(), nullptr);
 }
-
-// Screens not in this build yet: the request is logged and the current screen stays.
-struct MissingScreenCase {
-    const char* name;
-    void (*go)();
-};
-
-class MissingScreen : public Navigation, public testing::WithParamInterface<MissingScreenCase> {};
-
-TEST_P(MissingScreen, StaysOnTheCurrentScreen) {
-    SceneManager::OnMainMenu();
-    engine::Scene* scene = engine::SceneController::instance().getRunningScene();
-    engine::LogCapture capture;
-    GetParam().go();
-    frames();
-    EXPECT_EQ(engine::SceneController::instance().getRunningScene(), scene);
-    EXPECT_EQ(capture.textsWithTag("SceneManager").size(), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(NotYetBuilt, MissingScreen,
-                         testing::Values(MissingScreenCase{"Spa", &SceneManager::goFaceSpa}),
-                         [](const testing::TestParamInfo<MissingScreenCase>& info) { return info.param.name; });
 
 }  // namespace

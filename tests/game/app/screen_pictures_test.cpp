@@ -18,6 +18,7 @@
 #include "game/dressup/wardrobe.h"
 #include "game/makeup/makeover.h"
 #include "game/makeup/makeup_palette.h"
+#include "game/spa/game_layer2.h"
 #include "game/support/play_screen_fixture.h"
 #include "game/title/main_menu.h"
 
@@ -31,6 +32,8 @@ public:
     using PlayScreenTest::runSeconds;
     using PlayScreenTest::show;
     using PlayScreenTest::tap;
+
+    void dragOver(const engine::Node* tool, engine::Vec2 to, double seconds);
 
     /// Opens and closes the drawer, takes a snapshot and flips the sound twice: every toolbar
     /// picture swap and the snapshot's title.
@@ -46,6 +49,13 @@ public:
     }
 };
 
+/// Picks `tool` up, holds it over `to` for `seconds` and lets go.
+void ScreenPicturesTest::dragOver(const engine::Node* tool, engine::Vec2 to, double seconds) {
+    const engine::Vec2 from = viewPointOf(tool);
+    drag(from, {to.x, window_.height - to.y}, 5);
+    runSeconds(seconds);
+}
+
 struct ScreenRow {
     const char* name;
     /// Shows the screen and plays everything on it that does not leave it.
@@ -58,6 +68,22 @@ const ScreenRow kScreens[] = {
          auto screen = t.show<game::MainMenu>();
          for (int i = 0; i < 3; ++i) t.tap(screen->nextArrow);
          for (int i = 0; i < 3; ++i) t.tap(screen->prevArrow);
+     }},
+    {"GameLayer2",
+     [](ScreenPicturesTest& t) {
+         LevelIndex = 1;
+         auto screen = t.show<game::GameLayer2>();
+         t.playToolbar(screen->toolbar);
+         // Every step's tools over the face, the shower long enough to wash a layer off.
+         for (int step = 0; step <= game::GameLayer2::kLastStep; ++step) {
+             for (engine::Sprite* tool : {screen->bubbleTool, screen->shampooBottle, screen->shower, screen->towel,
+                                          screen->faceWashBottle, screen->faceWashBrush, screen->steamer,
+                                          screen->tweezers, screen->pimplePin}) {
+                 if (!tool->isVisible()) continue;
+                 t.dragOver(tool, screen->shampooLayer->getPosition(), tool == screen->shower ? 3.0 : 0.2);
+             }
+             if (step < game::GameLayer2::kLastStep) t.tap(screen->toolbar.nextArrow);
+         }
      }},
     {"Makeover",
      [](ScreenPicturesTest& t) {

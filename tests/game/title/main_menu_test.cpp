@@ -15,6 +15,7 @@
 #include "game/app/shared_audio.h"
 #include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
+#include "game/spa/game_layer2.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
 #include "tests/support/failing_layer_inits.h"
@@ -288,7 +289,6 @@ TEST_P(TitleCardTap, StartsTheActivityOfTheCardOnScreen) {
                                  : c.outcome == Outcome::Makeover ? menu.makeoverCard
                                                                   : menu.dressupCard;
     setLookState(4);
-    engine::LogCapture capture;
     tap(viewPointOf(card->getPosition()));
 
     if (c.outcome == Outcome::Spa) {
@@ -303,14 +303,9 @@ TEST_P(TitleCardTap, StartsTheActivityOfTheCardOnScreen) {
     case Outcome::Dressup:
         EXPECT_NE(runningScreen<game::Dressup>(), nullptr);
         break;
-    case Outcome::Spa: {
-        // That screen is not in this build yet: navigation says so and the title stays.
-        const auto lines = capture.textsWithTag("SceneManager");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("spa"), std::string::npos) << lines[0];
-        EXPECT_EQ(runningScreen<MainMenu>(), &menu);
+    case Outcome::Spa:
+        EXPECT_NE(runningScreen<game::GameLayer2>(), nullptr);
         break;
-    }
     }
 }
 
