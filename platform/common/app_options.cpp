@@ -113,9 +113,7 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
             const auto px = parseWholeNumber(x);
             const auto py = parseWholeNumber(y);
             if (!frames || *frames < 1 || !px || !py) return fail("--click-after needs whole numbers: N (1 or more), X and Y");
-            o.clickAfterFrames = *frames;
-            o.clickX = *px;
-            o.clickY = *py;
+            o.testClicks.push_back({*frames, *px, *py});
         } else {
             return fail("unknown option " + echoedText(arg));
         }
@@ -126,7 +124,7 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
     // A script only makes sense on the virtual clock, so it implies --headless.
     if (!o.scriptPath.empty()) o.headless = true;
     if (o.headless && o.scriptPath.empty()) return fail("--headless needs --script FILE (the script drives the game)");
-    if (o.headless && (o.screenshotAfterFrames > 0 || o.clickAfterFrames > 0)) {
+    if (o.headless && (o.screenshotAfterFrames > 0 || !o.testClicks.empty())) {
         return fail("--screenshot-after and --click-after are for the desktop window; scripts use 'shot' and 'tap'");
     }
     return parsed;
