@@ -154,12 +154,7 @@ void Dressup::addMenuItem() {
                   .hasFinishButton = true});
 }
 
-void Dressup::soundCheck() { toolbar.soundCheck(); }
 void Dressup::onmnmenu(engine::Node*) { toolbar.toggleDrawer(); }
-void Dressup::disablemenu() { toolbar.hideDrawerItems(); }
-void Dressup::onmnuhome(engine::Node*) { toolbar.goHome(); }
-void Dressup::onmnurefresh(engine::Node*) { toolbar.resetScene(); }
-void Dressup::onmnusound(engine::Node*) { toolbar.toggleSound(); }
 
 void Dressup::onmnucamera(engine::Node*) {
     playClick();

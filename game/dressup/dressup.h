@@ -12,8 +12,7 @@
 #include "engine/base/geometry.h"
 #include "engine/runtime/touch.h"
 #include "engine/scene/layer.h"
-#include "game/app/layout_mapping.h"
-#include "game/app/scene_toolbar.h"
+#include "game/app/play_scene.h"
 #include "game/certificate/snapshot_capture.h"
 
 namespace engine {
@@ -22,7 +21,7 @@ class Sprite;
 
 namespace game {
 
-class Dressup : public engine::Layer, public DesignLayout {
+class Dressup : public PlayScene {
 public:
     /// Builds the screen; null when the layer initialisation fails.
     static std::shared_ptr<Dressup> create();
@@ -42,14 +41,10 @@ public:
     // Builders, called once by init.
     void addinitial();
     void addMenuItem();
-    void soundCheck();
 
-    // Toolbar handlers; the finish button runs onmnunext too.
+    // Toolbar handlers of its own (home, reset, sound and the delayed hide are PlayScene's); the
+    // finish button runs onmnunext too.
     void onmnmenu(engine::Node* sender);
-    void disablemenu();
-    void onmnuhome(engine::Node* sender);
-    void onmnurefresh(engine::Node* sender);
-    void onmnusound(engine::Node* sender);
     void onmnucamera(engine::Node* sender);
     void onmnunext(engine::Node* sender);
     void onmnuprevipus(engine::Node* sender);
@@ -118,8 +113,6 @@ public:
     int itemWrap[10]{};
     int itemCount[10]{};
 
-    /// The drawer toolbar with the finish button; its drawerOpen is this screen's drawer state.
-    SceneToolbar toolbar;
 
 private:
     /// The face layers of the look state, in drawing order.

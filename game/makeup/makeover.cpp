@@ -137,12 +137,7 @@ void Makeover::addMenuItem() {
                   .resetTarget = &SceneManager::goMakeover});
 }
 
-void Makeover::soundCheck() { toolbar.soundCheck(); }
 void Makeover::onmnmenu(engine::Node*) { toolbar.toggleDrawer(); }
-void Makeover::disablemenu() { toolbar.hideDrawerItems(); }
-void Makeover::onmnuhome(engine::Node*) { toolbar.goHome(); }
-void Makeover::onmnurefresh(engine::Node*) { toolbar.resetScene(); }
-void Makeover::onmnusound(engine::Node*) { toolbar.toggleSound(); }
 
 void Makeover::onmnucamera(engine::Node*) {
     playClick();

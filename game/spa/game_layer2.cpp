@@ -199,12 +199,7 @@ void GameLayer2::addmenuitem() {
                   .resetTarget = &SceneManager::goFaceSpa});
 }
 
-void GameLayer2::soundCheck() { toolbar.soundCheck(); }
 void GameLayer2::onmnumenu(engine::Node*) { toolbar.toggleDrawer(); }
-void GameLayer2::disablemenu() { toolbar.hideDrawerItems(); }
-void GameLayer2::onmnuhome(engine::Node*) { toolbar.goHome(); }
-void GameLayer2::onmnurefresh(engine::Node*) { toolbar.resetScene(); }
-void GameLayer2::onmnusound(engine::Node*) { toolbar.toggleSound(); }
 
 void GameLayer2::onmnucamera(engine::Node*) {
     playClick();

@@ -15,8 +15,7 @@
 #include "engine/base/geometry.h"
 #include "engine/runtime/touch.h"
 #include "engine/scene/layer.h"
-#include "game/app/layout_mapping.h"
-#include "game/app/scene_toolbar.h"
+#include "game/app/play_scene.h"
 
 namespace engine {
 class ParticleSystem;
@@ -27,7 +26,7 @@ class TouchListener;
 
 namespace game {
 
-class GameLayer2 : public engine::Layer, public DesignLayout {
+class GameLayer2 : public PlayScene {
 public:
     /// The numbers a tool in hand has in `activeTool`.
     enum Tool : int {
@@ -71,16 +70,11 @@ public:
     void addinitial();
     void addmenuitem();
     void addtool();
-    void soundCheck();
     /// Shows the tools and layers of stepIndex and hides the others.
     void EnableAllToolBoxToll();
 
-    // Toolbar handlers.
+    // Toolbar handlers of its own (home, reset, sound and the delayed hide are PlayScene's).
     void onmnumenu(engine::Node* sender);
-    void disablemenu();
-    void onmnuhome(engine::Node* sender);
-    void onmnurefresh(engine::Node* sender);
-    void onmnusound(engine::Node* sender);
     void onmnucamera(engine::Node* sender);
     /// The camera capture: the visible area with a temporary title into "IMAGE.png".
     void ImageGenerate1();
@@ -153,8 +147,6 @@ public:
     engine::ParticleSystem* steamParticles = nullptr;
     std::shared_ptr<engine::TouchListener> touchListener;
 
-    /// The drawer toolbar; its drawerOpen is this screen's drawer state.
-    SceneToolbar toolbar;
 
 private:
     // Tool play, by tool (spa_tool_play.cpp).
