@@ -122,6 +122,10 @@ void PixmanCanvas::doPendingClear() {
 
 void PixmanCanvas::finish() { doPendingClear(); }
 
+void PixmanCanvas::setClip(const pixman_region32_t* region) {
+    if (dst_) pixman_image_set_clip_region32(dst_, const_cast<pixman_region32_t*>(region));
+}
+
 void PixmanCanvas::drawTexture(const TextureQuad& quad) {
     if (!dst_) return;
     if (mask_ == ColorMask{}) {

@@ -31,6 +31,9 @@ public:
     void clearBeforeFirstDraw() { pendingClear_ = true; }
     /// Performs a pending clear now (call once drawing is done).
     void finish();
+    /// Limits every later draw (and clear) to `region` of the target's pixels (top-left origin);
+    /// pixels outside it stay exactly as they are. The region is copied.
+    void setClip(const pixman_region32_t* region);
 
     void drawTexture(const TextureQuad& quad) override;
 
