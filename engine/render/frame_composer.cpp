@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/render/canvas.h"
+#include "engine/render/pixman_canvas.h"
 #include "engine/render/resample_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"

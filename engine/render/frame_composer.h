@@ -13,7 +13,7 @@
 #include "engine/base/geometry.h"
 #include "engine/render/blend.h"
 #include "engine/render/image.h"
-#include "engine/render/pixman_canvas.h"
+#include "engine/render/pixel_box.h"
 
 namespace engine {
 

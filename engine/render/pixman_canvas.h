@@ -8,14 +8,9 @@
 #include "engine/render/canvas.h"
 #include "engine/render/color_mask.h"
 #include "engine/render/image.h"
+#include "engine/render/pixel_box.h"
 
 namespace engine {
-
-/// An axis-aligned pixel box (x, y from the image's top-left corner), right and bottom exclusive.
-struct PixelBox {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool empty() const { return right <= left || bottom <= top; }
-};
 
 class PixmanCanvas : public Canvas {
 public:
