@@ -1,7 +1,8 @@
 // The desktop front end: wires the parts together and runs the window loop. Each frame: SDL events
 // go to DesktopInput (touches for the game, or the overlays), the game runs one frame of real
-// elapsed time, its scene is drawn into an image with the overlays on top and shown in the
-// DesktopWindow; then the loop sleeps until the game's frame interval is over.
+// elapsed time, its scene is brought up to date in a damage-tracked frame, and only what changed
+// (scene or overlays) is laid out again, uploaded and presented in the DesktopWindow; a frame in
+// which nothing changed presents nothing. Then the loop sleeps until the frame interval is over.
 #include "platform/desktop/desktop_frontend.h"
 
 #include <SDL.h>
@@ -9,11 +10,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "engine/base/log.h"
 #include "engine/render/compositor.h"
+#include "engine/render/frame_composer.h"
 #include "engine/render/image.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/texture_cache.h"
@@ -55,9 +58,11 @@ private:
     /// Whether SDL's video driver shows a window the player can see; prints why not.
     bool displayReachable(const std::string& driver) const;
     void pushTestClick();
-    /// Puts the overlays on the frame the scene was drawn into and the result onto the window's back
-    /// buffer.
-    void drawFrame();
+    /// Lays the overlays over what changed of the scene's frame and puts the result onto the
+    /// window's back buffer; false when nothing changed and the window already shows it all.
+    bool drawFrame();
+    /// Adds a box to what must be laid out and uploaded again.
+    void damage(engine::PixelBox box);
     bool writeScreenshot();
     double now() const;
     void shutDown();
@@ -68,7 +73,16 @@ private:
     OverlayMessageBox* messageBox_ = nullptr;
 
     std::unique_ptr<DesktopWindow> window_;
-    engine::Image frame_;
+    /// The scene, kept between frames and redrawn only where it changed.
+    engine::FrameComposer composer_;
+    /// The scene with the overlays on top: what the window's texture holds.
+    engine::Image shown_;
+    /// What changed since the last upload (scene or overlays), as one box.
+    engine::PixelBox changed_;
+    /// The window's contents are gone (exposed, resized, restored) and must be drawn again.
+    bool mustPresent_ = true;
+    bool sceneShown_ = false;
+    ModalOverlays::Look lookShown_;
     std::unique_ptr<ModalOverlays> overlays_;
     std::unique_ptr<DesktopInput> input_;
     long long framesShown_ = 0;
@@ -142,7 +156,10 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
     window_ = DesktopWindow::open(kWindowTitle, fitted, device);
     if (!window_) return false;
 
-    frame_ = engine::Image(device.width, device.height);
+    composer_ = engine::FrameComposer(device.width, device.height);
+    shown_ = engine::Image(device.width, device.height);
+    for (std::size_t i = 3; i < shown_.pixels.size(); i += 4) shown_.pixels[i] = 255;
+    changed_ = {0, 0, device.width, device.height};
     overlays_ = std::make_unique<ModalOverlays>(*messageBox_, device);
     input_ = std::make_unique<DesktopInput>(device, *overlays_);
     input_->setWindow(window_->id(), window_->size());
@@ -158,13 +175,22 @@ double DesktopFrontend::now() const {
 int DesktopFrontend::run() {
     engine::SceneController& controller = engine::SceneController::instance();
     // The scene is composed by the frame's own drawing step; the overlays go on top afterwards.
-    controller.setFrameDrawer([this](engine::Scene& scene) { engine::drawScene(scene, frame_); });
+    controller.setFrameDrawer([this](engine::Scene& scene) {
+        for (const engine::PixelBox& box : composer_.compose(scene)) damage(box);
+        sceneShown_ = true;
+    });
     double last = now();
     while (true) {
         const double frameStart = now();
         pushTestClick();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) input_->handle(e, now());
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                 e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+                mustPresent_ = true;
+            input_->handle(e, now());
+        }
         if (input_->quitRequested()) break;
         reapFinishedOpeners();
 
@@ -173,10 +199,7 @@ int DesktopFrontend::run() {
             // change, so sleep until something happens and only show the last frame again.
             SDL_WaitEventTimeout(nullptr, kIdleWaitMilliseconds);
             last = now();
-            if (!input_->focus().minimized()) {
-                window_->showAgain();
-                window_->present();
-            }
+            if (!input_->focus().minimized() && drawFrame()) window_->present();
             continue;
         }
         const double t = now();
@@ -184,14 +207,17 @@ int DesktopFrontend::run() {
         last = t;
         if (host_->takeAdvertRequest()) overlays_->showAdvert(now());
 
-        drawFrame();
         ++framesShown_;
-        if (options_.screenshotAfterFrames > 0 && framesShown_ >= options_.screenshotAfterFrames) {
+        const bool shotFrame = options_.screenshotAfterFrames > 0 && framesShown_ >= options_.screenshotAfterFrames;
+        // The back buffer is undefined after a present: a shot needs this frame drawn into it.
+        if (shotFrame) mustPresent_ = true;
+        const bool drawn = drawFrame();
+        if (shotFrame) {
             const bool ok = writeScreenshot();
             shutDown();
             return ok ? 0 : 1;
         }
-        window_->present();
+        if (drawn) window_->present();
 
         const double interval = controller.getAnimationInterval();
         const double left = interval - (now() - frameStart);
@@ -224,21 +250,61 @@ void DesktopFrontend::pushTestClick() {
     SDL_PushEvent(&e);
 }
 
-void DesktopFrontend::drawFrame() {
-    if (engine::SceneController::instance().getRunningScene() == nullptr) {
-        std::fill(frame_.pixels.begin(), frame_.pixels.end(), uint8_t{0});
-        for (std::size_t i = 3; i < frame_.pixels.size(); i += 4) frame_.pixels[i] = 255;
+void DesktopFrontend::damage(engine::PixelBox box) {
+    if (box.empty()) return;
+    if (changed_.empty()) {
+        changed_ = box;
+        return;
+    }
+    changed_ = {std::min(changed_.left, box.left), std::min(changed_.top, box.top), std::max(changed_.right, box.right),
+                std::max(changed_.bottom, box.bottom)};
+}
+
+bool DesktopFrontend::drawFrame() {
+    const engine::PixelBox whole{0, 0, shown_.width, shown_.height};
+    const bool sceneRunning = engine::SceneController::instance().getRunningScene() != nullptr;
+    if (!sceneRunning && sceneShown_) {
+        // The scene went: show black, and draw the next scene whole.
+        sceneShown_ = false;
+        composer_.invalidate();
+        damage(whole);
     }
     const DesktopHost::Banner banner = host_->banner();
     if (banner != bannerShown_) {
         bannerShown_ = banner;
         banner_ = banner == DesktopHost::Banner::None
                       ? OverlayPicture()
-                      : paintBanner(frame_.width, frame_.height, banner == DesktopHost::Banner::Header);
+                      : paintBanner(shown_.width, shown_.height, banner == DesktopHost::Banner::Header);
+        damage(whole);
     }
-    banner_.compositeOnto(frame_);
-    overlays_->drawOnto(frame_, now());
-    window_->show(frame_);
+    const double at = now();
+    const ModalOverlays::Look look = overlays_->look(at);
+    if (!(look == lookShown_)) {
+        lookShown_ = look;
+        damage(whole);
+    }
+    if (changed_.empty() && !mustPresent_) return false;
+    mustPresent_ = false;
+    const engine::PixelBox box = changed_;
+    changed_ = {};
+    if (!box.empty()) {
+        const std::size_t rowBytes = static_cast<std::size_t>(box.right - box.left) * 4;
+        for (int y = box.top; y < box.bottom; ++y) {
+            uint8_t* to = shown_.row(y) + box.left * 4;
+            if (sceneShown_) {
+                std::memcpy(to, composer_.frame().row(y) + box.left * 4, rowBytes);
+            } else {
+                for (std::size_t i = 0; i < rowBytes; i += 4) {
+                    to[i] = to[i + 1] = to[i + 2] = 0;
+                    to[i + 3] = 255;
+                }
+            }
+        }
+        banner_.compositeOnto(shown_, box);
+        overlays_->drawOnto(shown_, at, box);
+    }
+    window_->show(shown_, box);
+    return true;
 }
 
 bool DesktopFrontend::writeScreenshot() {

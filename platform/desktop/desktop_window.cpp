@@ -2,6 +2,7 @@
 // logical size, which would also rewrite mouse positions behind the input translator's back.
 #include "platform/desktop/desktop_window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -59,8 +60,13 @@ const char* DesktopWindow::rendererName() const {
     return info.name ? info.name : "?";
 }
 
-void DesktopWindow::show(const engine::Image& frame) {
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+void DesktopWindow::show(const engine::Image& frame, engine::PixelBox changed) {
+    changed = {std::max(changed.left, 0), std::max(changed.top, 0), std::min(changed.right, frame.width),
+               std::min(changed.bottom, frame.height)};
+    if (!changed.empty()) {
+        const SDL_Rect rect{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+        SDL_UpdateTexture(texture_, &rect, frame.row(changed.top) + changed.left * 4, frame.width * 4);
+    }
     showAgain();
 }
 
