@@ -39,7 +39,7 @@ assets-sheet: build
 	cmake --build $(BUILD) --target assets-sheet
 
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+	@$(BUILD)/bench/screens_bench
 
 clean:
 	rm -rf $(BUILD) build-asan
