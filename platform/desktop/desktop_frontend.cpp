@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -27,6 +26,7 @@
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/desktop/frame_presenter.h"
 #include "platform/desktop/modal_overlays.h"
 #include "platform/desktop/overlay_message_box.h"
 #include "platform/desktop/overlay_painter.h"
@@ -61,8 +61,6 @@ private:
     /// Lays the overlays over what changed of the scene's frame and puts the result onto the
     /// window's back buffer; false when nothing changed and the window already shows it all.
     bool drawFrame();
-    /// Adds a box to what must be laid out and uploaded again.
-    void damage(engine::PixelBox box);
     bool writeScreenshot();
     double now() const;
     void shutDown();
@@ -75,22 +73,15 @@ private:
     std::unique_ptr<DesktopWindow> window_;
     /// The scene, kept between frames and redrawn only where it changed.
     engine::FrameComposer composer_;
-    /// The scene with the overlays on top: what the window's texture holds.
-    engine::Image shown_;
-    /// What changed since the last upload (scene or overlays), as one box.
-    engine::PixelBox changed_;
-    /// The window's contents are gone (exposed, resized, restored) and must be drawn again.
-    bool mustPresent_ = true;
-    bool sceneShown_ = false;
-    ModalOverlays::Look lookShown_;
+    /// The scene with the overlays on top, as the window's texture holds it.
+    std::unique_ptr<FramePresenter> presenter_;
     std::unique_ptr<ModalOverlays> overlays_;
     std::unique_ptr<DesktopInput> input_;
     long long framesShown_ = 0;
     long long testClickFrame_ = 0;
 
-    // The banner strip, drawn again only when it changes.
+    // The banner strip, painted again only when it changes.
     DesktopHost::Banner bannerShown_ = DesktopHost::Banner::None;
-    OverlayPicture banner_;
 };
 
 bool DesktopFrontend::installServices() {
@@ -157,9 +148,7 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
     if (!window_) return false;
 
     composer_ = engine::FrameComposer(device.width, device.height);
-    shown_ = engine::Image(device.width, device.height);
-    for (std::size_t i = 3; i < shown_.pixels.size(); i += 4) shown_.pixels[i] = 255;
-    changed_ = {0, 0, device.width, device.height};
+    presenter_ = std::make_unique<FramePresenter>(device);
     overlays_ = std::make_unique<ModalOverlays>(*messageBox_, device);
     input_ = std::make_unique<DesktopInput>(device, *overlays_);
     input_->setWindow(window_->id(), window_->size());
@@ -175,10 +164,7 @@ double DesktopFrontend::now() const {
 int DesktopFrontend::run() {
     engine::SceneController& controller = engine::SceneController::instance();
     // The scene is composed by the frame's own drawing step; the overlays go on top afterwards.
-    controller.setFrameDrawer([this](engine::Scene& scene) {
-        for (const engine::PixelBox& box : composer_.compose(scene)) damage(box);
-        sceneShown_ = true;
-    });
+    controller.setFrameDrawer([this](engine::Scene& scene) { presenter_->sceneChanged(composer_.compose(scene)); });
     double last = now();
     while (true) {
         const double frameStart = now();
@@ -188,7 +174,7 @@ int DesktopFrontend::run() {
             if (e.type == SDL_WINDOWEVENT &&
                 (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                  e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
-                mustPresent_ = true;
+                presenter_->windowLost();
             input_->handle(e, now());
         }
         if (input_->quitRequested()) break;
@@ -210,7 +196,7 @@ int DesktopFrontend::run() {
         ++framesShown_;
         const bool shotFrame = options_.screenshotAfterFrames > 0 && framesShown_ >= options_.screenshotAfterFrames;
         // The back buffer is undefined after a present: a shot needs this frame drawn into it.
-        if (shotFrame) mustPresent_ = true;
+        if (shotFrame) presenter_->windowLost();
         const bool drawn = drawFrame();
         if (shotFrame) {
             const bool ok = writeScreenshot();
@@ -250,60 +236,22 @@ void DesktopFrontend::pushTestClick() {
     SDL_PushEvent(&e);
 }
 
-void DesktopFrontend::damage(engine::PixelBox box) {
-    if (box.empty()) return;
-    if (changed_.empty()) {
-        changed_ = box;
-        return;
-    }
-    changed_ = {std::min(changed_.left, box.left), std::min(changed_.top, box.top), std::max(changed_.right, box.right),
-                std::max(changed_.bottom, box.bottom)};
-}
-
 bool DesktopFrontend::drawFrame() {
-    const engine::PixelBox whole{0, 0, shown_.width, shown_.height};
     const bool sceneRunning = engine::SceneController::instance().getRunningScene() != nullptr;
-    if (!sceneRunning && sceneShown_) {
-        // The scene went: show black, and draw the next scene whole.
-        sceneShown_ = false;
-        composer_.invalidate();
-        damage(whole);
-    }
+    // A scene that comes back after none was shown is drawn whole.
+    if (!sceneRunning) composer_.invalidate();
     const DesktopHost::Banner banner = host_->banner();
     if (banner != bannerShown_) {
         bannerShown_ = banner;
-        banner_ = banner == DesktopHost::Banner::None
-                      ? OverlayPicture()
-                      : paintBanner(shown_.width, shown_.height, banner == DesktopHost::Banner::Header);
-        damage(whole);
+        const WindowSize device{composer_.frame().width, composer_.frame().height};
+        presenter_->setBanner(banner == DesktopHost::Banner::None
+                                  ? OverlayPicture()
+                                  : paintBanner(device.width, device.height, banner == DesktopHost::Banner::Header));
     }
-    const double at = now();
-    const ModalOverlays::Look look = overlays_->look(at);
-    if (!(look == lookShown_)) {
-        lookShown_ = look;
-        damage(whole);
-    }
-    if (changed_.empty() && !mustPresent_) return false;
-    mustPresent_ = false;
-    const engine::PixelBox box = changed_;
-    changed_ = {};
-    if (!box.empty()) {
-        const std::size_t rowBytes = static_cast<std::size_t>(box.right - box.left) * 4;
-        for (int y = box.top; y < box.bottom; ++y) {
-            uint8_t* to = shown_.row(y) + box.left * 4;
-            if (sceneShown_) {
-                std::memcpy(to, composer_.frame().row(y) + box.left * 4, rowBytes);
-            } else {
-                for (std::size_t i = 0; i < rowBytes; i += 4) {
-                    to[i] = to[i + 1] = to[i + 2] = 0;
-                    to[i + 3] = 255;
-                }
-            }
-        }
-        banner_.compositeOnto(shown_, box);
-        overlays_->drawOnto(shown_, at, box);
-    }
-    window_->show(shown_, box);
+    const std::optional<engine::PixelBox> upload =
+        presenter_->update(sceneRunning ? &composer_.frame() : nullptr, *overlays_, now());
+    if (!upload) return false;
+    window_->show(presenter_->shown(), *upload);
     return true;
 }
 
