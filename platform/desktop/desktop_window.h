@@ -46,6 +46,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    /// The texture's pixel format: the window's own where it has four bytes a pixel.
+    Uint32 format_ = SDL_PIXELFORMAT_RGBA32;
     WindowSize device_;
 };
 
