@@ -238,7 +238,7 @@ private:
 
 struct Row {
     std::string screen;
-    double moveMedian = 0, moveWorst = 0, rawAtWorst = 0, full = 0, rawFull = 0;
+    double moveMedian = 0, moveWorst = 0, rawAtWorst = 0, firstWorst = 0, full = 0, rawFull = 0;
     double idle = 0, warm = 0, cold = 0, rawSwitch = 0, save = 0, encode = 0, libpngEncode = 0;
     int movingFrames = 0;
 };
@@ -357,16 +357,33 @@ public:
             return engine::Vec2{std::uniform_real_distribution<float>(0, static_cast<float>(width_))(random),
                                 std::uniform_real_distribution<float>(0, static_cast<float>(height_))(random)};
         };
+        // The same play twice: the first pass shows pictures for the first time (their resampled
+        // copies are made then), the second is the player's usual frame. Frames that show another
+        // screen (a tap that navigates) are switches and count in neither.
         std::vector<double> moving;
+        bool firstPass = true;
+        engine::Layer* shownLayer = nullptr;
         auto frame = [&] {
             frames();
-            if (!lastDamaged_) return;
+            // A frame that shows another screen is a switch (timed above), not a moving frame.
+            engine::Layer* now = runningScreen();
+            const bool switched = now != shownLayer;
+            shownLayer = now;
+            if (!lastDamaged_ || switched) return;
+            if (firstPass) {
+                row.firstWorst = std::max(row.firstWorst, lastMs_);
+                return;
+            }
             moving.push_back(lastMs_);
             if (lastMs_ >= row.moveWorst) {
                 row.moveWorst = lastMs_;
                 row.rawAtWorst = raw.compose(drawList());
             }
         };
+        for (int pass = 0; pass < 2; ++pass, firstPass = false) {
+        random.seed(7);
+        screen.show();
+        frames();
         for (int gesture = 0; gesture < 120; ++gesture) {
             const std::vector<engine::Vec2> buttons = buttonCentres();
             if (gesture % 4 != 3 && !buttons.empty()) {
@@ -394,6 +411,7 @@ public:
             touches.queueTouch(engine::TouchPhase::Ended, 0, to);
             frame();
             for (int i = 0; i < 10; ++i) frame();
+        }
         }
         row.moveMedian = median(moving);
         row.movingFrames = static_cast<int>(moving.size());
@@ -447,10 +465,10 @@ void runWindow(int width, int height) {
             std::printf("%-12s %4dx%-5d (not in this build)\n", screen.name, width, height);
             continue;
         }
-        std::printf("%-12s %4dx%-5d %7.2f %7.2f %7.2f %5.2f | %6.2f %6.2f %5.2f | %6.3f %5.1f%% | %6.1f %6.1f %6.2f | %6.1f "
+        std::printf("%-12s %4dx%-5d %7.2f %7.2f %7.2f %5.2f %6.2f | %6.2f %6.2f %5.2f | %6.3f %5.1f%% | %6.1f %6.1f %6.2f | %6.1f "
                     "%6.1f %6.1f\n",
                     r.screen.c_str(), width, height, r.moveMedian, r.moveWorst, r.rawAtWorst,
-                    r.rawAtWorst > 0 ? r.moveWorst / r.rawAtWorst : 0.0, r.full, r.rawFull,
+                    r.rawAtWorst > 0 ? r.moveWorst / r.rawAtWorst : 0.0, r.firstWorst, r.full, r.rawFull,
                     r.rawFull > 0 ? r.full / r.rawFull : 0.0, r.idle, r.full > 0 ? 100.0 * r.idle / r.full : 0.0, r.warm,
                     r.cold, r.rawSwitch, r.save, r.encode, r.libpngEncode);
         std::fflush(stdout);
@@ -467,16 +485,16 @@ void runWindow(int width, int height) {
 
 int main() {
     std::printf("All times in ms, one thread. moving: damage-tracked frames while taps and drags play (median, worst),\n"
-                "raw = raw pixman composing the worst frame's layers whole from prerotated copies, ratio = worst / raw;\n"
+                "raw = raw pixman composing the worst frame's layers whole from prerotated copies, ratio = worst / raw,\n"
+                "first = the worst frame of the same play's first pass, which makes the engine's resampled copies;\n"
                 "full: the engine's full redraw and raw pixman's of the same layers; idle: a frame with no change and\n"
                 "its share of a full redraw; switch: showing the screen until its first frame, warm and cold, with raw\n"
                 "pixman's compose of its layers; snap: the snapshot PNG saved (libdeflate, file and folder synced),\n"
-                "its encoding alone, and libpng's encoding of the same frame. The worst moving frame includes the\n"
-                "one-off resampling of pictures shown for the first time, which the raw side is given for free.\n\n");
-    std::printf("%-12s %-10s %7s %7s %7s %5s | %6s %6s %5s | %6s %6s | %6s %6s %6s | %6s %6s %6s\n", "", "",
-                "moving", "", "", "", "full", "", "", "idle", "", "switch", "", "", "snap", "", "");
-    std::printf("%-12s %-10s %7s %7s %7s %5s | %6s %6s %5s | %6s %6s | %6s %6s %6s | %6s %6s %6s\n", "screen", "window",
-                "median", "worst", "raw", "ratio", "engine", "raw", "ratio", "frame", "/full", "warm", "cold", "raw",
+                "its encoding alone, and libpng's encoding of the same frame.\n\n");
+    std::printf("%-12s %-10s %7s %7s %7s %5s %6s | %6s %6s %5s | %6s %6s | %6s %6s %6s | %6s %6s %6s\n", "", "",
+                "moving", "", "", "", "", "full", "", "", "idle", "", "switch", "", "", "snap", "", "");
+    std::printf("%-12s %-10s %7s %7s %7s %5s %6s | %6s %6s %5s | %6s %6s | %6s %6s %6s | %6s %6s %6s\n", "screen", "window",
+                "median", "worst", "raw", "ratio", "first", "engine", "raw", "ratio", "frame", "/full", "warm", "cold", "raw",
                 "save", "encode", "libpng");
     for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}}) {
         std::fflush(stdout);
