@@ -117,6 +117,34 @@ TEST_F(FrameComposerTest, EveryChangeIsRedrawnAsAFullRedrawWouldDrawIt) {
     }
 }
 
+TEST_F(FrameComposerTest, ATintedPictureRedrawnInPartLooksAsWhenDrawnWhole) {
+    // Drawn first before its resampled copy exists, then redrawn in part from the copy: both
+    // must give the same pixels, or the part shows a seam a full redraw would not have.
+    std::vector<rendertest::Px> noise;
+    unsigned seed = 12345;
+    for (int i = 0; i < 16 * 16; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int a = static_cast<int>((seed >> 8) % 256);
+        noise.push_back({static_cast<int>((seed >> 16) % (a + 1)), static_cast<int>((seed >> 4) % (a + 1)),
+                         static_cast<int>((seed >> 12) % (a + 1)), a});
+    }
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "scaled");
+        Stage stage;
+        auto tinted = spriteAt(textureFromPixels(16, 16, noise), 30, 24);
+        tinted->setScale(2.7f);
+        if (turned) tinted->setRotation(23);
+        tinted->setColor({201, 117, 53});
+        tinted->setOpacity(231);
+        stage.scene->addChild(tinted, 5);
+        engine::FrameComposer composer(kW, kH);
+        composer.compose(*stage.scene);
+        stage.disc->setPosition(22, 20);  // a small change over part of the tinted picture
+        composer.compose(*stage.scene);
+        EXPECT_TRUE(sameAsFullRedraw(composer.frame(), *stage.scene));
+    }
+}
+
 engine::DrawRecord recordAt(int left, uint8_t opacity = 255) {
     engine::DrawRecord r;
     r.box = {left, 0, left + 4, 4};
