@@ -181,8 +181,9 @@ int DesktopFrontend::run() {
         reapFinishedOpeners();
 
         if (!input_->focus().runsFrames()) {
-            // Minimised, or the game's frame loop is stopped (in the background): the frame cannot
-            // change, so sleep until something happens and only show the last frame again.
+            // Minimised, or the game's frame loop is stopped (in the background): the scene cannot
+            // change, so sleep until something happens and present only when an overlay changed
+            // or the window lost its contents.
             SDL_WaitEventTimeout(nullptr, kIdleWaitMilliseconds);
             last = now();
             if (!input_->focus().minimized() && drawFrame()) window_->present();
