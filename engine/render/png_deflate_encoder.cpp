@@ -46,6 +46,13 @@ struct CompressorDeleter {
 }  // namespace
 
 void unpremultiplyRow(const uint8_t* in, uint8_t* out, int width) {
+    // A window's frame is opaque: such a row is its own straight-alpha copy.
+    uint8_t alphas = 255;
+    for (int x = 0; x < width; ++x) alphas &= in[x * 4 + 3];
+    if (alphas == 255) {
+        std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
+        return;
+    }
     for (int x = 0; x < width; ++x, in += 4, out += 4) {
         const unsigned a = in[3];
         if (a == 255) {
