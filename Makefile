@@ -39,7 +39,9 @@ assets-sheet: build
 	cmake --build $(BUILD) --target assets-sheet
 
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+	@$(BUILD)/bench/screens_bench
+	@$(BUILD)/bench/spa_bench
+	@$(BUILD)/bench/snapshot_bench
 
 clean:
 	rm -rf $(BUILD) build-asan

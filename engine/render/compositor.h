@@ -4,6 +4,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/render/image.h"
+#include "engine/render/pixel_box.h"
 
 namespace engine {
 
@@ -16,5 +17,9 @@ void drawScene(const Node& root, Image& target, bool clear = true);
 /// Draws one node with its children where it stands on the screen (its world transform) into
 /// `target`, without clearing, honouring the current colour mask.
 void drawNodeInto(const Node& node, Image& target);
+
+/// Lays `picture` (premultiplied) with its top-left pixel at (x, y) of `target` over it ("over"),
+/// changing no pixel outside `within`.
+void compositeOver(const Image& picture, int x, int y, Image& target, PixelBox within);
 
 }  // namespace engine

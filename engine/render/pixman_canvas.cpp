@@ -122,6 +122,10 @@ void PixmanCanvas::doPendingClear() {
 
 void PixmanCanvas::finish() { doPendingClear(); }
 
+void PixmanCanvas::setClip(const pixman_region32_t* region) {
+    if (dst_) pixman_image_set_clip_region32(dst_, const_cast<pixman_region32_t*>(region));
+}
+
 void PixmanCanvas::drawTexture(const TextureQuad& quad) {
     if (!dst_) return;
     if (mask_ == ColorMask{}) {
@@ -208,6 +212,15 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
             compositeTinted(op, copy, kWhite, quad.opacity, dst, box.left - L, box.top - T, box);
             return box;
         }
+        if (tint != kWhite) {
+            // A tint multiplied per draw may round a step away from one multiplied into the copy:
+            // draw through a copy made for this draw alone, so a picture's pixels never depend on
+            // whether its copy exists yet (a frame that redraws only part of it relies on that).
+            pixman_image_t* once = ResampleCache::renderVariant(*tex, key);
+            compositeTinted(op, once, kWhite, quad.opacity, dst, box.left - L, box.top - T, box);
+            pixman_image_unref(once);
+            return box;
+        }
         // First request: sample directly, exactly as the copy would be made.
         pixman_image_t* src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
         if (setSampling(src, key)) compositeTinted(op, src, tint, quad.opacity, dst, box.left - L, box.top - T, box);
@@ -229,16 +242,17 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     const bool plain = vw == iw && vh == ih && !key.mirrorX && !key.mirrorY && tint == kWhite;
 
     pixman_image_t* src = nullptr;
-    bool tintBaked = true;
     if (plain) {
         src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
     } else if (pixman_image_t* copy = cache.variant(key)) {
         src = pixman_image_ref(copy);
+    } else if (tint != kWhite) {
+        // Tinted: through a copy made for this draw alone (see the transformed case above).
+        src = ResampleCache::renderVariant(*tex, key);
     } else {
         // First request at this scale: sample directly, exactly as the copy would be made.
         src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
         setSampling(src, key);  // never singular: a scale and a mirror
-        tintBaked = false;
     }
     // Over with opaque pixels at full opacity is a copy; the padded resampling keeps them opaque.
     if (op == PIXMAN_OP_OVER && quad.opacity == 255 && cache.isOpaque()) op = PIXMAN_OP_SRC;
@@ -250,7 +264,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
         else
             doPendingClear();
     }
-    compositeTinted(op, src, tintBaked ? kWhite : tint, quad.opacity, dst, box.left - L, box.top - T, box);
+    compositeTinted(op, src, kWhite, quad.opacity, dst, box.left - L, box.top - T, box);
     pixman_image_unref(src);
     return box;
 }

@@ -8,14 +8,9 @@
 #include "engine/render/canvas.h"
 #include "engine/render/color_mask.h"
 #include "engine/render/image.h"
+#include "engine/render/pixel_box.h"
 
 namespace engine {
-
-/// An axis-aligned pixel box (x, y from the image's top-left corner), right and bottom exclusive.
-struct PixelBox {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool empty() const { return right <= left || bottom <= top; }
-};
 
 class PixmanCanvas : public Canvas {
 public:
@@ -31,6 +26,9 @@ public:
     void clearBeforeFirstDraw() { pendingClear_ = true; }
     /// Performs a pending clear now (call once drawing is done).
     void finish();
+    /// Limits every later draw (and clear) to `region` of the target's pixels (top-left origin);
+    /// pixels outside it stay exactly as they are. The region is copied.
+    void setClip(const pixman_region32_t* region);
 
     void drawTexture(const TextureQuad& quad) override;
 

@@ -1,5 +1,6 @@
-// PNG writing with libpng: straight alpha, zlib level 1 and the SUB filter only (the filter
-// search of libpng's defaults costs more than the compression), written atomically.
+// PNG writing: files through the libdeflate encoder, written atomically; encodePng with libpng
+// (straight alpha, zlib level 1 and the SUB filter only: the filter search of libpng's defaults
+// costs more than the compression) stays as the reference the faster encoder is checked against.
 #include "engine/render/png_writer.h"
 
 #include <png.h>
@@ -8,6 +9,7 @@
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
+#include "engine/render/png_deflate_encoder.h"
 
 namespace engine {
 
@@ -19,24 +21,6 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void flushNothing(png_structp) {}
-
-/// Straight-alpha copy of one premultiplied row.
-void unpremultiplyRow(const uint8_t* in, uint8_t* out, int width) {
-    for (int x = 0; x < width; ++x, in += 4, out += 4) {
-        const unsigned a = in[3];
-        if (a == 255) {
-            out[0] = in[0], out[1] = in[1], out[2] = in[2];
-        } else if (a == 0) {
-            out[0] = out[1] = out[2] = 0;
-        } else {
-            for (int c = 0; c < 3; ++c) {
-                unsigned v = (in[c] * 255u + a / 2) / a;
-                out[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
-            }
-        }
-        out[3] = static_cast<uint8_t>(a);
-    }
-}
 
 }  // namespace
 
@@ -75,7 +59,7 @@ std::optional<std::vector<uint8_t>> encodePng(const Image& image) {
 }
 
 bool writePngFile(const Image& image, const std::string& path) {
-    std::optional<std::vector<uint8_t>> bytes = encodePng(image);
+    std::optional<std::vector<uint8_t>> bytes = encodePngWithLibdeflate(image);
     if (!bytes) {
         log(LogLevel::Error, "png", "cannot encode %dx%d picture for %s", image.width, image.height, path.c_str());
         return false;

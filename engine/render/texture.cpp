@@ -1,9 +1,16 @@
 // Texture: a named, decoded picture, and the magenta checker shown for pictures that cannot load.
 #include "engine/render/texture.h"
 
+#include <atomic>
+
 namespace engine {
 
-Texture::Texture(std::string name, Image image) : name_(std::move(name)), image_(std::move(image)) {}
+namespace {
+std::atomic<uint64_t> nextTextureId{1};
+}  // namespace
+
+Texture::Texture(std::string name, Image image)
+    : name_(std::move(name)), image_(std::move(image)), id_(nextTextureId.fetch_add(1, std::memory_order_relaxed)) {}
 
 std::shared_ptr<Texture> Texture::placeholder(const std::string& name) {
     constexpr int kSide = 64;

@@ -1,6 +1,7 @@
 // Texture: a decoded picture (premultiplied RGBA8) with its name and pixel size.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,16 @@ public:
     /// `pixelsChanged()` after writing.
     Image& mutableImage() { return image_; }
     /// Drops renderer-side data made from the earlier pixels (resampled copies), so nothing stale
-    /// is drawn.
-    void pixelsChanged() { rendererData_.reset(); }
+    /// is drawn, and counts a new version of the pixels, so frames that show them draw them again.
+    void pixelsChanged() {
+        rendererData_.reset();
+        ++version_;
+    }
+    /// A number no other texture of this process has had, not even one freed earlier at the same
+    /// address: what a frame's draw list remembers a picture by.
+    uint64_t id() const { return id_; }
+    /// How many times the pixels were changed in place since the texture was made.
+    uint64_t version() const { return version_; }
     /// True for the magenta checker shown in place of a missing or corrupt picture.
     bool isPlaceholder() const { return placeholder_; }
 
@@ -42,6 +51,8 @@ private:
     std::string name_;
     Image image_;
     bool placeholder_ = false;
+    uint64_t id_ = 0;
+    uint64_t version_ = 0;
     mutable std::unique_ptr<RendererData> rendererData_;
 };
 

@@ -1,7 +1,8 @@
 // The desktop front end: wires the parts together and runs the window loop. Each frame: SDL events
 // go to DesktopInput (touches for the game, or the overlays), the game runs one frame of real
-// elapsed time, its scene is drawn into an image with the overlays on top and shown in the
-// DesktopWindow; then the loop sleeps until the game's frame interval is over.
+// elapsed time, its scene is brought up to date in a damage-tracked frame, and only what changed
+// (scene or overlays) is laid out again, uploaded and presented in the DesktopWindow; a frame in
+// which nothing changed presents nothing. Then the loop sleeps until the frame interval is over.
 #include "platform/desktop/desktop_frontend.h"
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/compositor.h"
+#include "engine/render/frame_composer.h"
 #include "engine/render/image.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/texture_cache.h"
@@ -24,6 +26,7 @@
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/desktop/frame_presenter.h"
 #include "platform/desktop/modal_overlays.h"
 #include "platform/desktop/overlay_message_box.h"
 #include "platform/desktop/overlay_painter.h"
@@ -55,9 +58,9 @@ private:
     /// Whether SDL's video driver shows a window the player can see; prints why not.
     bool displayReachable(const std::string& driver) const;
     void pushTestClick();
-    /// Puts the overlays on the frame the scene was drawn into and the result onto the window's back
-    /// buffer.
-    void drawFrame();
+    /// Lays the overlays over what changed of the scene's frame and puts the result onto the
+    /// window's back buffer; false when nothing changed and the window already shows it all.
+    bool drawFrame();
     bool writeScreenshot();
     double now() const;
     void shutDown();
@@ -68,15 +71,17 @@ private:
     OverlayMessageBox* messageBox_ = nullptr;
 
     std::unique_ptr<DesktopWindow> window_;
-    engine::Image frame_;
+    /// The scene, kept between frames and redrawn only where it changed.
+    engine::FrameComposer composer_;
+    /// The scene with the overlays on top, as the window's texture holds it.
+    std::unique_ptr<FramePresenter> presenter_;
     std::unique_ptr<ModalOverlays> overlays_;
     std::unique_ptr<DesktopInput> input_;
     long long framesShown_ = 0;
     long long testClickFrame_ = 0;
 
-    // The banner strip, drawn again only when it changes.
+    // The banner strip, painted again only when it changes.
     DesktopHost::Banner bannerShown_ = DesktopHost::Banner::None;
-    OverlayPicture banner_;
 };
 
 bool DesktopFrontend::installServices() {
@@ -142,7 +147,8 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
     window_ = DesktopWindow::open(kWindowTitle, fitted, device);
     if (!window_) return false;
 
-    frame_ = engine::Image(device.width, device.height);
+    composer_ = engine::FrameComposer(device.width, device.height);
+    presenter_ = std::make_unique<FramePresenter>(device);
     overlays_ = std::make_unique<ModalOverlays>(*messageBox_, device);
     input_ = std::make_unique<DesktopInput>(device, *overlays_);
     input_->setWindow(window_->id(), window_->size());
@@ -158,25 +164,29 @@ double DesktopFrontend::now() const {
 int DesktopFrontend::run() {
     engine::SceneController& controller = engine::SceneController::instance();
     // The scene is composed by the frame's own drawing step; the overlays go on top afterwards.
-    controller.setFrameDrawer([this](engine::Scene& scene) { engine::drawScene(scene, frame_); });
+    controller.setFrameDrawer([this](engine::Scene& scene) { presenter_->sceneChanged(composer_.compose(scene)); });
     double last = now();
     while (true) {
         const double frameStart = now();
         pushTestClick();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) input_->handle(e, now());
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                 e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+                presenter_->windowLost();
+            input_->handle(e, now());
+        }
         if (input_->quitRequested()) break;
         reapFinishedOpeners();
 
         if (!input_->focus().runsFrames()) {
-            // Minimised, or the game's frame loop is stopped (in the background): the frame cannot
-            // change, so sleep until something happens and only show the last frame again.
+            // Minimised, or the game's frame loop is stopped (in the background): the scene cannot
+            // change, so sleep until something happens and present only when an overlay changed
+            // or the window lost its contents.
             SDL_WaitEventTimeout(nullptr, kIdleWaitMilliseconds);
             last = now();
-            if (!input_->focus().minimized()) {
-                window_->showAgain();
-                window_->present();
-            }
+            if (!input_->focus().minimized() && drawFrame()) window_->present();
             continue;
         }
         const double t = now();
@@ -184,14 +194,17 @@ int DesktopFrontend::run() {
         last = t;
         if (host_->takeAdvertRequest()) overlays_->showAdvert(now());
 
-        drawFrame();
         ++framesShown_;
-        if (options_.screenshotAfterFrames > 0 && framesShown_ >= options_.screenshotAfterFrames) {
+        const bool shotFrame = options_.screenshotAfterFrames > 0 && framesShown_ >= options_.screenshotAfterFrames;
+        // The back buffer is undefined after a present: a shot needs this frame drawn into it.
+        if (shotFrame) presenter_->windowLost();
+        const bool drawn = drawFrame();
+        if (shotFrame) {
             const bool ok = writeScreenshot();
             shutDown();
             return ok ? 0 : 1;
         }
-        window_->present();
+        if (drawn) window_->present();
 
         const double interval = controller.getAnimationInterval();
         const double left = interval - (now() - frameStart);
@@ -224,21 +237,23 @@ void DesktopFrontend::pushTestClick() {
     }
 }
 
-void DesktopFrontend::drawFrame() {
-    if (engine::SceneController::instance().getRunningScene() == nullptr) {
-        std::fill(frame_.pixels.begin(), frame_.pixels.end(), uint8_t{0});
-        for (std::size_t i = 3; i < frame_.pixels.size(); i += 4) frame_.pixels[i] = 255;
-    }
+bool DesktopFrontend::drawFrame() {
+    const bool sceneRunning = engine::SceneController::instance().getRunningScene() != nullptr;
+    // A scene that comes back after none was shown is drawn whole.
+    if (!sceneRunning) composer_.invalidate();
     const DesktopHost::Banner banner = host_->banner();
     if (banner != bannerShown_) {
         bannerShown_ = banner;
-        banner_ = banner == DesktopHost::Banner::None
-                      ? OverlayPicture()
-                      : paintBanner(frame_.width, frame_.height, banner == DesktopHost::Banner::Header);
+        const WindowSize device{composer_.frame().width, composer_.frame().height};
+        presenter_->setBanner(banner == DesktopHost::Banner::None
+                                  ? OverlayPicture()
+                                  : paintBanner(device.width, device.height, banner == DesktopHost::Banner::Header));
     }
-    banner_.compositeOnto(frame_);
-    overlays_->drawOnto(frame_, now());
-    window_->show(frame_);
+    const std::optional<engine::PixelBox> upload =
+        presenter_->update(sceneRunning ? &composer_.frame() : nullptr, *overlays_, now());
+    if (!upload) return false;
+    window_->show(presenter_->shown(), *upload);
+    return true;
 }
 
 bool DesktopFrontend::writeScreenshot() {

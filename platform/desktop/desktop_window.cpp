@@ -2,6 +2,7 @@
 // logical size, which would also rewrite mouse positions behind the input translator's back.
 #include "platform/desktop/desktop_window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -30,8 +31,20 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize
     }
     // The scale quality is taken when the texture is made.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    w->texture_ =
-        SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, device.width, device.height);
+    // In the window's own pixel format, copying the frame into the window is a plain copy (or a
+    // scale without conversion) on every present; the conversion is paid once per changed row, on
+    // upload.
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(w->window_);
+    w->format_ = windowFormat != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(windowFormat) == 4 &&
+                         !SDL_ISPIXELFORMAT_FOURCC(windowFormat)
+                     ? windowFormat
+                     : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
+    w->texture_ = SDL_CreateTexture(w->renderer_, w->format_, SDL_TEXTUREACCESS_STREAMING, device.width, device.height);
+    if (!w->texture_ && w->format_ != SDL_PIXELFORMAT_RGBA32) {
+        w->format_ = SDL_PIXELFORMAT_RGBA32;
+        w->texture_ =
+            SDL_CreateTexture(w->renderer_, w->format_, SDL_TEXTUREACCESS_STREAMING, device.width, device.height);
+    }
     if (!w->texture_) {
         std::fprintf(stderr, "glowparlour: cannot make the frame texture: %s\n", SDL_GetError());
         return nullptr;
@@ -59,8 +72,21 @@ const char* DesktopWindow::rendererName() const {
     return info.name ? info.name : "?";
 }
 
-void DesktopWindow::show(const engine::Image& frame) {
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+void DesktopWindow::show(const engine::Image& frame, engine::PixelBox changed) {
+    changed = {std::max(changed.left, 0), std::max(changed.top, 0), std::min(changed.right, frame.width),
+               std::min(changed.bottom, frame.height)};
+    if (!changed.empty()) {
+        const SDL_Rect rect{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+        const uint8_t* from = frame.row(changed.top) + changed.left * 4;
+        void* to = nullptr;
+        int pitch = 0;
+        if (format_ == SDL_PIXELFORMAT_RGBA32) {
+            SDL_UpdateTexture(texture_, &rect, from, frame.width * 4);
+        } else if (SDL_LockTexture(texture_, &rect, &to, &pitch) == 0) {
+            SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32, from, frame.width * 4, format_, to, pitch);
+            SDL_UnlockTexture(texture_);
+        }
+    }
     showAgain();
 }
 

@@ -1,6 +1,7 @@
 // DesktopWindow: the SDL window, its renderer and the streaming texture the game's frames go
-// through. A frame is uploaded and drawn into the window at its placement (scaled, letterboxed),
-// presented, and can be read back as the window shows it. Leans on SDL2 and the frame placement.
+// through. The changed part of a frame is uploaded, the frame drawn into the window at its
+// placement (scaled by the renderer, letterboxed), presented, and can be read back as the window
+// shows it. Leans on SDL2 and the frame placement.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "engine/render/image.h"
+#include "engine/render/pixel_box.h"
 #include "platform/desktop/frame_placement.h"
 
 namespace platform {
@@ -27,8 +29,10 @@ public:
     /// The renderer's name, for the log.
     const char* rendererName() const;
 
-    /// Uploads `frame` (device-sized RGBA) and draws it into the back buffer at its placement.
-    void show(const engine::Image& frame);
+    /// Uploads the `changed` part of `frame` (device-sized RGBA; the rest is as last uploaded) and
+    /// draws the whole frame into the back buffer at its placement.
+    void show(const engine::Image& frame, engine::PixelBox changed);
+    void show(const engine::Image& frame) { show(frame, {0, 0, frame.width, frame.height}); }
     /// Draws the last frame shown again (the back buffer's contents are undefined after a present).
     void showAgain();
     /// Puts the back buffer on screen.
@@ -42,6 +46,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    /// The texture's pixel format: the window's own where it has four bytes a pixel.
+    Uint32 format_ = SDL_PIXELFORMAT_RGBA32;
     WindowSize device_;
 };
 

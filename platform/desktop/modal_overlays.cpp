@@ -58,12 +58,19 @@ bool ModalOverlays::key(SDL_Keycode key, double now) {
     return false;
 }
 
-void ModalOverlays::drawOnto(engine::Image& frame, double now) {
+ModalOverlays::Look ModalOverlays::look(double now) const {
+    Look look;
+    look.advert = advertShowing(now);
+    if (messageShowing()) look.message = box_.revision();
+    return look;
+}
+
+void ModalOverlays::drawOnto(engine::Image& frame, double now, engine::PixelBox within) {
     if (advertShowing(now)) {
         if (advert_.empty()) advert_ = paintAdvert(frame_.width, frame_.height);
-        advert_.compositeOnto(frame);
+        advert_.compositeOnto(frame, within);
     }
-    if (messageShowing()) message().picture.compositeOnto(frame);
+    if (messageShowing()) message().picture.compositeOnto(frame, within);
 }
 
 }  // namespace platform

@@ -38,8 +38,18 @@ public:
     /// A key pressed: true when an overlay took it.
     bool key(SDL_Keycode key, double now);
 
-    /// Lays the overlays that show now over `frame` (advert under the message box).
-    void drawOnto(engine::Image& frame, double now);
+    /// What shows now; the frame must be laid out anew whenever it changes.
+    struct Look {
+        bool advert = false;
+        std::optional<unsigned> message;  // the revision of the message showing
+        bool operator==(const Look&) const = default;
+    };
+    Look look(double now) const;
+
+    /// Lays the overlays that show now over `frame` (advert under the message box), within
+    /// `within` only.
+    void drawOnto(engine::Image& frame, double now, engine::PixelBox within);
+    void drawOnto(engine::Image& frame, double now) { drawOnto(frame, now, {0, 0, frame.width, frame.height}); }
     /// The message box on screen as it is drawn, with its OK button (empty while none shows).
     const MessageBoxOverlay& message();
 

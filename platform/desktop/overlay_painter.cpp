@@ -1,5 +1,5 @@
 // cairo drawing of the desktop overlays. cairo's ARGB32 is premultiplied like our frames, but a
-// native-endian word (B, G, R, A in memory here); compositing swaps the channels as it goes.
+// native-endian word (B, G, R, A in memory here): a finished overlay is swapped once into R, G, B, A.
 #include "platform/desktop/overlay_painter.h"
 
 #include <cairo.h>
@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include "engine/render/compositor.h"
 
 namespace platform {
 
@@ -75,47 +77,30 @@ std::vector<std::string> wrapText(cairo_t* cr, const std::string& text, double m
 
 }  // namespace
 
-OverlayPicture::~OverlayPicture() {
-    if (surface_) cairo_surface_destroy(surface_);
-}
-
-OverlayPicture::OverlayPicture(OverlayPicture&& other) noexcept
-    : surface_(std::exchange(other.surface_, nullptr)), x_(other.x_), y_(other.y_) {}
-
-OverlayPicture& OverlayPicture::operator=(OverlayPicture&& other) noexcept {
-    if (this != &other) {
-        if (surface_) cairo_surface_destroy(surface_);
-        surface_ = std::exchange(other.surface_, nullptr);
-        x_ = other.x_;
-        y_ = other.y_;
-    }
-    return *this;
-}
-
-void OverlayPicture::compositeOnto(engine::Image& frame) const {
-    if (!surface_) return;
-    cairo_surface_flush(surface_);
-    const int w = cairo_image_surface_get_width(surface_);
-    const int h = cairo_image_surface_get_height(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_);
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    for (int sy = 0; sy < h; ++sy) {
-        const int fy = y_ + sy;
-        if (fy < 0 || fy >= frame.height) continue;
+OverlayPicture::OverlayPicture(cairo_surface_t* surface, int x, int y) : x_(x), y_(y) {
+    if (!surface) return;
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    picture_ = engine::Image(w, h);
+    for (int sy = 0; sy < h && data; ++sy) {
         const auto* src = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(sy) * stride);
-        uint8_t* dst = frame.row(fy);
-        for (int sx = 0; sx < w; ++sx) {
-            const int fx = x_ + sx;
-            if (fx < 0 || fx >= frame.width) continue;
+        uint8_t* dst = picture_.row(sy);
+        for (int sx = 0; sx < w; ++sx, dst += 4) {
             const uint32_t p = src[sx];
-            const unsigned a = p >> 24;
-            if (a == 0) continue;
-            uint8_t* d = dst + static_cast<std::ptrdiff_t>(fx) * 4;
-            const unsigned keep = 255 - a;
-            const unsigned rgba[4] = {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff, a};
-            for (int c = 0; c < 4; ++c) d[c] = static_cast<uint8_t>(rgba[c] + (d[c] * keep + 127) / 255);
+            dst[0] = static_cast<uint8_t>(p >> 16);
+            dst[1] = static_cast<uint8_t>(p >> 8);
+            dst[2] = static_cast<uint8_t>(p);
+            dst[3] = static_cast<uint8_t>(p >> 24);
         }
     }
+    cairo_surface_destroy(surface);
+}
+
+void OverlayPicture::compositeOnto(engine::Image& frame, engine::PixelBox within) const {
+    engine::compositeOver(picture_, x_, y_, frame, within);
 }
 
 int bannerHeight(int frameWidth, int frameHeight) {

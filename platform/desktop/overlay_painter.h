@@ -1,11 +1,13 @@
 // The desktop front end's own overlays, drawn with cairo (DejaVu Sans through fontconfig) once
-// when they change and laid over each frame: the banner placeholder strip, the message box with
-// its OK button, and the video advert placeholder.
+// when they change and laid by the engine's compositor over the parts of a frame that are shown
+// anew: the banner placeholder strip, the message box with its OK button, and the video advert
+// placeholder.
 #pragma once
 
 #include <string>
 
 #include "engine/render/image.h"
+#include "engine/render/pixel_box.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -21,19 +23,17 @@ struct PixelRect {
 class OverlayPicture {
 public:
     OverlayPicture() = default;
-    OverlayPicture(cairo_surface_t* surface, int x, int y) : surface_(surface), x_(x), y_(y) {}
-    ~OverlayPicture();
-    OverlayPicture(OverlayPicture&& other) noexcept;
-    OverlayPicture& operator=(OverlayPicture&& other) noexcept;
-    OverlayPicture(const OverlayPicture&) = delete;
-    OverlayPicture& operator=(const OverlayPicture&) = delete;
+    /// Takes cairo's finished drawing (and destroys the surface): its pixels are kept in the
+    /// frame's channel order, so laying them over a frame needs no conversion.
+    OverlayPicture(cairo_surface_t* surface, int x, int y);
 
-    bool empty() const { return surface_ == nullptr; }
-    /// Lays the picture over `frame` ("over" with premultiplied alpha).
-    void compositeOnto(engine::Image& frame) const;
+    bool empty() const { return picture_.empty(); }
+    /// Lays the picture over `frame` ("over" with premultiplied alpha), within `within` only.
+    void compositeOnto(engine::Image& frame, engine::PixelBox within) const;
+    void compositeOnto(engine::Image& frame) const { compositeOnto(frame, {0, 0, frame.width, frame.height}); }
 
 private:
-    cairo_surface_t* surface_ = nullptr;
+    engine::Image picture_;
     int x_ = 0, y_ = 0;
 };
 

@@ -126,9 +126,9 @@ TEST_F(CompositorTest, ScaledPictureKeepsCrispEdgesAndSameResultWhenCached) {
 }
 
 TEST_F(CompositorTest, StillRotatedPictureUsesACopyThatLooksTheSame) {
-    // Untinted, the copy gives the very pixels of direct drawing; a tint is multiplied in once
-    // for the copy and per draw otherwise, which may round one step apart.
-    const std::pair<Color3B, int> tints[] = {{engine::kWhite, 0}, {{200, 255, 100}, 1}};
+    // The copy gives the very pixels of the first, direct drawing, tinted or not: a frame that
+    // redraws only part of a picture must match one that draws all of it.
+    const std::pair<Color3B, int> tints[] = {{engine::kWhite, 0}, {{200, 255, 100}, 0}};
     for (auto [tint, tolerance] : tints) {
         auto texture = rendertest::textureFromPixels(
             2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}});

@@ -1,9 +1,11 @@
 // The desktop window's presenting, in SDL's dummy video driver: a frame shown in a window of
-// another shape is scaled to fit, centred between black bars, upright, and read back as shown.
+// another shape is scaled to fit, centred between black bars, upright, and read back as shown; a
+// frame shown with a changed box uploads that box only.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/desktop/desktop_window.h"
@@ -84,6 +86,25 @@ TEST_F(WindowPresentTest, theFrameIsScaledUprightBetweenBlackBars) {
             window->showAgain();
         }
     }
+}
+
+TEST_F(WindowPresentTest, onlyTheChangedBoxIsUploaded) {
+    const platform::WindowSize device{40, 80};
+    auto window = platform::DesktopWindow::open("present", device, device);
+    ASSERT_TRUE(window);
+    window->show(quadrantFrame(device));
+    engine::Image white(device.width, device.height);
+    std::fill(white.pixels.begin(), white.pixels.end(), uint8_t{255});
+    window->show(white, {5, 50, 15, 60});
+    const engine::Image shot = window->readBack();
+    ASSERT_EQ(shot.width, device.width);
+    EXPECT_EQ(colourAt(shot, 5, 50), "255,255,255");
+    EXPECT_EQ(colourAt(shot, 14, 59), "255,255,255");
+    EXPECT_EQ(colourAt(shot, 4, 50), quadrant(2)) << "left of the box the old frame stays";
+    EXPECT_EQ(colourAt(shot, 5, 60), quadrant(2)) << "below the box the old frame stays";
+    EXPECT_EQ(colourAt(shot, 30, 10), quadrant(1));
+    window->show(white, {});
+    EXPECT_EQ(colourAt(window->readBack(), 30, 10), quadrant(1)) << "an empty box uploads nothing";
 }
 
 }  // namespace

@@ -1,0 +1,515 @@
+// The game's screens as a player runs them, one table per run: for every screen the scene manager
+// can show and two window sizes, the damage-tracked frame while things move (median, worst), the
+// idle frame, the screen switch warm and cold, and the snapshot save, each beside a baseline from
+// the same run: raw pixman composing the very same layers (from the same prerotated and rescaled
+// copies the engine caches, so the ratio compares compositing with compositing) and, for the save,
+// libpng's encoding. Each window size runs in a process of its own, whose peak RSS is printed.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <tuple>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/base/atomic_file.h"
+#include "engine/base/log.h"
+#include "engine/base/paths.h"
+#include "engine/render/canvas.h"
+#include "engine/render/compositor.h"
+#include "engine/render/frame_composer.h"
+#include "engine/render/png_deflate_encoder.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/process_state.h"
+#include "engine/runtime/scene_controller.h"
+#include "engine/runtime/touch_dispatcher.h"
+#include "engine/runtime/view.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+#include "engine/services/services.h"
+#include "game/app/app_init.h"
+#include "game/app/game_state.h"
+#include "game/app/scene_manager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct ScreenCase {
+    const char* name;
+    void (*show)();
+};
+
+const ScreenCase kScreens[] = {
+    {"title", game::SceneManager::OnMainMenu},   {"spa", game::SceneManager::goFaceSpa},
+    {"make-up", game::SceneManager::goMakeover}, {"dress-up", game::SceneManager::goDressup},
+    {"certificate", game::SceneManager::goCertificate},
+};
+
+/// Collects the quads a scene draws, in drawing order.
+class RecordingCanvas : public engine::Canvas {
+public:
+    void drawTexture(const engine::TextureQuad& quad) override { quads.push_back(quad); }
+    std::vector<engine::TextureQuad> quads;
+};
+
+pixman_image_t* wrap(engine::Image& img) {
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, img.width, img.height, reinterpret_cast<uint32_t*>(img.pixels.data()),
+                                    img.width * 4);
+}
+
+pixman_op_t operatorFor(engine::BlendFunc f) {
+    using F = engine::BlendFactor;
+    if (f.src == F::Zero && f.dst == F::OneMinusSrcAlpha) return PIXMAN_OP_OUT_REVERSE;
+    if (f.dst == F::One) return PIXMAN_OP_ADD;
+    return PIXMAN_OP_OVER;
+}
+
+/// Raw pixman composing a recorded draw list: every quad brought once (outside the timing) to a
+/// copy at screen scale, rotation and tint, as the engine's resampled copies are, then each frame
+/// a clear and one composite per quad with its opacity. Copies are kept by everything but the
+/// position, as the engine keeps them.
+class RawPixman {
+public:
+    RawPixman(int width, int height) : frame_(width, height) {}
+    ~RawPixman() {
+        for (auto& [key, copy] : copies_) pixman_image_unref(copy.image);
+    }
+
+    /// Prepares the copies this list needs (untimed), then returns the time of one raw frame.
+    double compose(const std::vector<engine::TextureQuad>& quads) {
+        struct Step {
+            pixman_image_t* image;
+            pixman_op_t op;
+            uint8_t opacity;
+            int x, y, w, h;
+        };
+        std::vector<Step> steps;
+        for (const engine::TextureQuad& q : quads) {
+            Placed p = place(q);
+            pixman_op_t op = operatorFor(q.blend);
+            // Opaque pictures at full opacity are copied, not blended, as any compositor would.
+            if (op == PIXMAN_OP_OVER && q.opacity == 255 && p.opaque) op = PIXMAN_OP_SRC;
+            if (p.image) steps.push_back({p.image, op, q.opacity, p.x, p.y, p.w, p.h});
+        }
+        pixman_image_t* dst = wrap(frame_);
+        std::map<uint8_t, pixman_image_t*> masks;
+        for (const Step& s : steps)
+            if (s.opacity != 255 && !masks.count(s.opacity)) {
+                pixman_color_t c{0, 0, 0, static_cast<uint16_t>(s.opacity * 257)};
+                masks[s.opacity] = pixman_image_create_solid_fill(&c);
+            }
+        pixman_color_t black{0, 0, 0, 0xffff};
+        pixman_image_t* fill = pixman_image_create_solid_fill(&black);
+        const bool firstCoversAll = !steps.empty() && steps[0].op == PIXMAN_OP_SRC && steps[0].x <= 0 && steps[0].y <= 0 &&
+                                    steps[0].x + steps[0].w >= frame_.width && steps[0].y + steps[0].h >= frame_.height;
+        const Clock::time_point start = Clock::now();
+        if (!firstCoversAll)
+            pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, dst, 0, 0, 0, 0, 0, 0, frame_.width, frame_.height);
+        for (const Step& s : steps)
+            pixman_image_composite32(s.op, s.image, s.opacity == 255 ? nullptr : masks[s.opacity], dst, 0, 0, 0, 0, s.x,
+                                     s.y, s.w, s.h);
+        const double ms = msSince(start);
+        pixman_image_unref(fill);
+        for (auto& [o, m] : masks) pixman_image_unref(m);
+        pixman_image_unref(dst);
+        return ms;
+    }
+
+private:
+    struct Placed {
+        pixman_image_t* image = nullptr;
+        int x = 0, y = 0, w = 0, h = 0;
+        bool opaque = false;
+    };
+    struct Copy {
+        pixman_image_t* image = nullptr;
+        engine::Image pixels;
+        double offsetX = 0, offsetY = 0;  // the copy's corner relative to the quad's origin
+        bool opaque = false;
+    };
+    using Key = std::tuple<uint64_t, uint64_t, float, float, float, float, float, float, float, float, float, float, bool,
+                           uint8_t, uint8_t, uint8_t>;
+
+    Placed place(const engine::TextureQuad& q) {
+        const engine::Texture* tex = q.texture;
+        if (!tex || tex->width() <= 0 || q.source.size.width <= 0 || q.source.size.height <= 0 || q.dest.width <= 0 ||
+            q.dest.height <= 0)
+            return {};
+        const double sx = q.source.origin.x, sy = q.source.origin.y, sw = q.source.size.width, sh = q.source.size.height;
+        const int ix0 = std::clamp(static_cast<int>(std::lround(sx)), 0, tex->width());
+        const int iy0 = std::clamp(static_cast<int>(std::lround(sy)), 0, tex->height());
+        const int iw = std::clamp(static_cast<int>(std::lround(sx + sw)), 0, tex->width()) - ix0;
+        const int ih = std::clamp(static_cast<int>(std::lround(sy + sh)), 0, tex->height()) - iy0;
+        if (iw <= 0 || ih <= 0) return {};
+        // Source pixels -> target pixels (y down), as the engine's canvas maps them.
+        const double kx = q.dest.width / sw, ky = q.dest.height / sh;
+        const double ca = q.flipX ? -kx : kx, cd = -ky;
+        const double ctx = q.flipX ? q.dest.width - kx * (ix0 - sx) : kx * (ix0 - sx), cty = q.dest.height - ky * (iy0 - sy);
+        const engine::AffineTransform& t = q.toCanvas;
+        double a = t.a * ca, b = t.b * ca, c = t.c * cd, d = t.d * cd;
+        double tx = t.a * ctx + t.c * cty + t.tx, ty = t.b * ctx + t.d * cty + t.ty;
+        b = -b, d = -d, ty = frame_.height - ty;
+
+        const Key key{tex->id(), tex->version(), q.source.origin.x, q.source.origin.y, q.source.size.width,
+                      q.source.size.height, q.dest.width, q.dest.height, t.a, t.b, t.c, t.d, q.flipX, q.color.r,
+                      q.color.g, q.color.b};
+        auto found = copies_.find(key);
+        if (found == copies_.end()) found = copies_.emplace(key, makeCopy(*tex, ix0, iy0, iw, ih, a, b, c, d, q.color)).first;
+        Copy& copy = found->second;
+        return {copy.image, static_cast<int>(std::floor(tx + copy.offsetX + 0.5)),
+                static_cast<int>(std::floor(ty + copy.offsetY + 0.5)), copy.pixels.width, copy.pixels.height, copy.opaque};
+    }
+
+    static Copy makeCopy(const engine::Texture& tex, int ix0, int iy0, int iw, int ih, double a, double b, double c,
+                         double d, engine::Color3B tint) {
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        for (double x : {0.0, static_cast<double>(iw)})
+            for (double y : {0.0, static_cast<double>(ih)}) {
+                minX = std::min(minX, a * x + c * y), maxX = std::max(maxX, a * x + c * y);
+                minY = std::min(minY, b * x + d * y), maxY = std::max(maxY, b * x + d * y);
+            }
+        Copy copy;
+        const int L = static_cast<int>(std::floor(minX)), T = static_cast<int>(std::floor(minY));
+        copy.pixels = engine::Image(std::max(1, static_cast<int>(std::ceil(maxX)) - L),
+                                    std::max(1, static_cast<int>(std::ceil(maxY)) - T));
+        copy.offsetX = L, copy.offsetY = T;
+        engine::Image source = tex.image();
+        pixman_image_t* src = pixman_image_create_bits(
+            PIXMAN_a8r8g8b8, iw, ih,
+            reinterpret_cast<uint32_t*>(source.pixels.data() + (static_cast<std::size_t>(iy0) * source.width + ix0) * 4),
+            source.width * 4);
+        pixman_f_transform f{{{a, c, 0}, {b, d, 0}, {0, 0, 1}}};
+        pixman_f_transform_translate(&f, nullptr, -L, -T);
+        pixman_f_transform inverse;
+        pixman_f_transform_invert(&inverse, &f);
+        pixman_transform fixed;
+        pixman_transform_from_pixman_f_transform(&fixed, &inverse);
+        pixman_image_set_transform(src, &fixed);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        // An axis-aligned picture keeps its edge pixels (as the engine's copies do); a turned one
+        // fades out at its edges.
+        if (b == 0 && c == 0) pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        pixman_image_t* dst = wrap(copy.pixels);
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, copy.pixels.width,
+                                 copy.pixels.height);
+        pixman_image_unref(src);
+        if (!(tint == engine::Color3B{255, 255, 255}))
+            for (std::size_t i = 0; i < copy.pixels.pixels.size(); i += 4)
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int m = ch == 0 ? tint.r : ch == 1 ? tint.g : tint.b;
+                    copy.pixels.pixels[i + ch] = static_cast<uint8_t>(copy.pixels.pixels[i + ch] * m / 255);
+                }
+        copy.opaque = true;
+        for (std::size_t i = 3; i < copy.pixels.pixels.size() && copy.opaque; i += 4) copy.opaque = copy.pixels.pixels[i] == 255;
+        copy.image = dst;
+        return copy;
+    }
+
+    engine::Image frame_;
+    std::map<Key, Copy> copies_;
+};
+
+struct Row {
+    std::string screen;
+    double moveMedian = 0, moveWorst = 0, rawAtWorst = 0, firstWorst = 0, full = 0, rawFull = 0;
+    double idle = 0, warm = 0, cold = 0, rawSwitch = 0, save = 0, encode = 0, libpngEncode = 0;
+    int movingFrames = 0;
+};
+
+class Harness {
+public:
+    Harness(int width, int height, std::string dataDir) : width_(width), height_(height), dataDir_(std::move(dataDir)) {}
+
+    /// A fresh process state with the game launched on the title screen.
+    void launch() {
+        engine::resetProcessState();
+        engine::setLogSink([](const engine::LogLine&) {});
+        game::resetGameState();
+        engine::setWritableDirectory(dataDir_);
+        auto& controller = engine::SceneController::instance();
+        controller.getTextureCache().setAssetsDirectory(GLOW_ASSETS_DIR);
+        controller.setView(engine::View::create("bench", {static_cast<float>(width_), static_cast<float>(height_)}));
+        glowparlourAppInit(nullptr, nullptr);
+        engine::Application::instance()->initContextAttributes();
+        composer_ = std::make_unique<engine::FrameComposer>(width_, height_);
+        controller.setFrameDrawer([this](engine::Scene& scene) {
+            const Clock::time_point start = Clock::now();
+            composer_->compose(scene);
+            lastMs_ = msSince(start);
+            lastDamaged_ = !composer_->damage().empty();
+        });
+        engine::Application::instance()->applicationDidFinishLaunching();
+    }
+
+    void frames(int count = 1) {
+        for (int i = 0; i < count; ++i) engine::SceneController::instance().mainLoop(1.0 / 60.0);
+    }
+    engine::Layer* runningScreen() const {
+        engine::Scene* scene = engine::SceneController::instance().getRunningScene();
+        return scene && !scene->getChildren().empty() ? dynamic_cast<engine::Layer*>(scene->getChildren().front().get())
+                                                      : nullptr;
+    }
+    /// Shows a screen and times the frame loop until its first frame is composed.
+    double switchTo(const ScreenCase& screen) {
+        const Clock::time_point start = Clock::now();
+        screen.show();
+        frames();
+        return msSince(start);
+    }
+    /// The screen's class, as the running scene shows it.
+    std::string runningScreenName() const {
+        engine::Layer* layer = runningScreen();
+        return layer ? typeid(*layer).name() : "";
+    }
+    /// View points over the centres of the visible menu items of the running scene.
+    std::vector<engine::Vec2> buttonCentres() const {
+        std::vector<engine::Vec2> centres;
+        std::function<void(const engine::Node&)> walk = [&](const engine::Node& node) {
+            if (!node.isVisible()) return;
+            if (std::strcmp(node.typeName(), "ImageMenuItem") == 0) {
+                const engine::Size s = node.getContentSize();
+                const engine::Vec2 c = node.nodeToWorldTransform().apply(engine::Vec2{s.width / 2, s.height / 2});
+                if (c.x >= 0 && c.y >= 0 && c.x < width_ && c.y < height_)
+                    centres.push_back({c.x, static_cast<float>(height_) - c.y});
+            }
+            for (const auto& child : node.getChildren()) walk(*child);
+        };
+        if (engine::Scene* scene = engine::SceneController::instance().getRunningScene()) walk(*scene);
+        return centres;
+    }
+    std::vector<engine::TextureQuad> drawList() const {
+        RecordingCanvas canvas;
+        engine::SceneController::instance().getRunningScene()->visit(canvas, engine::AffineTransform::identity());
+        return canvas.quads;
+    }
+    double fullRedraw() const {
+        engine::Image full(width_, height_);
+        std::vector<double> times;
+        for (int i = 0; i < 5; ++i) {
+            const Clock::time_point start = Clock::now();
+            engine::drawScene(*engine::SceneController::instance().getRunningScene(), full);
+            times.push_back(msSince(start));
+        }
+        return median(times);
+    }
+
+    bool measure(const ScreenCase& screen, Row& row) {
+        row.screen = screen.name;
+        // Cold: the first showing in a fresh process, its pictures decoded for it.
+        launch();
+        frames();
+        const bool isTitle = std::strcmp(screen.name, "title") == 0;
+        const ScreenCase& other = isTitle ? kScreens[2] : kScreens[0];
+        engine::Layer* before = runningScreen();
+        if (isTitle) {
+            switchTo(other);
+            // Forget the title's pictures, as a process that has not shown it yet.
+            engine::SceneController::instance().getTextureCache().removeUnusedTextures();
+        }
+        row.cold = switchTo(screen);
+        if (!isTitle && runningScreen() == before) return false;  // not in this build
+        shownName_ = runningScreenName();
+        // Warm: away and back, its pictures still in the cache.
+        std::vector<double> warm;
+        for (int i = 0; i < 3; ++i) {
+            switchTo(other);
+            warm.push_back(switchTo(screen));
+        }
+        row.warm = median(warm);
+        RawPixman raw(width_, height_);
+        row.rawSwitch = raw.compose(drawList());
+        row.rawSwitch = raw.compose(drawList());
+        row.full = fullRedraw();
+        row.rawFull = raw.compose(drawList());
+
+        // Moving: taps on the screen's buttons and random drags (back to the screen when a tap
+        // leaves it), every damaged frame timed, its layers composed by raw pixman too.
+        std::mt19937 random(7);
+        auto& touches = engine::SceneController::instance().getTouchDispatcher();
+        auto point = [&] {
+            return engine::Vec2{std::uniform_real_distribution<float>(0, static_cast<float>(width_))(random),
+                                std::uniform_real_distribution<float>(0, static_cast<float>(height_))(random)};
+        };
+        // The same play twice: the first pass shows pictures for the first time (their resampled
+        // copies are made then), the second is the player's usual frame. Frames that show another
+        // screen (a tap that navigates) are switches and count in neither.
+        std::vector<double> moving;
+        bool firstPass = true;
+        engine::Layer* shownLayer = nullptr;
+        auto frame = [&] {
+            frames();
+            // A frame that shows another screen is a switch (timed above), not a moving frame.
+            engine::Layer* now = runningScreen();
+            const bool switched = now != shownLayer;
+            shownLayer = now;
+            if (!lastDamaged_ || switched) return;
+            if (firstPass) {
+                row.firstWorst = std::max(row.firstWorst, lastMs_);
+                return;
+            }
+            moving.push_back(lastMs_);
+            if (lastMs_ >= row.moveWorst) {
+                row.moveWorst = lastMs_;
+                row.rawAtWorst = raw.compose(drawList());
+            }
+        };
+        for (int pass = 0; pass < 2; ++pass, firstPass = false) {
+        random.seed(7);
+        screen.show();
+        frames();
+        for (int gesture = 0; gesture < 120; ++gesture) {
+            const std::vector<engine::Vec2> buttons = buttonCentres();
+            if (gesture % 4 != 3 && !buttons.empty()) {
+                const engine::Vec2 at = buttons[random() % buttons.size()];
+                touches.queueTouch(engine::TouchPhase::Began, 0, at);
+                frame();
+                touches.queueTouch(engine::TouchPhase::Ended, 0, at);
+                for (int i = 0; i < 30; ++i) frame();
+                if (runningScreenName() != shownName_) {
+                    screen.show();
+                    frame();
+                }
+                continue;
+            }
+            const engine::Vec2 from = point(), to = point();
+            touches.queueTouch(engine::TouchPhase::Began, 0, from);
+            frame();
+            const int steps = gesture % 3 == 0 ? 1 : 20;
+            for (int i = 1; i <= steps; ++i) {
+                const float t = static_cast<float>(i) / steps;
+                touches.queueTouch(engine::TouchPhase::Moved, 0,
+                                   {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+                frame();
+            }
+            touches.queueTouch(engine::TouchPhase::Ended, 0, to);
+            frame();
+            for (int i = 0; i < 10; ++i) frame();
+        }
+        }
+        row.moveMedian = median(moving);
+        row.movingFrames = static_cast<int>(moving.size());
+
+        // Idle: the screen left alone until nothing moves, then frames that change nothing.
+        screen.show();
+        frames(240);
+        std::vector<double> idle;
+        for (int i = 0; i < 60; ++i) {
+            frames();
+            idle.push_back(lastMs_);
+        }
+        row.idle = median(idle);
+
+        // Snapshot: the frame saved as the game saves pictures, and through libpng for comparison.
+        const std::string path = engine::joinPath(dataDir_, "snapshot.png");
+        std::vector<double> saves, encodes, libpngEncodes;
+        for (int i = 0; i < 5; ++i) {
+            Clock::time_point start = Clock::now();
+            engine::writePngFile(composer_->frame(), path);
+            saves.push_back(msSince(start));
+            start = Clock::now();
+            benchmark::DoNotOptimize(engine::encodePngWithLibdeflate(composer_->frame()));
+            encodes.push_back(msSince(start));
+            start = Clock::now();
+            benchmark::DoNotOptimize(engine::encodePng(composer_->frame()));
+            libpngEncodes.push_back(msSince(start));
+        }
+        row.save = median(saves);
+        row.encode = median(encodes);
+        row.libpngEncode = median(libpngEncodes);
+        return true;
+    }
+
+private:
+    int width_, height_;
+    std::string dataDir_;
+    std::unique_ptr<engine::FrameComposer> composer_;
+    std::string shownName_;
+    double lastMs_ = 0;
+    bool lastDamaged_ = false;
+};
+
+void runWindow(int width, int height) {
+    char pattern[] = "/tmp/glow-screens-bench-XXXXXX";
+    const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
+    Harness harness(width, height, dataDir);
+    for (const ScreenCase& screen : kScreens) {
+        Row r;
+        if (!harness.measure(screen, r)) {
+            std::printf("%-12s %4dx%-5d (not in this build)\n", screen.name, width, height);
+            continue;
+        }
+        std::printf("%-12s %4dx%-5d %7.2f %7.2f %7.2f %5.2f %6.2f | %6.2f %6.2f %5.2f | %6.3f %5.1f%% | %6.1f %6.1f %6.2f | %6.1f "
+                    "%6.1f %6.1f\n",
+                    r.screen.c_str(), width, height, r.moveMedian, r.moveWorst, r.rawAtWorst,
+                    r.rawAtWorst > 0 ? r.moveWorst / r.rawAtWorst : 0.0, r.firstWorst, r.full, r.rawFull,
+                    r.rawFull > 0 ? r.full / r.rawFull : 0.0, r.idle, r.full > 0 ? 100.0 * r.idle / r.full : 0.0, r.warm,
+                    r.cold, r.rawSwitch, r.save, r.encode, r.libpngEncode);
+        std::fflush(stdout);
+    }
+    engine::resetProcessState();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%-12s %4dx%-5d peak RSS of the whole run: %.1f MB\n", "(all)", width, height, usage.ru_maxrss / 1024.0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
+}  // namespace
+
+int main() {
+    std::printf("All times in ms, one thread. moving: damage-tracked frames while taps and drags play (median, worst),\n"
+                "raw = raw pixman composing the worst frame's layers whole from prerotated copies, ratio = worst / raw,\n"
+                "first = the worst frame of the same play's first pass, which makes the engine's resampled copies;\n"
+                "full: the engine's full redraw and raw pixman's of the same layers; idle: a frame with no change and\n"
+                "its share of a full redraw; switch: showing the screen until its first frame, warm and cold, with raw\n"
+                "pixman's compose of its layers; snap: the snapshot PNG saved (libdeflate, file and folder synced),\n"
+                "its encoding alone, and libpng's encoding of the same frame.\n\n");
+    std::printf("%-12s %-10s %7s %7s %7s %5s %6s | %6s %6s %5s | %6s %6s | %6s %6s %6s | %6s %6s %6s\n", "", "",
+                "moving", "", "", "", "", "full", "", "", "idle", "", "switch", "", "", "snap", "", "");
+    std::printf("%-12s %-10s %7s %7s %7s %5s %6s | %6s %6s %5s | %6s %6s | %6s %6s %6s | %6s %6s %6s\n", "screen", "window",
+                "median", "worst", "raw", "ratio", "first", "engine", "raw", "ratio", "frame", "/full", "warm", "cold", "raw",
+                "save", "encode", "libpng");
+    for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}}) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            runWindow(w, h);
+            std::fflush(stdout);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::printf("the %dx%d run failed\n", w, h);
+            return 1;
+        }
+    }
+    return 0;
+}

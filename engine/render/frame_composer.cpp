@@ -1,0 +1,189 @@
+// FrameComposer: records the draw list, diffs it against the last frame's and redraws the damaged
+// region with pixman's clip. The region is cleared to opaque black first, exactly as a full redraw
+// starts, so a damaged pixel ends up as a full redraw would leave it.
+#include "engine/render/frame_composer.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/canvas.h"
+#include "engine/render/pixman_canvas.h"
+#include "engine/render/resample_cache.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+
+namespace {
+
+/// Bilinear sampling and whole-pixel snapping reach at most this far past a quad's exact outline.
+constexpr int kSamplingMargin = 2;
+/// How far ahead the matcher looks for a record that moved up or down the list.
+constexpr std::size_t kLookAhead = 32;
+
+/// Collects the quads a scene draws, in drawing order.
+class RecordingCanvas : public Canvas {
+public:
+    void drawTexture(const TextureQuad& quad) override { quads.push_back(quad); }
+    std::vector<TextureQuad> quads;
+};
+
+PixelBox boxOf(const TextureQuad& q, int width, int height) {
+    const PixelBox whole{0, 0, width, height};
+    const AffineTransform& t = q.toCanvas;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (double x : {0.0, static_cast<double>(q.dest.width)}) {
+        for (double y : {0.0, static_cast<double>(q.dest.height)}) {
+            const double px = t.a * x + t.c * y + t.tx;
+            const double py = height - (t.b * x + t.d * y + t.ty);
+            minX = std::min(minX, px);
+            maxX = std::max(maxX, px);
+            minY = std::min(minY, py);
+            maxY = std::max(maxY, py);
+        }
+    }
+    // Anything odd (not finite, absurdly far) damages the whole frame: never too little.
+    constexpr double kFar = 1e7;
+    if (!(std::fabs(minX) < kFar && std::fabs(maxX) < kFar && std::fabs(minY) < kFar && std::fabs(maxY) < kFar))
+        return whole;
+    PixelBox b{static_cast<int>(std::floor(minX)) - kSamplingMargin, static_cast<int>(std::floor(minY)) - kSamplingMargin,
+               static_cast<int>(std::ceil(maxX)) + kSamplingMargin, static_cast<int>(std::ceil(maxY)) + kSamplingMargin};
+    b = {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, width), std::min(b.bottom, height)};
+    return b.empty() ? PixelBox{} : b;
+}
+
+DrawRecord recordOf(const TextureQuad& q, int width, int height) {
+    DrawRecord r;
+    r.box = boxOf(q, width, height);
+    if (q.texture) {
+        r.textureId = q.texture->id();
+        r.textureVersion = q.texture->version();
+    }
+    r.source = q.source;
+    r.dest = q.dest;
+    r.toCanvas = q.toCanvas;
+    r.flipX = q.flipX;
+    r.opacity = q.opacity;
+    r.color = q.color;
+    r.blend = q.blend;
+    return r;
+}
+
+void addBox(pixman_region32_t& region, const PixelBox& b) {
+    if (!b.empty()) pixman_region32_union_rect(&region, &region, b.left, b.top, b.right - b.left, b.bottom - b.top);
+}
+
+}  // namespace
+
+bool DrawRecord::operator==(const DrawRecord& o) const {
+    return box.left == o.box.left && box.top == o.box.top && box.right == o.box.right && box.bottom == o.box.bottom &&
+           textureId == o.textureId && textureVersion == o.textureVersion && source == o.source && dest == o.dest &&
+           toCanvas == o.toCanvas && flipX == o.flipX && opacity == o.opacity && color == o.color && blend == o.blend;
+}
+
+std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after) {
+    // Any order-keeping matching is correct: a pixel outside every unmatched box is covered by the
+    // same matched records, in the same order, before and after. Greedy with a short look-ahead
+    // finds the usual cases (nothing changed, a few records changed, some appeared or went).
+    std::vector<PixelBox> changed;
+    std::size_t i = 0, j = 0;
+    while (i < before.size() && j < after.size()) {
+        if (before[i] == after[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t gone = 0, added = 0;
+        for (std::size_t k = 1; k < kLookAhead && i + k < before.size(); ++k)
+            if (before[i + k] == after[j]) {
+                gone = k;
+                break;
+            }
+        for (std::size_t k = 1; k < kLookAhead && j + k < after.size(); ++k)
+            if (before[i] == after[j + k]) {
+                added = k;
+                break;
+            }
+        if (gone != 0 && (added == 0 || gone <= added)) {
+            for (; gone > 0; --gone) changed.push_back(before[i++].box);
+        } else if (added != 0) {
+            for (; added > 0; --added) changed.push_back(after[j++].box);
+        } else {
+            changed.push_back(before[i++].box);
+            changed.push_back(after[j++].box);
+        }
+    }
+    for (; i < before.size(); ++i) changed.push_back(before[i].box);
+    for (; j < after.size(); ++j) changed.push_back(after[j].box);
+    changed.erase(std::remove_if(changed.begin(), changed.end(), [](const PixelBox& b) { return b.empty(); }),
+                  changed.end());
+    return changed;
+}
+
+FrameComposer::FrameComposer(int width, int height) : frame_(std::max(width, 0), std::max(height, 0)) {}
+
+PixelBox FrameComposer::damageBounds() const {
+    if (damage_.empty()) return {};
+    PixelBox b = damage_.front();
+    for (const PixelBox& d : damage_) {
+        b.left = std::min(b.left, d.left);
+        b.top = std::min(b.top, d.top);
+        b.right = std::max(b.right, d.right);
+        b.bottom = std::max(b.bottom, d.bottom);
+    }
+    return b;
+}
+
+const std::vector<PixelBox>& FrameComposer::compose(const Node& root) {
+    damage_.clear();
+    if (frame_.empty()) return damage_;
+    RecordingCanvas recorder;
+    root.visit(recorder, AffineTransform::identity());
+    std::vector<DrawRecord> records;
+    records.reserve(recorder.quads.size());
+    for (const TextureQuad& q : recorder.quads) records.push_back(recordOf(q, frame_.width, frame_.height));
+
+    pixman_region32_t region;
+    pixman_region32_init(&region);
+    if (!valid_) {
+        addBox(region, {0, 0, frame_.width, frame_.height});
+    } else {
+        for (const PixelBox& b : changedBoxes(drawn_, records)) addBox(region, b);
+    }
+    drawn_ = std::move(records);
+    valid_ = true;
+
+    int count = 0;
+    const pixman_box32_t* rects = pixman_region32_rectangles(&region, &count);
+    if (count == 0) {
+        pixman_region32_fini(&region);
+        return damage_;
+    }
+    for (int k = 0; k < count; ++k) damage_.push_back({rects[k].x1, rects[k].y1, rects[k].x2, rects[k].y2});
+
+    pixman_image_t* dst = pixman_image_create_bits(kPixmanFormat, frame_.width, frame_.height,
+                                                   reinterpret_cast<uint32_t*>(frame_.pixels.data()), frame_.width * 4);
+    pixman_color_t black = pixmanColor(0, 0, 0, 0xffff);
+    pixman_image_t* fill = pixman_image_create_solid_fill(&black);
+    for (const PixelBox& b : damage_)
+        pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, dst, 0, 0, 0, 0, b.left, b.top, b.right - b.left,
+                                 b.bottom - b.top);
+    pixman_image_unref(fill);
+    pixman_image_unref(dst);
+
+    PixmanCanvas canvas(frame_);
+    canvas.setClip(&region);
+    for (std::size_t k = 0; k < recorder.quads.size(); ++k) {
+        const PixelBox& b = drawn_[k].box;
+        pixman_box32_t box{b.left, b.top, b.right, b.bottom};
+        if (!b.empty() && pixman_region32_contains_rectangle(&region, &box) != PIXMAN_REGION_OUT)
+            canvas.drawTexture(recorder.quads[k]);
+    }
+    canvas.finish();
+    pixman_region32_fini(&region);
+    return damage_;
+}
+
+}  // namespace engine

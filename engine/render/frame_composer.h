@@ -1,0 +1,67 @@
+// FrameComposer: a window's frame that keeps its pixels between frames and redraws only where
+// the picture changed. Each compose records what the scene graph draws (one record per textured
+// quad: its screen box and everything that decides its pixels), matches it in order against the
+// last frame's records, and redraws the whole draw list clipped to the boxes of the records that
+// did not match. Leans on the pixman canvas; knows nothing of particular nodes, so every node
+// that draws through the canvas is tracked.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/color.h"
+#include "engine/base/geometry.h"
+#include "engine/render/blend.h"
+#include "engine/render/image.h"
+#include "engine/render/pixel_box.h"
+
+namespace engine {
+
+class Node;
+
+/// One textured quad as a frame remembers it. Two equal records draw the same pixels.
+struct DrawRecord {
+    /// Pixels the quad may touch (clipped to the frame), with a margin for bilinear sampling.
+    PixelBox box;
+    uint64_t textureId = 0;
+    uint64_t textureVersion = 0;
+    Rect source;
+    Size dest;
+    AffineTransform toCanvas;
+    bool flipX = false;
+    uint8_t opacity = 255;
+    Color3B color;
+    BlendFunc blend;
+    bool operator==(const DrawRecord& other) const;
+};
+
+/// Pixel boxes (top-left origin) whose union changed, from two draw lists in drawing order. Records
+/// matched in order on both sides leave their pixels alone; every other record's box is damaged.
+std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after);
+
+class FrameComposer {
+public:
+    /// A frame of `width` x `height` pixels; the first compose draws all of it.
+    FrameComposer(int width = 0, int height = 0);
+
+    /// Brings the frame up to date with `root` (window (0, 0) is the frame's bottom-left corner):
+    /// cleared to opaque black and drawn where something changed, untouched elsewhere. Returns the
+    /// damaged boxes (disjoint, top-left origin), empty when nothing changed.
+    const std::vector<PixelBox>& compose(const Node& root);
+    /// The frame redrawn whole at the next compose (after its pixels were changed by others).
+    void invalidate() { valid_ = false; }
+
+    const Image& frame() const { return frame_; }
+    /// What the last compose redrew.
+    const std::vector<PixelBox>& damage() const { return damage_; }
+    /// The union of the last damage as one box (empty when none).
+    PixelBox damageBounds() const;
+
+private:
+    Image frame_;
+    bool valid_ = false;
+    std::vector<DrawRecord> drawn_;
+    std::vector<PixelBox> damage_;
+};
+
+}  // namespace engine

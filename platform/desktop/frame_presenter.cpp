@@ -1,0 +1,71 @@
+// FramePresenter: one box of change, grown by every damage until the next present. Rows of the
+// box come from the scene's frame, then the overlays are laid over that box only.
+#include "platform/desktop/frame_presenter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+FramePresenter::FramePresenter(WindowSize device)
+    : shown_(std::max(device.width, 0), std::max(device.height, 0)), changed_{0, 0, shown_.width, shown_.height} {
+    for (std::size_t i = 3; i < shown_.pixels.size(); i += 4) shown_.pixels[i] = 255;
+}
+
+void FramePresenter::damage(engine::PixelBox box) {
+    box = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, shown_.width),
+           std::min(box.bottom, shown_.height)};
+    if (box.empty()) return;
+    if (changed_.empty()) {
+        changed_ = box;
+        return;
+    }
+    changed_ = {std::min(changed_.left, box.left), std::min(changed_.top, box.top), std::max(changed_.right, box.right),
+                std::max(changed_.bottom, box.bottom)};
+}
+
+void FramePresenter::sceneChanged(const std::vector<engine::PixelBox>& damage) {
+    for (const engine::PixelBox& box : damage) this->damage(box);
+}
+
+void FramePresenter::setBanner(OverlayPicture banner) {
+    banner_ = std::move(banner);
+    damage({0, 0, shown_.width, shown_.height});
+}
+
+std::optional<engine::PixelBox> FramePresenter::update(const engine::Image* scene, ModalOverlays& overlays, double now) {
+    const engine::PixelBox whole{0, 0, shown_.width, shown_.height};
+    const bool hasScene = scene && scene->width == shown_.width && scene->height == shown_.height;
+    if (hasScene != hadScene_) {
+        hadScene_ = hasScene;
+        damage(whole);
+    }
+    const ModalOverlays::Look look = overlays.look(now);
+    if (!(look == lookShown_)) {
+        // The advert and the message box (which dims the frame) cover all of it.
+        lookShown_ = look;
+        damage(whole);
+    }
+    if (changed_.empty() && !mustPresent_) return std::nullopt;
+    mustPresent_ = false;
+    const engine::PixelBox box = changed_;
+    changed_ = {};
+    if (box.empty()) return box;
+    const std::size_t rowBytes = static_cast<std::size_t>(box.right - box.left) * 4;
+    for (int y = box.top; y < box.bottom; ++y) {
+        uint8_t* to = shown_.row(y) + box.left * 4;
+        if (hasScene) {
+            std::memcpy(to, scene->row(y) + box.left * 4, rowBytes);
+            continue;
+        }
+        for (std::size_t i = 0; i < rowBytes; i += 4) {
+            to[i] = to[i + 1] = to[i + 2] = 0;
+            to[i + 3] = 255;
+        }
+    }
+    banner_.compositeOnto(shown_, box);
+    overlays.drawOnto(shown_, now, box);
+    return box;
+}
+
+}  // namespace platform

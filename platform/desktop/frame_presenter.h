@@ -1,0 +1,49 @@
+// FramePresenter: what the desktop window must upload and present each frame. It keeps the frame
+// as shown (the scene with the banner and the modal overlays on top), collects what changed since
+// the last present (the scene's damage, an overlay that came, went or changed, a window whose
+// contents were lost) and lays out again only that part. A frame in which nothing changed needs
+// no upload, no scaling and no present at all. Leans on the overlay painter and modal overlays.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/render/image.h"
+#include "engine/render/pixel_box.h"
+#include "platform/desktop/modal_overlays.h"
+#include "platform/desktop/overlay_painter.h"
+#include "platform/desktop/window_fit.h"
+
+namespace platform {
+
+class FramePresenter {
+public:
+    /// Frames of `device` pixels; the first present lays out all of it (black until a scene draws).
+    explicit FramePresenter(WindowSize device);
+
+    /// The scene's frame changed in these boxes.
+    void sceneChanged(const std::vector<engine::PixelBox>& damage);
+    /// The window lost its contents (exposed, resized, restored): present again, nothing to upload.
+    void windowLost() { mustPresent_ = true; }
+    /// The banner strip shown from now on (an empty picture for none).
+    void setBanner(OverlayPicture banner);
+
+    /// Brings the shown frame up to date with `scene` (null: no scene, black) and the overlays
+    /// showing at `now`. Returns the box to upload (possibly empty, when only a present is due),
+    /// or nothing when the window already shows all of it.
+    std::optional<engine::PixelBox> update(const engine::Image* scene, ModalOverlays& overlays, double now);
+
+    const engine::Image& shown() const { return shown_; }
+
+private:
+    void damage(engine::PixelBox box);
+
+    engine::Image shown_;
+    engine::PixelBox changed_;
+    bool mustPresent_ = true;
+    bool hadScene_ = false;
+    OverlayPicture banner_;
+    ModalOverlays::Look lookShown_;
+};
+
+}  // namespace platform

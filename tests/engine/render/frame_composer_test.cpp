@@ -1,0 +1,178 @@
+// Damage-tracked frames: after every kind of change a node can go through, the kept frame equals a
+// full redraw pixel for pixel, the change damaged something, and a frame with no change damages
+// nothing. The draw-list matcher damages only the records that changed, appeared or went.
+#include "engine/render/frame_composer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/render/compositor.h"
+#include "engine/scene/render_target.h"
+#include "engine/scene/scene.h"
+#include "tests/engine/render/render_test_support.h"
+
+namespace {
+
+using rendertest::solidTexture;
+using rendertest::spriteAt;
+using rendertest::textureFromPixels;
+
+constexpr int kW = 64, kH = 48;
+
+struct Stage {
+    std::shared_ptr<engine::Scene> scene = engine::Scene::create();
+    std::shared_ptr<engine::Sprite> back, disc, bar, turned;
+    std::shared_ptr<engine::RenderTarget> paint = engine::RenderTarget::create(16, 16);
+
+    Stage() {
+        back = spriteAt(solidTexture(kW, kH, {40, 60, 80, 255}, "back"), kW / 2.0f, kH / 2.0f);
+        disc = spriteAt(textureFromPixels(2, 2, {{200, 0, 0, 200}, {0, 0, 0, 0}, {0, 120, 0, 120}, {90, 90, 90, 255}}),
+                        20, 20);
+        disc->setScale(6);
+        bar = spriteAt(solidTexture(30, 6, {0, 0, 128, 128}, "bar"), 30, 30);
+        turned = spriteAt(solidTexture(10, 10, {250, 200, 0, 255}, "turned"), 45, 15);
+        turned->setRotation(30);
+        paint->setPosition(12, 36);
+        scene->addChild(back, -1);
+        scene->addChild(disc, 1);
+        scene->addChild(bar, 2);
+        scene->addChild(turned, 3);
+        scene->addChild(paint, 4);
+    }
+};
+
+struct Change {
+    const char* name;
+    std::function<void(Stage&)> apply;
+};
+
+const Change kChanges[] = {
+    {"moved", [](Stage& s) { s.disc->setPosition(33.5f, 21.25f); }},
+    {"scaled", [](Stage& s) { s.bar->setScaleX(1.5f); }},
+    {"rotated", [](Stage& s) { s.turned->setRotation(75); }},
+    {"faded", [](Stage& s) { s.bar->setOpacity(77); }},
+    {"tinted", [](Stage& s) { s.turned->setColor({255, 0, 255}); }},
+    {"flipped", [](Stage& s) { s.disc->setFlipX(true); }},
+    {"hidden", [](Stage& s) { s.bar->setVisible(false); }},
+    {"reordered", [](Stage& s) { s.bar->setLocalZOrder(0); }},
+    {"removed", [](Stage& s) { s.disc->removeFromParent(true); }},
+    {"added", [](Stage& s) { s.scene->addChild(spriteAt(solidTexture(8, 8, {255, 255, 255, 255}), 5, 5), 9); }},
+    {"new picture", [](Stage& s) { s.bar->setTexture(solidTexture(30, 6, {255, 0, 0, 255}, "bar")); }},
+    {"blend", [](Stage& s) { s.turned->setBlendFunc(engine::kBlendAdd); }},
+    {"drawn into",
+     [](Stage& s) {
+         auto stamp = spriteAt(solidTexture(4, 4, {0, 255, 0, 255}), 12, 36);
+         s.paint->begin();
+         s.paint->drawNode(*stamp);
+         s.paint->end();
+     }},
+    {"cleared", [](Stage& s) { s.paint->clear(1, 1, 1, 1); }},
+};
+
+::testing::AssertionResult sameAsFullRedraw(const engine::Image& kept, const engine::Node& root) {
+    engine::Image full(kW, kH);
+    engine::drawScene(root, full);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < 4; ++c)
+                if (kept.row(y)[x * 4 + c] != full.row(y)[x * 4 + c])
+                    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << c << " is "
+                                                         << int(kept.row(y)[x * 4 + c]) << ", a full redraw gives "
+                                                         << int(full.row(y)[x * 4 + c]);
+    return ::testing::AssertionSuccess();
+}
+
+using FrameComposerTest = rendertest::RenderTest;
+
+TEST_F(FrameComposerTest, TheFirstFrameIsDrawnWholeAndAStillOneNotAtAll) {
+    Stage stage;
+    engine::FrameComposer composer(kW, kH);
+    const auto& first = composer.compose(*stage.scene);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].right - first[0].left, kW);
+    EXPECT_EQ(first[0].bottom - first[0].top, kH);
+    EXPECT_TRUE(sameAsFullRedraw(composer.frame(), *stage.scene));
+    EXPECT_TRUE(composer.compose(*stage.scene).empty());
+    composer.invalidate();
+    EXPECT_EQ(composer.compose(*stage.scene).size(), 1u);
+}
+
+TEST_F(FrameComposerTest, EveryChangeIsRedrawnAsAFullRedrawWouldDrawIt) {
+    for (const Change& change : kChanges) {
+        SCOPED_TRACE(change.name);
+        Stage stage;
+        engine::FrameComposer composer(kW, kH);
+        composer.compose(*stage.scene);
+        change.apply(stage);
+        const engine::PixelBox damaged = [&] {
+            composer.compose(*stage.scene);
+            return composer.damageBounds();
+        }();
+        EXPECT_FALSE(damaged.empty());
+        EXPECT_LT((damaged.right - damaged.left) * (damaged.bottom - damaged.top), kW * kH) << "only part is redrawn";
+        EXPECT_TRUE(sameAsFullRedraw(composer.frame(), *stage.scene));
+        EXPECT_TRUE(composer.compose(*stage.scene).empty());
+    }
+}
+
+TEST_F(FrameComposerTest, ATintedPictureRedrawnInPartLooksAsWhenDrawnWhole) {
+    // Drawn first before its resampled copy exists, then redrawn in part from the copy: both
+    // must give the same pixels, or the part shows a seam a full redraw would not have.
+    std::vector<rendertest::Px> noise;
+    unsigned seed = 12345;
+    for (int i = 0; i < 16 * 16; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int a = static_cast<int>((seed >> 8) % 256);
+        noise.push_back({static_cast<int>((seed >> 16) % (a + 1)), static_cast<int>((seed >> 4) % (a + 1)),
+                         static_cast<int>((seed >> 12) % (a + 1)), a});
+    }
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "scaled");
+        Stage stage;
+        auto tinted = spriteAt(textureFromPixels(16, 16, noise), 30, 24);
+        tinted->setScale(2.7f);
+        if (turned) tinted->setRotation(23);
+        tinted->setColor({201, 117, 53});
+        tinted->setOpacity(231);
+        stage.scene->addChild(tinted, 5);
+        engine::FrameComposer composer(kW, kH);
+        composer.compose(*stage.scene);
+        stage.disc->setPosition(22, 20);  // a small change over part of the tinted picture
+        composer.compose(*stage.scene);
+        EXPECT_TRUE(sameAsFullRedraw(composer.frame(), *stage.scene));
+    }
+}
+
+engine::DrawRecord recordAt(int left, uint8_t opacity = 255) {
+    engine::DrawRecord r;
+    r.box = {left, 0, left + 4, 4};
+    r.textureId = 7;
+    r.opacity = opacity;
+    return r;
+}
+
+TEST(ChangedBoxes, OnlyRecordsThatChangedAppearedOrWentAreDamaged) {
+    const std::vector<engine::DrawRecord> before = {recordAt(0), recordAt(10), recordAt(20), recordAt(30)};
+    struct Case {
+        const char* name;
+        std::vector<engine::DrawRecord> after;
+        std::vector<int> damagedLefts;
+    } cases[] = {
+        {"same", before, {}},
+        {"one changed", {recordAt(0), recordAt(10, 9), recordAt(20), recordAt(30)}, {10, 10}},
+        {"one went", {recordAt(0), recordAt(20), recordAt(30)}, {10}},
+        {"one came", {recordAt(0), recordAt(10), recordAt(50), recordAt(20), recordAt(30)}, {50}},
+        {"two swapped", {recordAt(0), recordAt(20), recordAt(10), recordAt(30)}, {10, 10}},
+        {"all went", {}, {0, 10, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> lefts;
+        for (const engine::PixelBox& b : engine::changedBoxes(before, c.after)) lefts.push_back(b.left);
+        EXPECT_EQ(lefts, c.damagedLefts);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// What the desktop window uploads and presents: everything at first, nothing for a frame in which
+// neither the scene nor an overlay changed, only the scene's damage otherwise (with the overlays
+// laid over it, and pixels outside it left as shown), the whole frame when an overlay comes or
+// goes, and a present without upload when the window lost its contents.
+#include "platform/desktop/frame_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/desktop/modal_overlays.h"
+#include "platform/desktop/overlay_message_box.h"
+
+namespace {
+
+constexpr platform::WindowSize kDevice{64, 96};
+constexpr engine::PixelBox kWhole{0, 0, kDevice.width, kDevice.height};
+
+engine::Image solid(uint8_t value) {
+    engine::Image image(kDevice.width, kDevice.height);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = (i % 4 == 3) ? 255 : value;
+    return image;
+}
+
+uint8_t redAt(const engine::Image& image, int x, int y) { return image.row(y)[x * 4]; }
+
+bool sameBox(engine::PixelBox a, engine::PixelBox b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+class FramePresenterTest : public ::testing::Test {
+protected:
+    platform::OverlayMessageBox box;
+    platform::ModalOverlays overlays{box, kDevice};
+    platform::FramePresenter presenter{kDevice};
+    engine::Image scene = solid(40);
+};
+
+TEST_F(FramePresenterTest, TheFirstFrameIsUploadedWholeAndAStillOneIsNotPresented) {
+    auto first = presenter.update(&scene, overlays, 0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(sameBox(*first, kWhole));
+    EXPECT_EQ(redAt(presenter.shown(), 10, 10), 40);
+    EXPECT_FALSE(presenter.update(&scene, overlays, 1.0 / 60));
+    presenter.sceneChanged({});
+    EXPECT_FALSE(presenter.update(&scene, overlays, 2.0 / 60));
+}
+
+TEST_F(FramePresenterTest, OnlyTheScenesDamageIsUploadedAndTheRestStaysAsShown) {
+    presenter.update(&scene, overlays, 0);
+    scene = solid(200);
+    presenter.sceneChanged({{4, 10, 8, 12}, {20, 30, 24, 40}});
+    auto upload = presenter.update(&scene, overlays, 1);
+    ASSERT_TRUE(upload);
+    EXPECT_TRUE(sameBox(*upload, {4, 10, 24, 40}));
+    EXPECT_EQ(redAt(presenter.shown(), 5, 11), 200);
+    EXPECT_EQ(redAt(presenter.shown(), 30, 50), 40) << "outside the damage the frame is as it was shown";
+}
+
+TEST_F(FramePresenterTest, AnOverlayThatComesOrGoesLaysOutTheWholeFrame) {
+    presenter.update(&scene, overlays, 0);
+    overlays.showAdvert(1);
+    auto shown = presenter.update(&scene, overlays, 1);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(sameBox(*shown, kWhole));
+    EXPECT_NE(redAt(presenter.shown(), 30, 50), 40) << "the advert covers the frame";
+    EXPECT_FALSE(presenter.update(&scene, overlays, 1.5)) << "an advert standing still changes nothing";
+    auto gone = presenter.update(&scene, overlays, 1 + platform::kAdvertSeconds + 0.1);
+    ASSERT_TRUE(gone);
+    EXPECT_TRUE(sameBox(*gone, kWhole));
+    EXPECT_EQ(redAt(presenter.shown(), 30, 50), 40);
+
+    box.show("Title", "Text");
+    auto message = presenter.update(&scene, overlays, 5);
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(sameBox(*message, kWhole));
+    EXPECT_LT(redAt(presenter.shown(), 1, 1), 40) << "the message box dims the frame";
+}
+
+TEST_F(FramePresenterTest, OverlaysStayOnTopOfTheScenesDamage) {
+    box.show("Title", "Text");
+    presenter.update(&scene, overlays, 0);
+    const uint8_t dimmed = redAt(presenter.shown(), 1, 1);
+    presenter.sceneChanged({{0, 0, 4, 4}});
+    presenter.update(&scene, overlays, 1);
+    EXPECT_EQ(redAt(presenter.shown(), 1, 1), dimmed) << "laid over the scene again, not the scene alone";
+}
+
+TEST_F(FramePresenterTest, ALostWindowIsPresentedAgainWithoutAnUpload) {
+    presenter.update(&scene, overlays, 0);
+    presenter.windowLost();
+    auto again = presenter.update(&scene, overlays, 1);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->empty());
+}
+
+TEST_F(FramePresenterTest, NoSceneShowsBlackAndASceneThatComesIsShownWhole) {
+    auto blank = presenter.update(nullptr, overlays, 0);
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(redAt(presenter.shown(), 10, 10), 0);
+    EXPECT_EQ(presenter.shown().row(10)[10 * 4 + 3], 255);
+    auto first = presenter.update(&scene, overlays, 1);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(sameBox(*first, kWhole));
+    EXPECT_EQ(redAt(presenter.shown(), 10, 10), 40);
+}
+
+TEST_F(FramePresenterTest, ANewBannerLaysOutTheWholeFrame) {
+    presenter.update(&scene, overlays, 0);
+    presenter.setBanner(platform::paintBanner(kDevice.width, kDevice.height, true));
+    auto shown = presenter.update(&scene, overlays, 1);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(sameBox(*shown, kWhole));
+    EXPECT_NE(redAt(presenter.shown(), 2, 2), 40) << "the strip is across the top";
+}
+
+}  // namespace
