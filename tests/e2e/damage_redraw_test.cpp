@@ -88,7 +88,9 @@ TEST_P(DamageVersusFullRedraw, EveryFrameOfARandomPlayMatchesAFullRedraw) {
     engine::Layer* before = runningScreen();
     screen.show();
     frames();
-    if (std::string(screen.name) != "title") ASSERT_NE(runningScreen(), before) << screen.name << " did not show";
+    if (std::string(screen.name) != "title") {
+        ASSERT_NE(runningScreen(), before) << screen.name << " did not show";
+    }
 
     std::mt19937 random(static_cast<unsigned>(window.width * 31 + std::strlen(screen.name)));
     auto& touches = controller.getTouchDispatcher();
