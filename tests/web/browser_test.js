@@ -1,0 +1,365 @@
+#!/usr/bin/env node
+// The browser test of the WebAssembly build: Debian's chromium, driven by puppeteer-core, plays the
+// site that `make web` wrote, in the page's test mode (the game's clock moves 1/60 s a frame, only
+// when the test steps it; the headless runner's random seed). Each case compares the canvas's
+// pixels with the native headless shots of the same script on the same device:
+//   title      the title screen's first frame (ipad and ipad-retina)
+//   click-path the next arrow, the make-up card, boxes and a drag across the face, frame by frame
+//   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
+//              the same data folder sees it
+//   missing    a missing asset shows the placeholder, as natively
+// With --figures it measures instead (no test mode): the first frame after navigation and compose
+// and present time per frame at ipad and ipad-retina sizes, and the download sizes.
+//
+// node browser_test.js --site build-web/site --native build/platform/glowparlour --work DIR
+//                      [--figures] [--case NAME]
+'use strict';
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+const { decodePng, encodePng } = require('./png');
+
+const repo = path.resolve(__dirname, '..', '..');
+function option(name, fallback) {
+  const i = process.argv.indexOf('--' + name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const site = path.resolve(option('site', path.join(repo, 'build-web', 'site')));
+const native = path.resolve(option('native', path.join(repo, 'build', 'platform', 'glowparlour')));
+const work = path.resolve(option('work', path.join(repo, 'build-web', 'browser-test')));
+const onlyCase = option('case', null);
+const figuresOnly = process.argv.includes('--figures');
+
+const DEVICES = { ipad: [768, 1024], 'ipad-retina': [1536, 2048] };
+const VIEWPORT = { width: 768, height: 1024, deviceScaleFactor: 1 };
+const FRAMES_PER_SECOND = 60;
+
+// ---- the native side: headless runs of a script ----
+
+/** Runs `script` natively on `device` in `folder`; its shots are decoded by name. */
+function nativeRun(folder, device, script, extra = []) {
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'play.script'), script);
+  const data = extra.includes('--data-dir') ? [] : ['--data-dir', path.join(folder, 'data')];
+  const run = childProcess.spawnSync(native, ['--headless', '--script', 'play.script', '--device', device, ...data, ...extra],
+    { cwd: folder, encoding: 'utf8', env: { ...process.env, GLOW_LOG_LEVEL: 'error' } });
+  if (run.status !== 0) throw new Error(`native run failed (${run.status}): ${run.stderr}`);
+}
+function nativeShot(folder, name) { return decodePng(fs.readFileSync(path.join(folder, name))); }
+
+// ---- the browser side ----
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch (e) { /* next */ }
+    }
+  }
+  throw new Error(`none of ${names.join(', ')} is on PATH (run scripts/setup-web)`);
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = childProcess.fork(path.join(repo, 'scripts', 'serve-web'), ['--port', '0', '--root', site],
+      { stdio: ['ignore', 'ignore', 'inherit', 'ipc'] });
+    server.once('message', (m) => resolve({ server, base: `http://127.0.0.1:${m.port}/` }));
+    server.once('exit', (code) => reject(new Error('the web server stopped: ' + code)));
+  });
+}
+
+async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'glow-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--autoplay-policy=user-gesture-required'];
+  // Chromium's sandbox refuses to run as root; as anyone else it stays on.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: findOnPath(['chromium', 'chromium-browser']), headless: true,
+    args, userDataDir: profile, protocolTimeout: 120000 });
+  return { browser, profile };
+}
+
+/** Opens the game; resolves once main has run (or rejects with the page's start-up error). */
+async function openGame(page, url) {
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
+  const error = await page.evaluate(() => window.glowStartError);
+  if (error) throw new Error('the game did not start: ' + error);
+  if (problems.length) throw new Error('script errors on the page: ' + problems.join('; '));
+}
+
+/** The canvas's pixels, as the page shows them. */
+async function canvasPixels(page) {
+  const { width, height, base64 } = await page.evaluate(() => {
+    const canvas = document.getElementById('game');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  });
+  return { width, height, rgba: new Uint8Array(Buffer.from(base64, 'base64')) };
+}
+
+/** Plays a headless script's commands in the page through its mouse, stepping the game's clock as
+ *  the headless runner does; at each shot the canvas is handed to `onShot(name, pixels)`. */
+async function playInPage(page, script, onShot, scale = 1) {
+  const step = (n) => page.evaluate((count) => window.glowTest.step(count), n);
+  const at = (x, y) => [x / scale, y / scale];
+  for (const raw of script.split('\n')) {
+    const line = raw.replace(/#.*/, '').trim();
+    if (!line) continue;
+    const [command, ...rest] = line.split(/\s+/);
+    const n = rest.map(Number);
+    if (command === 'tap') {
+      await page.mouse.move(...at(n[0], n[1]));
+      await page.mouse.down();
+      await step(1);
+      await page.mouse.up();
+      await step(1);
+    } else if (command === 'drag') {
+      const frames = Math.round(n[4] * FRAMES_PER_SECOND);
+      await page.mouse.move(...at(n[0], n[1]));
+      await page.mouse.down();
+      await step(1);
+      for (let i = 1; i <= frames; ++i) {
+        const t = i / frames;
+        await page.mouse.move(...at(n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t));
+        await step(1);
+      }
+      await page.mouse.up();
+      await step(1);
+    } else if (command === 'wait') {
+      await step(Math.round(n[0] * FRAMES_PER_SECOND));
+    } else if (command === 'frames') {
+      await step(n[0]);
+    } else if (command === 'shot') {
+      await page.evaluate(() => window.glowTest.present());
+      await onShot(rest[0], await canvasPixels(page));
+    } else {
+      throw new Error(`the browser test cannot play '${command}'`);
+    }
+  }
+}
+
+// ---- comparing ----
+
+function compareFrames(name, got, want, folder) {
+  if (got.width !== want.width || got.height !== want.height) {
+    throw new Error(`${name}: the canvas is ${got.width}x${got.height}, the native shot ${want.width}x${want.height}`);
+  }
+  let differing = 0, first = -1;
+  for (let i = 0; i < want.rgba.length; ++i) {
+    if (got.rgba[i] !== want.rgba[i]) {
+      if (first < 0) first = i;
+      ++differing;
+    }
+  }
+  if (differing === 0) return;
+  fs.mkdirSync(folder, { recursive: true });
+  const file = path.join(folder, name.replace(/[^\w.-]/g, '_') + '.browser.png');
+  fs.writeFileSync(file, encodePng(got.width, got.height, got.rgba));
+  const pixel = Math.floor(first / 4);
+  throw new Error(`${name}: ${differing} bytes differ from the native shot, first at (${pixel % want.width}, ` +
+    `${Math.floor(pixel / want.width)}): browser ${Array.from(got.rgba.subarray(pixel * 4, pixel * 4 + 4))}, native ` +
+    `${Array.from(want.rgba.subarray(pixel * 4, pixel * 4 + 4))}; the browser's frame is in ${file}`);
+}
+
+function framesDiffer(a, b) {
+  if (a.rgba.length !== b.rgba.length) return true;
+  for (let i = 0; i < a.rgba.length; ++i) if (a.rgba[i] !== b.rgba[i]) return true;
+  return false;
+}
+
+// ---- the cases ----
+
+const CLICK_PATH = `wait 0.5
+shot 01-title.png
+tap 691 512                 # title: next arrow
+wait 0.2
+shot 02-title-paged.png
+tap 383 541                 # the make-up card
+wait 0.5
+shot 03-makeover.png
+tap 150 904                 # first page of boxes
+tap 150 904
+tap 400 924
+tap 650 904
+wait 0.2
+shot 04-boxes.png
+drag 300 500 480 620 0.5    # across the face
+wait 0.2
+shot 05-drag.png
+tap 60 140                  # drawer open
+wait 0.6
+shot 06-drawer.png
+`;
+
+/** Shots of the click path that differ from the shot before them. */
+const CLICK_PATH_CHANGES = ['02-title-paged.png', '03-makeover.png', '04-boxes.png', '06-drawer.png'];
+
+const TO_SOUND_SWITCH = `tap 691 512
+tap 383 541
+wait 0.5
+tap 60 140
+wait 0.6
+`;
+
+const cases = {
+  async title(ctx) {
+    for (const device of Object.keys(DEVICES)) {
+      const folder = path.join(work, 'title-' + device);
+      nativeRun(folder, device, 'shot first.png\n');
+      const page = await ctx.newPage();
+      await openGame(page, `${ctx.base}?test=1&device=${device}`);
+      compareFrames(`title first frame (${device})`, await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
+      await page.close();
+    }
+  },
+
+  async 'click-path'(ctx) {
+    const folder = path.join(work, 'click-path');
+    nativeRun(folder, 'ipad', CLICK_PATH);
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    let previous = null;
+    await playInPage(page, CLICK_PATH, async (name, pixels) => {
+      compareFrames('click path ' + name, pixels, nativeShot(folder, name), folder);
+      // The path goes somewhere: each of these steps changes the picture (so equal frames mean
+      // equal play, not two pages stuck alike).
+      if (CLICK_PATH_CHANGES.includes(name) && !framesDiffer(previous, pixels)) {
+        throw new Error(`click path ${name}: the frame did not change from the shot before`);
+      }
+      previous = pixels;
+    });
+    await page.close();
+  },
+
+  async sound(ctx) {
+    const folder = path.join(work, 'sound');
+    const data = path.join(folder, 'data');
+    fs.rmSync(folder, { recursive: true, force: true });
+    nativeRun(path.join(folder, 'off'), 'ipad', TO_SOUND_SWITCH + 'tap 60 500\n', ['--data-dir', data]);
+    nativeRun(path.join(folder, 'again'), 'ipad', TO_SOUND_SWITCH + 'shot drawer.png\n', ['--data-dir', data]);
+
+    const page = await ctx.newPage();
+    const url = `${ctx.base}?test=1&device=ipad`;
+    await openGame(page, url);
+    const before = await page.evaluate(() => window.glowTest.state());
+    if (before.settings.SoundOn !== true) throw new Error('a first visit should start with the sound on: ' + JSON.stringify(before));
+    await playInPage(page, TO_SOUND_SWITCH + 'tap 60 500\n', () => {});
+    const off = await page.evaluate(() => window.glowTest.state());
+    if (off.settings.SoundOn !== false || off.musicPlaying) throw new Error('the sound switch did not turn the sound off: ' + JSON.stringify(off));
+    await page.evaluate(() => window.glowTest.storageIdle());
+
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction('window.glowReady === true', { timeout: 60000 });
+    const after = await page.evaluate(() => window.glowTest.state());
+    if (after.settings.SoundOn !== false || after.musicPlaying) {
+      throw new Error('the sound switch did not survive the reload: ' + JSON.stringify(after));
+    }
+    await playInPage(page, TO_SOUND_SWITCH + 'shot drawer.png\n', async (name, pixels) => {
+      compareFrames('drawer after the reload', pixels, nativeShot(path.join(folder, 'again'), name), folder);
+    });
+    await page.close();
+  },
+
+  async missing(ctx) {
+    const missing = 'Title-ipad.png';
+    const folder = path.join(work, 'missing');
+    const assets = path.join(folder, 'assets');
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.cpSync(path.join(repo, 'build', 'assets'), assets, { recursive: true });
+    fs.rmSync(path.join(assets, missing));
+    nativeRun(folder, 'ipad', 'wait 0.5\nshot missing.png\n', ['--assets', assets]);
+    nativeRun(path.join(folder, 'whole'), 'ipad', 'wait 0.5\nshot whole.png\n');
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad&missing=${missing}`);
+    await playInPage(page, 'wait 0.5\nshot missing.png\n', async (name, pixels) => {
+      compareFrames('title without ' + missing, pixels, nativeShot(folder, name), folder);
+      if (!framesDiffer(pixels, nativeShot(path.join(folder, 'whole'), 'whole.png'))) {
+        throw new Error(`the frame without ${missing} looks like the whole title: no placeholder shows`);
+      }
+    });
+    await page.close();
+  }
+};
+
+async function figures(ctx) {
+  const sizes = {};
+  for (const file of ['glowparlour.wasm', 'glowparlour.js', 'glowparlour.data', 'index.html']) {
+    const bytes = fs.readFileSync(path.join(site, file));
+    sizes[file] = { bytes: bytes.length, gzipped: zlib.gzipSync(bytes, { level: 9 }).length };
+  }
+  const result = { sizes, devices: {} };
+  for (const device of Object.keys(DEVICES)) {
+    const page = await ctx.newPage();
+    await page.setViewport(VIEWPORT);
+    await page.goto(`${ctx.base}?device=${device}`, { waitUntil: 'load' });
+    await page.waitForFunction('window.glowTest && window.glowTest.firstFrameMs() !== null', { timeout: 60000 });
+    const firstFrameMs = await page.evaluate(() => window.glowTest.firstFrameMs());
+    // A measurement, not a check: let the page run its animation frames for a while.
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
+    await page.evaluate(() => window.glowTest.resetStats());
+    const started = Date.now();
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 3000)));
+    const stats = await page.evaluate(() => window.glowTest.stats());
+    stats.framesPerSecond = stats.frames / ((Date.now() - started) / 1000);
+    result.devices[device] = { firstFrameMs, ...stats };
+    await page.close();
+  }
+  console.log(JSON.stringify(result, null, 2));
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`no site in ${site} (run make web)`);
+  if (!figuresOnly && !fs.existsSync(native)) throw new Error(`no native executable ${native} (run make build)`);
+  fs.mkdirSync(work, { recursive: true });
+  const { server, base } = await startServer();
+  const { browser, profile } = await launchBrowser();
+  let failed = 0;
+  try {
+    if (figuresOnly) {
+      await figures({ base, newPage: () => browser.newPage() });
+      return 0;
+    }
+    for (const [name, run] of Object.entries(cases)) {
+      if (onlyCase && onlyCase !== name) continue;
+      // Each case in a fresh context of its own: no storage carried over from another case.
+      const context = await browser.createBrowserContext();
+      const ctx = {
+        base,
+        newPage: async () => {
+          const page = await context.newPage();
+          await page.setViewport(VIEWPORT);
+          return page;
+        }
+      };
+      const started = Date.now();
+      try {
+        await run(ctx);
+        console.log(`[  PASSED  ] web.${name} (${Date.now() - started} ms)`);
+      } catch (error) {
+        ++failed;
+        console.log(`[  FAILED  ] web.${name}: ${error.message}`);
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(failed === 0 ? 'browser test: all cases passed' : `browser test: ${failed} case(s) failed`);
+  return failed === 0 ? 0 : 1;
+}
+
+main().then((status) => process.exit(status), (error) => {
+  console.error('browser test: ' + (error.stack || error));
+  process.exit(1);
+});
