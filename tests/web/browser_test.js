@@ -36,6 +36,7 @@ const figuresOnly = process.argv.includes('--figures');
 const DEVICES = { ipad: [768, 1024], 'ipad-retina': [1536, 2048] };
 const VIEWPORT = { width: 768, height: 1024, deviceScaleFactor: 1 };
 const FRAMES_PER_SECOND = 60;
+const FIRST_FRAME_RUNS = 5;
 
 // ---- the native side: headless runs of a script ----
 
@@ -299,9 +300,19 @@ async function figures(ctx) {
   for (const device of Object.keys(DEVICES)) {
     const page = await ctx.newPage();
     await page.setViewport(VIEWPORT);
-    await page.goto(`${ctx.base}?device=${device}`, { waitUntil: 'load' });
-    await page.waitForFunction('window.glowTest && window.glowTest.firstFrameMs() !== null', { timeout: 60000 });
-    const firstFrameMs = await page.evaluate(() => window.glowTest.firstFrameMs());
+    // Every navigation downloads the site again (no browser cache), from a server that has
+    // compressed its files once already, as a web host would have them ready.
+    await page.setCacheEnabled(false);
+    const url = `${ctx.base}?device=${device}`;
+    const firstFrames = [];
+    let timeline = null;
+    for (let i = 0; i < 1 + FIRST_FRAME_RUNS; ++i) {
+      await page.goto(url, { waitUntil: 'load' });
+      await page.waitForFunction('window.glowTest && window.glowTest.firstFrameMs() !== null', { timeout: 60000 });
+      if (i > 0) firstFrames.push(await page.evaluate(() => window.glowTest.firstFrameMs()));
+      if (i === FIRST_FRAME_RUNS) timeline = await page.evaluate(() => window.glowTest.timeline());
+    }
+    firstFrames.sort((a, b) => a - b);
     // A measurement, not a check: let the page run its animation frames for a while.
     await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
     await page.evaluate(() => window.glowTest.resetStats());
@@ -309,7 +320,7 @@ async function figures(ctx) {
     await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 3000)));
     const stats = await page.evaluate(() => window.glowTest.stats());
     stats.framesPerSecond = stats.frames / ((Date.now() - started) / 1000);
-    result.devices[device] = { firstFrameMs, ...stats };
+    result.devices[device] = { firstFrameMsMedian: firstFrames[firstFrames.length >> 1], firstFrameMs: firstFrames, timeline, ...stats };
     await page.close();
   }
   console.log(JSON.stringify(result, null, 2));

@@ -13,6 +13,8 @@
   var params = new URLSearchParams(window.location.search);
   var testMode = params.get('test') === '1';
   var firstFrameAt = null;
+  // When each stage of the start was reached (ms since navigation), for the figures.
+  var timeline = { script: performance.now() };
 
   // device=page: the game's frame is the page's own size.
   if (params.get('device') === 'page' && !params.has('page')) {
@@ -50,7 +52,9 @@
     FS.mkdir('/data');
     FS.mount(IDBFS, {}, '/data');
     addRunDependency('glow-storage');
+    timeline.preRun = performance.now();
     FS.syncfs(true, function (error) {
+      timeline.storage = performance.now();
       // No storage (private windows may refuse it): the game runs with settings for this visit only.
       if (error) console.warn('glowparlour: no browser storage, settings last until the page closes: ' + error);
       removeRunDependency('glow-storage');
@@ -59,6 +63,7 @@
   Module.postRun = Module.postRun || [];
   Module.postRun.push(function () {
     document.getElementById('loading').style.display = 'none';
+    timeline.main = performance.now();
     window.glowReady = true;
   });
 
@@ -86,7 +91,7 @@
       frameImage = { data: pixels, pointer: pointer, image: new ImageData(pixels, width, height) };
     }
     context.putImageData(frameImage.image, 0, 0);
-    if (firstFrameAt === null) firstFrameAt = performance.now();
+    if (firstFrameAt === null) timeline.firstFrame = firstFrameAt = performance.now();
   }
 
   // ---- pointers: canvas pixels to frame pixels ----
@@ -333,6 +338,7 @@
     stats: function () { return JSON.parse(UTF8ToString(Module._glow_web_stats())); },
     resetStats: function () { Module._glow_web_reset_stats(); },
     firstFrameMs: function () { return firstFrameAt; },
+    timeline: function () { return timeline; },
     storageIdle: storageIdle,
     opened: opened,
     downloads: downloads,
