@@ -269,6 +269,53 @@ const cases = {
     await page.close();
   },
 
+  async touch(ctx) {
+    // Two fingers: one taps the next arrow while another rests on the frame's edge, as touch ids 1
+    // and 2 (the browser's first fingers), against the same touches in a native script.
+    const folder = path.join(work, 'touch');
+    nativeRun(folder, 'ipad', 'down 691 512 1\nframes 1\ndown 20 1000 2\nframes 1\nup 691 512 1\nframes 1\n' +
+      'up 20 1000 2\nframes 1\nwait 0.2\nshot touched.png\n');
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const session = await page.createCDPSession();
+    const step = (n) => page.evaluate((count) => window.glowTest.step(count), n);
+    const arrow = { x: 691, y: 512, id: 0 }, rest = { x: 20, y: 1000, id: 1 };
+    const touchEvent = (type, touchPoints) => session.send('Input.dispatchTouchEvent', { type, touchPoints });
+    await touchEvent('touchStart', [arrow]);
+    await step(1);
+    await touchEvent('touchStart', [arrow, rest]);
+    await step(1);
+    await touchEvent('touchEnd', [rest]);  // the points still down: the arrow's finger lifts
+    await step(1);
+    await touchEvent('touchEnd', []);
+    await step(1);
+    await playInPage(page, 'wait 0.2\nshot touched.png\n', async (name, pixels) => {
+      compareFrames('two-finger touch', pixels, nativeShot(folder, name), folder);
+    });
+    await page.close();
+  },
+
+  async host(ctx) {
+    // The banner placeholder follows the game's requests: the footer on the title, the header in
+    // the make-up scene (as the native run's host requests say).
+    const folder = path.join(work, 'host');
+    nativeRun(folder, 'ipad', 'dump title.json\ntap 691 512\ntap 383 541\nwait 0.5\ndump makeover.json\n');
+    const lastBanner = (file) => JSON.parse(fs.readFileSync(path.join(folder, file), 'utf8')).host
+      .filter((r) => r.startsWith('Banner')).pop();
+    const placement = { BannerShow_Footer: 'bottom', BannerShow_Header: 'top', BannerHide: '', undefined: '' };
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const banner = () => page.evaluate(() => document.getElementById('banner').className);
+    const onTitle = await banner();
+    if (onTitle !== placement[lastBanner('title.json')]) throw new Error(`title: banner '${onTitle}', native ${lastBanner('title.json')}`);
+    await playInPage(page, 'tap 691 512\ntap 383 541\nwait 0.5\n', () => {});
+    const inMakeover = await banner();
+    if (inMakeover !== placement[lastBanner('makeover.json')]) {
+      throw new Error(`make-up: banner '${inMakeover}', native ${lastBanner('makeover.json')}`);
+    }
+    await page.close();
+  },
+
   async missing(ctx) {
     const missing = 'Title-ipad.png';
     const folder = path.join(work, 'missing');
