@@ -316,6 +316,47 @@ const cases = {
     await page.close();
   },
 
+  async visibility(ctx) {
+    // A hidden page is the game in the background: a tap then waits, and is delivered once the
+    // page shows again, as natively between background and foreground.
+    const folder = path.join(work, 'visibility');
+    nativeRun(folder, 'ipad', 'background\ntap 691 512\nwait 0.2\nshot hidden.png\nforeground\nframes 2\nwait 0.2\nshot shown.png\n');
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await playInPage(page, 'tap 691 512\nwait 0.2\nshot hidden.png\n', async (name, pixels) => {
+      compareFrames('tap while hidden', pixels, nativeShot(folder, name), folder);
+    });
+    await setHidden(false);
+    await playInPage(page, 'frames 2\nwait 0.2\nshot shown.png\n', async (name, pixels) => {
+      compareFrames('shown again', pixels, nativeShot(folder, name), folder);
+    });
+    await page.close();
+  },
+
+  async audio(ctx) {
+    // The browser holds sound until the first touch: the game's music is playing from the start,
+    // but sounds only once the page was touched; the sound switch then pauses it.
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const audio = () => page.evaluate(() => window.glowTest.audioState());
+    const before = await audio();
+    if (before.unlocked || before.music !== 'playing' || before.musicSounding) {
+      throw new Error('before any touch: ' + JSON.stringify(before));
+    }
+    await playInPage(page, 'tap 20 1000\nframes 1\n', () => {});  // a touch on nothing in particular
+    await page.waitForFunction(() => window.glowTest.audioState().musicSounding, { timeout: 20000 });
+    await playInPage(page, TO_SOUND_SWITCH + 'tap 60 500\n', () => {});
+    const off = await audio();
+    if (off.music !== 'paused' || off.musicSounding) throw new Error('after the sound switch: ' + JSON.stringify(off));
+    await page.close();
+  },
+
   async missing(ctx) {
     const missing = 'Title-ipad.png';
     const folder = path.join(work, 'missing');
