@@ -357,6 +357,37 @@ const cases = {
     await page.close();
   },
 
+  async corrupt(ctx) {
+    // A corrupt settings file in the browser's storage reads as no settings at all (the sound on,
+    // as on a first visit) and is replaced by a good one, as natively.
+    const junk = 'glowparlour-settings 9\nSoundOn=maybe\n\u0000\u0001';
+    const folder = path.join(work, 'corrupt');
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(path.join(folder, 'data'), { recursive: true });
+    fs.writeFileSync(path.join(folder, 'data', 'settings.txt'), junk);
+    nativeRun(folder, 'ipad', TO_SOUND_SWITCH + 'shot drawer.png\n');
+    const nativeFile = fs.readFileSync(path.join(folder, 'data', 'settings.txt'), 'utf8');
+
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    await playInPage(page, TO_SOUND_SWITCH + 'tap 60 500\n', () => {});  // sound off, stored
+    await page.evaluate(() => window.glowTest.storageIdle());
+    await page.evaluate((text) => window.glowTest.writeDataFile('settings.txt', text), junk);
+    await page.evaluate(() => window.glowTest.storageIdle());
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction('window.glowReady === true', { timeout: 60000 });
+    const state = await page.evaluate(() => window.glowTest.state());
+    if (state.settings.SoundOn !== true) throw new Error('a corrupt file should read as none: ' + JSON.stringify(state));
+    await playInPage(page, TO_SOUND_SWITCH + 'shot drawer.png\n', async (name, pixels) => {
+      compareFrames('drawer after a corrupt settings file', pixels, nativeShot(folder, name), folder);
+    });
+    const browserFile = await page.evaluate(() => window.glowTest.readDataFile('settings.txt'));
+    if (browserFile !== nativeFile) {
+      throw new Error(`the settings file is ${JSON.stringify(browserFile)}, natively ${JSON.stringify(nativeFile)}`);
+    }
+    await page.close();
+  },
+
   async missing(ctx) {
     const missing = 'Title-ipad.png';
     const folder = path.join(work, 'missing');

@@ -340,6 +340,16 @@
     firstFrameMs: function () { return firstFrameAt; },
     timeline: function () { return timeline; },
     storageIdle: storageIdle,
+    // A file of the writable folder (a plain name), read or written as text, for storage tests.
+    readDataFile: function (name) {
+      if (!/^[\w.-]+$/.test(name)) throw new Error('not a plain file name: ' + name);
+      try { return FS.readFile('/data/' + name, { encoding: 'utf8' }); } catch (e) { return null; }
+    },
+    writeDataFile: function (name, text) {
+      if (!/^[\w.-]+$/.test(name)) throw new Error('not a plain file name: ' + name);
+      FS.writeFile('/data/' + name, text);
+      persistStorage();
+    },
     opened: opened,
     downloads: downloads,
     audioState: function () {
