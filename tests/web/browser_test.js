@@ -2,11 +2,18 @@
 // The browser test of the WebAssembly build: Debian's chromium, driven by puppeteer-core, plays the
 // site that `make web` wrote, in the page's test mode (the game's clock moves 1/60 s a frame, only
 // when the test steps it; the headless runner's random seed). Each case compares the canvas's
-// pixels with the native headless shots of the same script on the same device:
-//   title      the title screen's first frame (ipad and ipad-retina)
+// pixels with the native headless shots of the same script on the same device, or the page's
+// state with the native run's:
+//   title      the title screen's first frame (ipad, ipad-retina, and the page's own size)
+//   address    a bad page address shows why the game cannot start
 //   click-path the next arrow, the make-up card, boxes and a drag across the face, frame by frame
 //   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
 //              the same data folder sees it
+//   touch      two fingers on a touch screen as the game's touches
+//   host       the banner placeholder follows the game's requests
+//   visibility a hidden page holds the game in the background; a tap waits until it shows again
+//   audio      music sounds only after the first touch (Web Audio), and the switch pauses it
+//   corrupt    a corrupt settings file in the browser's storage reads as none and is replaced
 //   missing    a missing asset shows the placeholder, as natively
 // With --figures it measures instead (no test mode): the first frame after navigation and compose
 // and present time per frame at ipad and ipad-retina sizes, and the download sizes.
@@ -220,6 +227,28 @@ const cases = {
       compareFrames(`title first frame (${device})`, await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
       await page.close();
     }
+    // The page's own size: in a 768 x 1024 page, the iPad's frame.
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=page`);
+    compareFrames('title first frame (page size)', await canvasPixels(page),
+      nativeShot(path.join(work, 'title-ipad'), 'first.png'), path.join(work, 'title-page'));
+    await page.close();
+  },
+
+  async address(ctx) {
+    // A mistake in the address shows why instead of a game that is not quite right.
+    const page = await ctx.newPage();
+    let error = null;
+    try {
+      await openGame(page, `${ctx.base}?device=toaster`);
+    } catch (e) {
+      error = e.message;
+    }
+    const shown = await page.evaluate(() => document.getElementById('error').textContent);
+    if (!error || !shown.includes("unknown device 'toaster'")) {
+      throw new Error(`a bad address gave '${shown}' (${error})`);
+    }
+    await page.close();
   },
 
   async 'click-path'(ctx) {
