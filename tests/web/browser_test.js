@@ -13,6 +13,7 @@
 //   host       the banner placeholder follows the game's requests
 //   visibility a hidden page holds the game in the background; a tap waits until it shows again
 //   audio      music sounds only after the first touch (Web Audio), and the switch pauses it
+//   message    the message box covers the game and queues its messages until each one's OK
 //   corrupt    a corrupt settings file in the browser's storage reads as none and is replaced
 //   missing    a missing asset shows the placeholder, as natively
 // With --figures it measures instead (no test mode): the first frame after navigation and compose
@@ -414,6 +415,32 @@ const cases = {
     if (browserFile !== nativeFile) {
       throw new Error(`the settings file is ${JSON.stringify(browserFile)}, natively ${JSON.stringify(nativeFile)}`);
     }
+    await page.close();
+  },
+
+  async message(ctx) {
+    // The message box covers the game: a click on it does not reach the game; messages wait in
+    // turn for their OK (a click, or Enter); then the game takes clicks again.
+    const folder = path.join(work, 'message');
+    nativeRun(folder, 'ipad', 'frames 2\nwait 0.2\nshot covered.png\ntap 691 512\nwait 0.2\nshot uncovered.png\n');
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const showing = () => page.evaluate(() => window.glowTest.messageShowing());
+    await page.evaluate(() => {
+      Module.glowPage.showMessage('First', 'one');
+      Module.glowPage.showMessage('Second', 'two');
+    });
+    await playInPage(page, 'tap 691 512\nwait 0.2\nshot covered.png\n', async (name, pixels) => {
+      compareFrames('click on the message box', pixels, nativeShot(folder, name), folder);
+    });
+    if ((await showing()).title !== 'First') throw new Error('the first message went away without its OK');
+    await page.click('#message-ok');
+    if ((await showing()).title !== 'Second') throw new Error('the second message did not follow the first');
+    await page.keyboard.press('Enter');
+    if ((await showing()) !== null) throw new Error('Enter did not answer the message');
+    await playInPage(page, 'tap 691 512\nwait 0.2\nshot uncovered.png\n', async (name, pixels) => {
+      compareFrames('click after the message box', pixels, nativeShot(folder, name), folder);
+    });
     await page.close();
   },
 
