@@ -19,8 +19,8 @@
 // With --figures it measures instead (no test mode): the first frame after navigation and compose
 // and present time per frame at ipad and ipad-retina sizes, and the download sizes.
 //
-// node browser_test.js --site build-web/site --native build/platform/glowparlour --work DIR
-//                      [--figures] [--case NAME]
+// node browser_test.js --site build-web/site --native build/platform/glowparlour [--assets DIR]
+//                      [--work DIR] [--figures] [--case NAME]
 'use strict';
 const childProcess = require('child_process');
 const fs = require('fs');
@@ -38,6 +38,8 @@ function option(name, fallback) {
 const site = path.resolve(option('site', path.join(repo, 'build-web', 'site')));
 const native = path.resolve(option('native', path.join(repo, 'build', 'platform', 'glowparlour')));
 const work = path.resolve(option('work', path.join(repo, 'build-web', 'browser-test')));
+// The native build's assets (beside its platform folder), which the site was made from.
+const assets = path.resolve(option('assets', path.join(path.dirname(native), '..', 'assets')));
 const onlyCase = option('case', null);
 const figuresOnly = process.argv.includes('--figures');
 
@@ -447,11 +449,11 @@ const cases = {
   async missing(ctx) {
     const missing = 'Title-ipad.png';
     const folder = path.join(work, 'missing');
-    const assets = path.join(folder, 'assets');
+    const fewer = path.join(folder, 'assets');
     fs.rmSync(folder, { recursive: true, force: true });
-    fs.cpSync(path.join(repo, 'build', 'assets'), assets, { recursive: true });
-    fs.rmSync(path.join(assets, missing));
-    nativeRun(folder, 'ipad', 'wait 0.5\nshot missing.png\n', ['--assets', assets]);
+    fs.cpSync(assets, fewer, { recursive: true });
+    fs.rmSync(path.join(fewer, missing));
+    nativeRun(folder, 'ipad', 'wait 0.5\nshot missing.png\n', ['--assets', fewer]);
     nativeRun(path.join(folder, 'whole'), 'ipad', 'wait 0.5\nshot whole.png\n');
     const page = await ctx.newPage();
     await openGame(page, `${ctx.base}?test=1&device=ipad&missing=${missing}`);
