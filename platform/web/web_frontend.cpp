@@ -168,11 +168,15 @@ void WebFrontend::show() {
 }
 
 void WebFrontend::composeAndShow() {
+    // Test mode only: the animation frames compose and show otherwise.
+    if (!options_.testMode) return;
     compose(engine::SceneController::instance().getRunningScene());
     show();
 }
 
 void WebFrontend::stepFrames(int count) {
+    // Test mode only: otherwise the animation frames run the game, and a test step would add to them.
+    if (!options_.testMode) return;
     for (int i = 0; i < count; ++i) engine::SceneController::instance().mainLoop(kTestFrameSeconds);
     persistSettingsIfFlushed();
 }
