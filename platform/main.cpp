@@ -12,6 +12,7 @@
 #include "engine/runtime/view.h"
 #include "game/app/app_init.h"
 #include "platform/common/app_options.h"
+#include "platform/common/echoed_text.h"
 #include "platform/desktop/desktop_frontend.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/headless/script.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!engine::fileExists(options.assetsDir)) {
-        return usageError("assets folder '" + options.assetsDir + "' not found (build the game, or pass --assets DIR)");
+        return usageError("assets folder " + platform::echoedText(options.assetsDir) + " not found (build the game, or pass --assets DIR)");
     }
 
     std::unique_ptr<platform::Frontend> frontend;

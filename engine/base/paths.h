@@ -11,6 +11,9 @@ std::string joinPath(const std::string& directory, const std::string& name);
 std::string baseName(const std::string& path);
 /// The lower-case extension without its dot ("x.PNG" -> "png"); empty when there is none.
 std::string fileExtension(const std::string& path);
+/// True when `name`, joined to a folder as joinPath does, names something inside that folder: no
+/// ".." climbs above it ("a/../b.png" stays inside; "../b.png" and "a/../../b" leave).
+bool staysInsideFolder(const std::string& name);
 /// Makes a directory and its parents; true when it exists afterwards.
 bool makeDirectories(const std::string& path);
 bool fileExists(const std::string& path);

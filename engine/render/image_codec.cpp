@@ -18,8 +18,9 @@ namespace engine {
 
 namespace {
 
-/// Pictures beyond this many pixels a side are refused before any allocation.
-constexpr int kMaxSide = 16384;
+/// Deflate turns one byte into at most 1032 (a 258-byte match coded in two bits), so a PNG's
+/// pixels cannot take more than this many times the file's length.
+constexpr std::size_t kMaxDeflateRatio = 1032;
 
 constexpr uint8_t kPngMagic[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
@@ -77,8 +78,22 @@ bool pngReadHeader(PngReader* r) {
     if (setjmp(png_jmpbuf(r->png))) return false;
 
     png_set_read_fn(r->png, r, pngRead);
-    png_set_user_limits(r->png, kMaxSide, kMaxSide);
     png_read_info(r->png, r->info);
+    const auto declaredWidth = static_cast<unsigned>(png_get_image_width(r->png, r->info));
+    const auto declaredHeight = static_cast<unsigned>(png_get_image_height(r->png, r->info));
+    if (declaredWidth > kMaxPictureSide || declaredHeight > kMaxPictureSide) {
+        std::snprintf(r->message, sizeof r->message, "unsupported size %u x %u (at most %d a side)", declaredWidth,
+                      declaredHeight, kMaxPictureSide);
+        return false;
+    }
+    // The rows as stored (before any conversion): a file too short to hold them, whatever its
+    // compression, claims a size it cannot have, and is refused before the pixels are allocated.
+    const std::size_t storedBytes = static_cast<std::size_t>(png_get_rowbytes(r->png, r->info)) * declaredHeight;
+    if (storedBytes / kMaxDeflateRatio > r->size) {
+        std::snprintf(r->message, sizeof r->message, "the file is too short for a %u x %u picture", declaredWidth,
+                      declaredHeight);
+        return false;
+    }
 
     const png_byte colorType = png_get_color_type(r->png, r->info);
     const png_byte bitDepth = png_get_bit_depth(r->png, r->info);
@@ -104,6 +119,9 @@ bool pngReadHeader(PngReader* r) {
 /// Reads every row (every pass of an interlaced file) into `pixels`, width * 4 bytes a row.
 bool pngReadPixels(PngReader* r, uint8_t* pixels) {
     if (setjmp(png_jmpbuf(r->png))) return false;
+    // Pixel data left over after the last row means the header does not describe the data (a
+    // patched size): libpng only warns of it by default, and the rows read would be garbage.
+    png_set_benign_errors(r->png, 0);
     const int passes = png_set_interlace_handling(r->png);
     const std::size_t stride = static_cast<std::size_t>(r->width) * 4;
     for (int pass = 0; pass < passes; ++pass) {
@@ -138,6 +156,34 @@ std::optional<Image> decodePng(Bytes bytes, std::string* error) {
 
 // ---- JPEG --------------------------------------------------------------------------------------
 
+/// True when the JPEG's frame header says its data is arithmetic-coded (which can squeeze a flat
+/// picture below any fixed number of bits a block). Walks the marker segments up to the frame.
+bool jpegIsArithmeticCoded(Bytes b) {
+    std::size_t i = 2;  // after SOI
+    while (i + 3 < b.size()) {
+        if (b[i] != 0xFF) return false;
+        const uint8_t marker = b[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return marker >= 0xC9;  // SOF9-SOF15: arithmetic; SOF0-SOF7: Huffman
+        if (marker == 0xDA || marker == 0xD9) return false;
+        i += 2 + ((static_cast<std::size_t>(b[i + 2]) << 8) | b[i + 3]);
+    }
+    return false;
+}
+
+/// Huffman-coded JPEG data spends at least one bit on each 8 x 8 block of its largest component,
+/// which covers at least a quarter of the picture (sampling factors go up to 4). A shorter file
+/// claims a size it cannot hold, and is refused before the pixels are allocated.
+bool jpegCanHold(Bytes b, int width, int height) {
+    if (jpegIsArithmeticCoded(b)) return true;
+    const std::size_t blocks = static_cast<std::size_t>(width / 8) * static_cast<std::size_t>(height / 8);
+    return b.size() * 8 * 4 >= blocks;
+}
+
 std::optional<Image> decodeJpeg(Bytes bytes, std::string* error) {
     tjhandle handle = tjInitDecompress();
     if (!handle) {
@@ -155,8 +201,15 @@ std::optional<Image> decodeJpeg(Bytes bytes, std::string* error) {
     const auto size = static_cast<unsigned long>(bytes.size());
     if (tjDecompressHeader3(handle, data, size, &width, &height, &subsampling, &colorspace) != 0)
         return fail("header");
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-        setError(error, "bad JPEG: unsupported size");
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+        setError(error, "bad JPEG: unsupported size " + std::to_string(width) + " x " + std::to_string(height) +
+                            " (at most " + std::to_string(kMaxPictureSide) + " a side)");
+        tjDestroy(handle);
+        return std::nullopt;
+    }
+    if (!jpegCanHold(bytes, width, height)) {
+        setError(error, "bad JPEG: the file is too short for a " + std::to_string(width) + " x " +
+                            std::to_string(height) + " picture");
         tjDestroy(handle);
         return std::nullopt;
     }
@@ -226,7 +279,7 @@ std::optional<Image> decodeImage(const std::vector<uint8_t>& bytes, std::string*
 
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error) {
     std::string bytes;
-    if (!readWholeFile(path, bytes, error)) return std::nullopt;
+    if (!readWholeFile(path, bytes, error, kMaxPictureFileBytes)) return std::nullopt;
     return decodeBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, error);
 }
 

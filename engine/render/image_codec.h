@@ -11,6 +11,15 @@
 
 namespace engine {
 
+/// A longer picture file is refused as corrupt without reading it. The largest picture the game
+/// makes, a snapshot of the largest device's window (1536 x 2048), is 12 MiB even uncompressed.
+inline constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
+
+/// Pictures wider or taller than this are refused before any allocation. The largest picture the
+/// game draws at full size is its snapshot, as large as the window, and a window side is at most
+/// 8192 (the --window limit; devices are at most 2048): 8192 x 8192 is 256 MiB of pixels.
+inline constexpr int kMaxPictureSide = 8192;
+
 /// Decodes a PNG or JPEG file (by content, not by extension). Empty on any failure, with
 /// `error` set to a short reason.
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error = nullptr);

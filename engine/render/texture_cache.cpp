@@ -50,6 +50,13 @@ std::shared_ptr<Texture> TextureCache::getTexture(const std::string& pictureName
     if (failed_.count(pictureName) != 0) {
         // Already reported; a picture that was missing stays missing for the run.
         texture = Texture::placeholder(pictureName);
+    } else if (!staysInsideFolder(pictureName)) {
+        // Picture names come from files too (a particle description's texture); "../" must not
+        // reach files outside the assets folder.
+        log(LogLevel::Warn, kTag, "picture name \"%s\" leads out of the assets folder; showing a placeholder",
+            pictureName.c_str());
+        texture = Texture::placeholder(pictureName);
+        failed_.insert(pictureName);
     } else {
         texture = load(pictureName, path);
         if (texture->isPlaceholder()) failed_.insert(pictureName);

@@ -17,8 +17,8 @@ public:
     void setAssetsDirectory(std::string dir) { assetsDir_ = std::move(dir); }
     const std::string& assetsDirectory() const { return assetsDir_; }
 
-    /// The texture of an asset picture; a missing or corrupt file gives the placeholder texture
-    /// (cached under that name) and one log line naming it.
+    /// The texture of an asset picture; a missing or corrupt file, or a name that leads out of the
+    /// assets folder, gives the placeholder texture (cached under that name) and one log line naming it.
     std::shared_ptr<Texture> getTexture(const std::string& pictureName);
     /// Loads an image from a full path (not the assets folder), cached under that path. The file
     /// is decoded again when it changed since it was cached, so a rewritten snapshot shows anew.

@@ -11,6 +11,8 @@
 #include <limits>
 #include <variant>
 
+#include "engine/base/atomic_file.h"
+
 namespace engine {
 
 namespace {
@@ -133,19 +135,10 @@ std::optional<ParticleDescription> parseParticleDescription(const std::string& x
 }
 
 std::optional<ParticleDescription> loadParticleDescription(const std::string& path, std::string* error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        fail(error, "cannot open " + path + ": " + std::strerror(errno));
-        return std::nullopt;
-    }
     std::string text;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError) {
-        fail(error, "cannot read " + path);
+    std::string why;
+    if (!readWholeFile(path, text, &why, kMaxParticleDescriptionBytes)) {
+        fail(error, "cannot read " + path + ": " + why);
         return std::nullopt;
     }
     return parseParticleDescription(text, error);

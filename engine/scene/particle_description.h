@@ -2,6 +2,7 @@
 // file (pugixml). The asset generator writes "smoke.plist" and "Shawer .plist" with these keys.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,9 @@ struct ParticleDescription {
     std::string textureFileName;
     bool blendAdditive = false;
 };
+
+/// A longer description file is refused as corrupt; one with every key is about 2 KB.
+inline constexpr std::size_t kMaxParticleDescriptionBytes = 1 << 20;
 
 /// Parses a description from XML text. Empty on malformed XML, a missing `<plist><dict>`, a key
 /// without a value or a value of the wrong kind; `error` then says what and where.

@@ -53,8 +53,13 @@ std::shared_ptr<ParticleSystem> ParticleSystem::createWithDescription(const Part
 
 void ParticleSystem::load(const ParticleDescription& description) {
     description_ = description;
+    if (description_.maxParticles > kMaxParticles) {
+        log(LogLevel::Warn, "ParticleSystem", "maxParticles %d is more than one system keeps; using %d",
+            description_.maxParticles, kMaxParticles);
+        description_.maxParticles = kMaxParticles;
+    }
     loaded_ = true;
-    particles_.reserve(static_cast<std::size_t>(std::clamp(description.maxParticles, 0, 4096)));
+    particles_.reserve(static_cast<std::size_t>(std::max(description_.maxParticles, 0)));
     if (!description.textureFileName.empty())
         texture_ = SceneController::instance().getTextureCache().getTexture(description.textureFileName);
     start();

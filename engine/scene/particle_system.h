@@ -23,6 +23,11 @@ public:
     static std::shared_ptr<ParticleSystem> createWithDescription(const ParticleDescription& description);
     ParticleSystem();
 
+    /// Most particles one system keeps alive; a description asking for more gets this many (and
+    /// one log line). The game's effects use 60 and 140; a thousand 32-unit particles take some
+    /// milliseconds a frame to move and draw, a million took seconds.
+    static constexpr int kMaxParticles = 1000;
+
     const char* typeName() const override { return "ParticleSystem"; }
     std::string pictureName() const override;
 

@@ -19,8 +19,13 @@ std::shared_ptr<RenderTarget> RenderTarget::create(int width, int height) {
     return std::make_shared<RenderTarget>(width, height);
 }
 
-RenderTarget::RenderTarget(int width, int height)
-    : texture_(std::make_shared<Texture>("RenderTarget", Image(std::max(width, 0), std::max(height, 0)))) {
+std::shared_ptr<RenderTarget> RenderTarget::createWithPixels(Image pixels) {
+    return std::make_shared<RenderTarget>(std::move(pixels));
+}
+
+RenderTarget::RenderTarget(int width, int height) : RenderTarget(Image(std::max(width, 0), std::max(height, 0))) {}
+
+RenderTarget::RenderTarget(Image pixels) : texture_(std::make_shared<Texture>("RenderTarget", std::move(pixels))) {
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(texture_->size());
 }
@@ -50,6 +55,13 @@ void RenderTarget::clear(float r, float g, float b, float a) {
 
 bool RenderTarget::saveToFile(const std::string& fileName) const {
     return writePngFile(image(), joinPath(writableDirectory(), fileName));
+}
+
+Image RenderTarget::takeImage() {
+    Image taken = std::move(texture_->mutableImage());
+    texture_->mutableImage() = Image{};
+    texture_->pixelsChanged();
+    return taken;
 }
 
 void RenderTarget::draw(Canvas& canvas, const AffineTransform& toCanvas) const {

@@ -15,7 +15,11 @@ class RenderTarget : public Node {
 public:
     /// A fully transparent target of w x h pixels, anchor (0.5, 0.5).
     static std::shared_ptr<RenderTarget> create(int width, int height);
+    /// A target over `pixels` as they are (pass a transparent picture for a fresh target), e.g.
+    /// reused pixels from the picture saver.
+    static std::shared_ptr<RenderTarget> createWithPixels(Image pixels);
     RenderTarget(int width, int height);
+    explicit RenderTarget(Image pixels);
 
     const char* typeName() const override { return "RenderTarget"; }
 
@@ -36,6 +40,10 @@ public:
     /// Saves as PNG with alpha into the writable directory under `fileName`. The file appears whole
     /// or not at all; false when it could not be written (the old file then stays as it was).
     bool saveToFile(const std::string& fileName) const;
+    /// Hands the pixels over without a copy (a window-sized copy costs a good part of a frame),
+    /// leaving the target with an empty picture: for a target drawn once and then given to the
+    /// picture saver.
+    Image takeImage();
 
     void draw(Canvas& canvas, const AffineTransform& toCanvas) const override;
 

@@ -2,6 +2,7 @@
 // clears are serialised.
 #include "engine/services/host.h"
 
+#include <deque>
 #include <mutex>
 
 namespace engine {
@@ -13,8 +14,8 @@ std::mutex& requestsMutex() {
     return mutex;
 }
 
-std::vector<std::string>& requests() {
-    static std::vector<std::string> list;
+std::deque<std::string>& requests() {
+    static std::deque<std::string> list;
     return list;
 }
 
@@ -23,11 +24,12 @@ std::vector<std::string>& requests() {
 void recordHostRequest(const std::string& operation) {
     std::lock_guard lock(requestsMutex());
     requests().push_back(operation);
+    if (requests().size() > kMaxRecordedHostRequests) requests().pop_front();
 }
 
 std::vector<std::string> hostRequests() {
     std::lock_guard lock(requestsMutex());
-    return requests();
+    return std::vector<std::string>(requests().begin(), requests().end());
 }
 
 void clearHostRequests() {

@@ -26,10 +26,12 @@ bool RecordingAudioEngine::isBackgroundMusicPlaying() const { return musicState_
 
 unsigned RecordingAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     Effect effect{nextId_++, file, loop, pitch, pan, gain};
+    const unsigned id = effect.id;
     played_.push_back(effect);
+    if (played_.size() > kMaxPlayedEffects) played_.pop_front();
     // A one-shot ends at once in a recording; only looping effects stay until stopped.
     if (loop) active_.push_back(std::move(effect));
-    return played_.back().id;
+    return id;
 }
 
 void RecordingAudioEngine::stopEffect(unsigned id) {

@@ -2,6 +2,8 @@
 // (stopped / playing / paused) and the effects that play, and records every request.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,11 @@ public:
     int musicStarts() const { return musicStarts_; }
     /// Looping effects that play now (one-shots end at once in a recording).
     const std::vector<Effect>& activeEffects() const { return active_; }
-    /// Every effect request since the start, in order.
-    const std::vector<Effect>& playedEffects() const { return played_; }
+    /// How many effect requests are kept: the latest ones. A whole play-through plays a few
+    /// hundred clicks and sounds, so a test or a dump sees all of them, while a long run stays bounded.
+    static constexpr std::size_t kMaxPlayedEffects = 1000;
+    /// The latest effect requests (at most kMaxPlayedEffects), oldest first.
+    const std::deque<Effect>& playedEffects() const { return played_; }
 
 private:
     MusicState musicState_ = MusicState::Stopped;
@@ -47,7 +52,7 @@ private:
     int musicStarts_ = 0;
     unsigned nextId_ = 1;
     std::vector<Effect> active_;
-    std::vector<Effect> played_;
+    std::deque<Effect> played_;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/services/audio_engine.h"
 #include "engine/services/host.h"
 #include "engine/services/message_box.h"
+#include "engine/services/png_saver.h"
 #include "engine/services/recording_audio_engine.h"
 #include "engine/services/settings_store.h"
 
@@ -29,6 +30,7 @@ struct ServiceState {
     std::unique_ptr<MessageBox> messageBox = std::make_unique<RecordingMessageBox>();
     std::unique_ptr<Host> host = std::make_unique<RecordingHost>();
     std::unique_ptr<RandomSource> random = std::make_unique<SeededRandomSource>();
+    std::unique_ptr<PngSaver> pngSaver = std::make_unique<PngSaver>();
 
     /// Empty: not chosen yet; the default is picked at first use.
     std::string writableDir;
@@ -38,8 +40,18 @@ struct ServiceState {
     StateReporter reporter;
 };
 
+ServiceState& state();
+
+/// A snapshot asked for just before the process ends is still written whole, not cut off with a
+/// temporary file left behind.
+void finishSavesAtExit() { state().pngSaver->waitUntilIdle(); }
+
 ServiceState& state() {
-    static ServiceState* s = new ServiceState;  // never destroyed, see the file comment
+    static ServiceState* s = [] {
+        auto* made = new ServiceState;  // never destroyed, see the file comment
+        std::atexit(finishSavesAtExit);
+        return made;
+    }();
     return *s;
 }
 
@@ -73,6 +85,12 @@ RandomSource& randomSource() { return *state().random; }
 
 void installRandomSource(std::unique_ptr<RandomSource> source) {
     state().random = source ? std::move(source) : std::make_unique<SeededRandomSource>();
+}
+
+PngSaver& pngSaver() { return *state().pngSaver; }
+
+void installPngSaver(std::unique_ptr<PngSaver> saver) {
+    state().pngSaver = saver ? std::move(saver) : std::make_unique<PngSaver>();
 }
 
 std::string defaultWritableDirectory() {

@@ -14,6 +14,7 @@ namespace engine {
 class AudioEngine;
 class Host;
 class MessageBox;
+class PngSaver;
 class RandomSource;
 class RecordingAudioEngine;
 class RecordingMessageBox;
@@ -38,6 +39,11 @@ void installHost(std::unique_ptr<Host> host);
 /// launch seed.
 RandomSource& randomSource();
 void installRandomSource(std::unique_ptr<RandomSource> source);
+
+/// The saver of pictures (snapshots). By default it writes on a worker thread; installing null
+/// puts that default back. The one it replaces finishes its queued saves first.
+PngSaver& pngSaver();
+void installPngSaver(std::unique_ptr<PngSaver> saver);
 
 /// The writable directory (made on first use): the one set, else the default,
 /// $XDG_DATA_HOME/glowparlour or ~/.local/share/glowparlour.

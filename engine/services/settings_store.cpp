@@ -65,7 +65,11 @@ bool parseLine(const std::string& line, std::string& key, bool& value) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string filePath) : path_(std::move(filePath)) { load(); }
+SettingsStore::SettingsStore(std::string filePath) : path_(std::move(filePath)) {
+    // Flushes of an earlier run that was killed mid-write leave their temporaries behind.
+    removeStaleTemporaries(path_);
+    load();
+}
 
 bool SettingsStore::getBool(const std::string& key, bool defaultValue) const {
     const auto it = values_.find(key);
@@ -97,8 +101,10 @@ void SettingsStore::load() {
     if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return;  // first run: nothing saved yet
 
     std::string data;
-    if (!readWholeFile(path_, data)) {
-        log(LogLevel::Warn, kTag, "cannot read settings file %s; starting with no settings", path_.c_str());
+    std::string why;
+    if (!readWholeFile(path_, data, &why, kMaxFileBytes)) {
+        log(LogLevel::Warn, kTag, "cannot read settings file %s (%s); starting with no settings", path_.c_str(),
+            why.c_str());
         return;
     }
 

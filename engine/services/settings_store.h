@@ -8,6 +8,7 @@
 // key are written as "\\", "\=", "\n" and "\r".
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ namespace engine {
 
 class SettingsStore {
 public:
-    /// A store backed by `filePath` (read now, if it exists).
+    /// A store backed by `filePath` (read now, if it exists). Temporaries that killed flushes left
+    /// beside it are removed.
     explicit SettingsStore(std::string filePath);
 
     bool getBool(const std::string& key, bool defaultValue = false) const;
@@ -29,6 +31,9 @@ public:
 
     /// File name of the store inside the writable directory.
     static constexpr const char* kFileName = "settings.txt";
+    /// A longer file is taken as corrupt. The game keeps two keys (some 40 bytes); a megabyte
+    /// holds tens of thousands of keys and still reads in milliseconds.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 private:
     void load();

@@ -8,7 +8,10 @@
 
 #include "game/app/shared_audio.h"
 #include "game/app/toolbar_pictures.h"
+#include "game/certificate/certificate_pictures.h"
+#include "game/dressup/dressup_pictures.h"
 #include "game/makeup/makeup_pictures.h"
+#include "game/spa/spa_pictures.h"
 #include "game/title/title_pictures.h"
 
 namespace game {
@@ -44,41 +47,15 @@ std::vector<AssetGroup> buildGroups() {
 
     groups.push_back({"title", listOf(title::kPictures), {}});
 
-    groups.push_back({"spa",
-                      {"ipad_BG_7.jpg", "iphone_5_BG_1.jpg", "ipad_L_MO_Body2.png",
-                       "ipad_L_MO_Eye_1.png", "ipad_L_MO_Brow_1.png", "ipad_L_MO_Lip_1.png",
-                       "ipad_L_MO_Tawel.png", "ipad_L_MO_Mask_7.png", "ipad_L_MO_Mask_2.png",
-                       "ipad_L_MO_Mask_1.png", "ipad_L_MO_Mask_5.png", "ipad-Dot@2x.png",
-                       "Ipad_Bottem_Slider.png", "hide_dot_large.png",
-                       // tools
-                       "ipad_Chipiyo_1.png", "ipad_Pimple_Pin.png", "ipad_Steam.png",
-                       "ipad_Face_Wash.png", "ipad_Face_Wash_Brush.png", "ipad_Shampoo_on.png",
-                       "ipad_Bubble.png", "shower.png", "Tawel_2-ipad.png", "Tawel_1-ipad.png",
-                       // effects
-                       "Water_drop.png", "SP_Star_Big.png", "smoke.plist", "Shawer .plist",
-                       kSteamParticlePicture, kSprayParticlePicture,
-                       // sounds
-                       "Mask.mp3", "Water_1.mp3", "HairDryer.mp3"},
-                      {kStrayHairFamily}});
+    std::vector<const char*> spaNames = listOf(spa::kPictures);
+    spaNames.insert(spaNames.end(), std::begin(spa::kSounds), std::end(spa::kSounds));
+    groups.push_back({"spa", spaNames, familiesOf(spa::kFamilies)});
 
     groups.push_back({"makeup", listOf(makeup::kPictures), familiesOf(makeup::kFamilies)});
 
-    groups.push_back({"dressup",
-                      {"ipad_Body.png", "Ipad_BG.png", "Title-ipad.png", "Ipad_Bottem_Slider.png",
-                       "ipad_Buti.png", "ipad_Comb.png", "ipad_Dress.png", "ipad_Gogles.png",
-                       "ipad_Neckles.png", "ipad_Crown.png", "ipad_Flower.png", "ipad_Gloves.png",
-                       "ipad_Socks.png"},
-                      {kEyeBackFamily, kEyeBorderFamily, kCheekFamily, kEyeFamily, kBrowFamily,
-                       kLipFamily, kShineLipFamily, kButiFamily, kDressupHairFamily, kDressFamily,
-                       kGogleFamily, kNecklesFamily, kPurseFamily, kFlowerFamily, kGlovesFamily,
-                       kSocksFamily, kBackgroundFamily, kTallBackgroundFamily}});
+    groups.push_back({"dressup", listOf(dressup::kPictures), familiesOf(dressup::kFamilies)});
 
-    groups.push_back({"certificate",
-                      {"BG_Splash-i6+.jpg", "BG-ipad.jpg", "BG_Frame_2_PG_4-ipad.jpg",
-                       "BG_Frame_1_PG_4-ipad.jpg", "BT_Home_PG_4-ipad.png",
-                       "BT_Free_Game_PG_4-ipad.png", "BT_Fb_PG_4-ipad.png", "BT_Twitter_PG_4-ipad.png",
-                       "BT_Email_PG_4-ipad.png", "BT_Camera_PG_4-ipad.png"},
-                      {}});
+    groups.push_back({"certificate", listOf(certificate::kPictures), {}});
 
     return groups;
 }

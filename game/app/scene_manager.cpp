@@ -9,7 +9,10 @@
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "game/certificate/certificate.h"
+#include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
+#include "game/spa/game_layer2.h"
 #include "game/title/main_menu.h"
 
 namespace game {
@@ -18,22 +21,17 @@ namespace {
 
 constexpr const char* kLogTag = "SceneManager";
 
-// A screen that is not part of this build yet: say so and stay where we are.
-void stayForMissingScreen(const char* what) {
-    engine::logDebug(kLogTag, "%s scene is not available in this build", what);
-}
-
 }  // namespace
 
 void SceneManager::OnMainMenu() { go(MainMenu::create()); }
 
-void SceneManager::goFaceSpa() { stayForMissingScreen("spa"); }
+void SceneManager::goFaceSpa() { go(GameLayer2::create()); }
 
 void SceneManager::goMakeover() { go(Makeover::create()); }
 
-void SceneManager::goDressup() { stayForMissingScreen("dress-up"); }
+void SceneManager::goDressup() { go(Dressup::create()); }
 
-void SceneManager::goCertificate() { stayForMissingScreen("certificate"); }
+void SceneManager::goCertificate() { go(Certificate::create()); }
 
 void SceneManager::go(std::shared_ptr<engine::Layer> screen) {
     if (!screen) {

@@ -1,9 +1,11 @@
-// Makeover set-up: the factory, the build order, the face layout, the touch log, the dump fields
-// and the toolbar handlers that delegate to the shared SceneToolbar.
+// Makeover set-up: the factory, the build order, the face layout, the touch log, the dump fields,
+// the toolbar handlers that delegate to the shared SceneToolbar, and the camera snapshot of the
+// face (through the shared snapshot capture).
 #include "game/makeup/makeover.h"
 
 #include "engine/base/log.h"
 #include "engine/runtime/scene_controller.h"
+#include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "game/app/asset_catalog.h"
 #include "game/app/game_state.h"
@@ -12,6 +14,7 @@
 #include "game/app/shared_audio.h"
 #include "game/makeup/makeup_pictures.h"
 #include "game/bridge/interface_jni.h"
+#include "game/certificate/snapshot_capture.h"
 
 namespace game {
 namespace {
@@ -39,6 +42,8 @@ constexpr FaceElement kHair{makeup::kHairPicture, nullptr, {114, 167, 482, 585},
 constexpr engine::Vec2 kBackgroundPoint{384.0f, 512.0f};
 constexpr engine::Vec2 kBottomSliderPoint{384.0f, 65.0f};
 constexpr int kBottomSliderZOrder = 10;
+
+constexpr const char* kGoCameraKey = "GoCamera";
 
 }  // namespace
 
@@ -132,18 +137,33 @@ void Makeover::addMenuItem() {
                   .resetTarget = &SceneManager::goMakeover});
 }
 
-void Makeover::soundCheck() { toolbar.soundCheck(); }
 void Makeover::onmnmenu(engine::Node*) { toolbar.toggleDrawer(); }
-void Makeover::disablemenu() { toolbar.hideDrawerItems(); }
-void Makeover::onmnuhome(engine::Node*) { toolbar.goHome(); }
-void Makeover::onmnurefresh(engine::Node*) { toolbar.resetScene(); }
-void Makeover::onmnusound(engine::Node*) { toolbar.toggleSound(); }
 
 void Makeover::onmnucamera(engine::Node*) {
     playClick();
-    // Not built yet: the capture of the face into "IMAGE.png" (ImageGenerate1), disabling the
-    // camera item until its 0.1 s follow-up GoCamera, and the hand-over to the host with the
-    // "Image Saved SUccessfully" message. Until then the camera item only clicks.
+    ImageGenerate1();
+    scheduleSnapshotFollowUp(*this, kGoCameraKey, [this] { GoCamera(0.0f); });
+    // A second press before the follow-up would start a second capture: the item ignores presses
+    // until then (it stays visible).
+    toolbar.cameraItem->setEnabled(false);
+}
+
+void Makeover::ImageGenerate1() {
+    captureSnapshot(makeupCameraShot(*this, toolbar.menu, winSize, xScale, yScale,
+                                     {.background = background,
+                                      .bottomSlider = bottomSlider,
+                                      .body = body,
+                                      .eyeBack = eyeBackLayer,
+                                      .eye = eyeLayer,
+                                      .cheek = cheekLayer,
+                                      .brow = browLayer,
+                                      .lip = lipLayer,
+                                      .hair = hair}));
+}
+
+void Makeover::GoCamera(float) {
+    toolbar.cameraItem->setEnabled(true);
+    handOverSnapshot();
 }
 
 }  // namespace game

@@ -10,8 +10,7 @@
 #include "engine/base/geometry.h"
 #include "engine/runtime/touch.h"
 #include "engine/scene/layer.h"
-#include "game/app/layout_mapping.h"
-#include "game/app/scene_toolbar.h"
+#include "game/app/play_scene.h"
 
 namespace engine {
 class ImageMenuItem;
@@ -21,7 +20,7 @@ class Sprite;
 
 namespace game {
 
-class Makeover : public engine::Layer, public DesignLayout {
+class Makeover : public PlayScene {
 public:
     /// Builds the screen; null when the layer initialisation fails.
     static std::shared_ptr<Makeover> create();
@@ -41,17 +40,17 @@ public:
     void addinitial();
     void addMenuItem();
     void addToolMenu();
-    void soundCheck();
 
-    // Toolbar handlers.
+    // Toolbar handlers of its own (home, reset, sound and the delayed hide are PlayScene's).
     void onmnmenu(engine::Node* sender);
-    void disablemenu();
-    void onmnuhome(engine::Node* sender);
-    void onmnurefresh(engine::Node* sender);
-    void onmnusound(engine::Node* sender);
     void onmnucamera(engine::Node* sender);
     void onmnunext(engine::Node* sender);
     void onmnuprevipus(engine::Node* sender);
+
+    // Camera snapshot: the face into "IMAGE.png" with the title, and its follow-up 0.1 s later
+    // (once the save has finished) that re-enables the camera item and hands the picture over.
+    void ImageGenerate1();
+    void GoCamera(float dt);
 
     // Make-up boxes (kinds 1, 2, 3, 5, 6, 7).
     void eye_scroll(engine::Node* sender);
@@ -97,8 +96,6 @@ public:
     int itemWrap[8]{};
     int itemCount[8]{};
 
-    /// The drawer toolbar; its drawerOpen is this screen's drawer state.
-    SceneToolbar toolbar;
 
 private:
     /// One tap on the box of `kind`: step the choice and show it on the face.

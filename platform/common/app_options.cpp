@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "platform/common/echoed_text.h"
+
 namespace platform {
 
 namespace {
@@ -72,7 +74,7 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
         } else if (arg == "--device") {
             if (!value(v)) return fail("--device needs a device name (" + deviceList() + ")");
             const DeviceProfile* d = findDeviceProfile(v);
-            if (!d) return fail("unknown device '" + v + "' (known devices: " + deviceList() + ")");
+            if (!d) return fail("unknown device " + echoedText(v) + " (known devices: " + deviceList() + ")");
             o.deviceName = d->name;
             o.width = d->width;
             o.height = d->height;
@@ -81,7 +83,7 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
             if (!value(v)) return fail("--window needs a size WxH, e.g. 768x1024");
             const auto size = parseWindowSize(v);
             if (!size) {
-                return fail("bad window size '" + v + "' (expected WxH with whole numbers from 1 to " +
+                return fail("bad window size " + echoedText(v) + " (expected WxH with whole numbers from 1 to " +
                             std::to_string(kMaxWindowSide) + ", e.g. 768x1024)");
             }
             o.deviceName.clear();
@@ -101,7 +103,7 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
             std::string file;
             if (!value(v) || !value(file)) return fail("--screenshot-after needs a frame count and a PNG file");
             const auto frames = parseWholeNumber(v);
-            if (!frames || *frames < 1) return fail("--screenshot-after needs a frame count of 1 or more, got '" + v + "'");
+            if (!frames || *frames < 1) return fail("--screenshot-after needs a frame count of 1 or more, got " + echoedText(v));
             o.screenshotAfterFrames = *frames;
             o.screenshotPath = file;
         } else if (arg == "--click-after") {
@@ -111,11 +113,9 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
             const auto px = parseWholeNumber(x);
             const auto py = parseWholeNumber(y);
             if (!frames || *frames < 1 || !px || !py) return fail("--click-after needs whole numbers: N (1 or more), X and Y");
-            o.clickAfterFrames = *frames;
-            o.clickX = *px;
-            o.clickY = *py;
+            o.testClicks.push_back({*frames, *px, *py});
         } else {
-            return fail("unknown option '" + arg + "'");
+            return fail("unknown option " + echoedText(arg));
         }
     }
 
@@ -124,7 +124,7 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
     // A script only makes sense on the virtual clock, so it implies --headless.
     if (!o.scriptPath.empty()) o.headless = true;
     if (o.headless && o.scriptPath.empty()) return fail("--headless needs --script FILE (the script drives the game)");
-    if (o.headless && (o.screenshotAfterFrames > 0 || o.clickAfterFrames > 0)) {
+    if (o.headless && (o.screenshotAfterFrames > 0 || !o.testClicks.empty())) {
         return fail("--screenshot-after and --click-after are for the desktop window; scripts use 'shot' and 'tap'");
     }
     return parsed;

@@ -43,12 +43,15 @@ struct AppOptions {
     /// it as PNG and quit. Not listed in --help.
     int screenshotAfterFrames = -1;
     std::string screenshotPath;
-    /// Desktop test hook (--click-after N X Y): a left click at window pixel (X, Y), pressed
-    /// before frame N and released before frame N + 1, sent through SDL's event queue as a
-    /// mouse would. Not listed in --help.
-    int clickAfterFrames = -1;
-    int clickX = 0;
-    int clickY = 0;
+    /// Desktop test hook (--click-after N X Y, repeatable): a left click at window pixel (X, Y),
+    /// pressed before frame N and released before frame N + 1, sent through SDL's event queue as
+    /// a mouse would. Not listed in --help.
+    struct TestClick {
+        int frame = 0;
+        int x = 0;
+        int y = 0;
+    };
+    std::vector<TestClick> testClicks;
 };
 
 struct ParsedOptions {

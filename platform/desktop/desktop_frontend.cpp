@@ -86,7 +86,7 @@ bool DesktopFrontend::installServices() {
         return false;
     }
     openExternally_ = std::getenv(kNoExternalOpenVariable) == nullptr && options_.screenshotAfterFrames < 0 &&
-                      options_.clickAfterFrames < 0;
+                      options_.testClicks.empty();
 
     if (auto sound = SdlAudioEngine::open(options_.assetsDir)) {
         engine::installAudio(std::move(sound));
@@ -202,26 +202,26 @@ int DesktopFrontend::run() {
 }
 
 void DesktopFrontend::pushTestClick() {
-    // The test hook's click goes through SDL's queue in window pixels, so the input translator's
+    // The test hook's clicks go through SDL's queue in window pixels, so the input translator's
     // mapping to the game's device size is what gets tested.
     const long long frame = framesShown_ + 1;
-    if (options_.clickAfterFrames < 1 || (frame != options_.clickAfterFrames && frame != options_.clickAfterFrames + 1)) {
-        return;
-    }
     // Once per frame, also when the loop idles without drawing one.
     if (frame == testClickFrame_) return;
     testClickFrame_ = frame;
-    const bool press = frame == options_.clickAfterFrames;
-    SDL_Event e{};
-    e.type = press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = window_->id();
-    e.button.which = 0;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = press ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = options_.clickX;
-    e.button.y = options_.clickY;
-    SDL_PushEvent(&e);
+    for (const AppOptions::TestClick& click : options_.testClicks) {
+        if (frame != click.frame && frame != click.frame + 1) continue;
+        const bool press = frame == click.frame;
+        SDL_Event e{};
+        e.type = press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = window_->id();
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = press ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = click.x;
+        e.button.y = click.y;
+        SDL_PushEvent(&e);
+    }
 }
 
 void DesktopFrontend::drawFrame() {

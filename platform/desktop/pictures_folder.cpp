@@ -12,6 +12,7 @@
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/paths.h"
+#include "engine/render/image_codec.h"
 
 namespace platform {
 
@@ -19,6 +20,8 @@ namespace {
 
 /// Copies in one second beyond which something is wrong (a loop), not a fast player.
 constexpr int kMaxCopiesPerSecond = 1000;
+/// user-dirs.dirs holds a dozen short lines; a longer one is not the desktop's.
+constexpr std::size_t kMaxUserDirsFileBytes = 1 << 20;
 
 bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
@@ -42,7 +45,7 @@ std::string picturesDirectory() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const std::string dirsFile = engine::joinPath(config && config[0] == '/' ? config : home + "/.config", "user-dirs.dirs");
     std::string text;
-    if (engine::readWholeFile(dirsFile, text)) {
+    if (engine::readWholeFile(dirsFile, text, nullptr, kMaxUserDirsFileBytes)) {
         std::istringstream lines(text);
         const std::string key = "XDG_PICTURES_DIR=\"";
         for (std::string line; std::getline(lines, line);) {
@@ -66,7 +69,7 @@ std::string snapshotCopyName(std::time_t when) {
 std::optional<std::string> storeSnapshotCopy(const std::string& snapshotPath, const std::string& folder,
                                              std::time_t when, std::string& error) {
     std::string bytes;
-    if (!engine::readWholeFile(snapshotPath, bytes)) {
+    if (!engine::readWholeFile(snapshotPath, bytes, nullptr, engine::kMaxPictureFileBytes)) {
         error = "no snapshot at " + snapshotPath;
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include "platform/headless/headless_runner.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
@@ -18,8 +19,10 @@
 #include "engine/services/audio_engine.h"
 #include "engine/services/host.h"
 #include "engine/services/message_box.h"
+#include "engine/services/png_saver.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
+#include "platform/common/echoed_text.h"
 #include "platform/headless/scene_dump.h"
 
 namespace platform {
@@ -50,6 +53,9 @@ bool HeadlessRunner::installServices() {
     engine::installAudio(nullptr);
     engine::installMessageBox(nullptr);
     engine::installHost(nullptr);
+    // Frames run on the virtual clock faster than a worker thread writes: a snapshot written at
+    // once keeps its follow-up at the same frame in every run.
+    engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
     engine::setWritableDirectory(options_.dataDir.empty() ? engine::defaultWritableDirectory() : options_.dataDir);
     engine::SceneController::instance().getTextureCache().setAssetsDirectory(options_.assetsDir);
     engine::ParticleSystem::seedRandom(kHeadlessRandomSeed);
@@ -103,10 +109,10 @@ bool HeadlessRunner::runCommand(const ScriptCommand& cmd) {
 }
 
 bool HeadlessRunner::writeDump(const ScriptCommand& cmd) {
-    if (!makeParentDirectory(cmd.path)) return fail(cmd, "cannot make the folder for dump file '" + cmd.path + "'");
+    if (!makeParentDirectory(cmd.path)) return fail(cmd, "cannot make the folder for dump file " + echoedText(cmd.path));
     std::string why;
     if (!engine::writeFileAtomically(cmd.path, makeSceneDump().toText(), &why)) {
-        return fail(cmd, "cannot write dump file '" + cmd.path + "'" + (why.empty() ? "" : ": " + why));
+        return fail(cmd, "cannot write dump file " + echoedText(cmd.path) + (why.empty() ? "" : ": " + why));
     }
     return true;
 }
@@ -120,8 +126,8 @@ bool HeadlessRunner::writeShot(const ScriptCommand& cmd) {
         // No scene yet: an opaque black window, as the compositor clears it.
         for (std::size_t i = 3; i < frame.pixels.size(); i += 4) frame.pixels[i] = 255;
     }
-    if (!makeParentDirectory(cmd.path)) return fail(cmd, "cannot make the folder for shot file '" + cmd.path + "'");
-    if (!engine::writePngFile(frame, cmd.path)) return fail(cmd, "cannot write shot file '" + cmd.path + "'");
+    if (!makeParentDirectory(cmd.path)) return fail(cmd, "cannot make the folder for shot file " + echoedText(cmd.path));
+    if (!engine::writePngFile(frame, cmd.path)) return fail(cmd, "cannot write shot file " + echoedText(cmd.path));
     return true;
 }
 

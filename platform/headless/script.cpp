@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/atomic_file.h"
+#include "platform/common/echoed_text.h"
 
 namespace platform {
 
@@ -74,6 +75,12 @@ bool parseCount(std::string_view word, long long& out) {
 
 long long framesFor(double seconds) { return std::llround(seconds * kScriptFramesPerSecond); }
 
+/// True when `seconds` rounds to at most kMaxFrames frames. Checked on the double itself: llround
+/// of a product beyond the range of long long is undefined and came back as a small number.
+bool withinMaxFrames(double seconds) {
+    return seconds * kScriptFramesPerSecond < static_cast<double>(kMaxFrames) + 0.5;
+}
+
 /// Parses one command line (comment and blanks removed). Returns the reason when it is bad.
 std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
     const auto words = splitWords(line);
@@ -82,8 +89,8 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
         if (words[0] == f.name) form = &f;
     }
     if (!form) {
-        return "unknown command '" + std::string(words[0]) +
-               "' (expected down, move, up, tap, drag, wait, frames, dump, shot, background or foreground)";
+        return "unknown command " + echoedText(words[0]) +
+               " (expected down, move, up, tap, drag, wait, frames, dump, shot, background or foreground)";
     }
     cmd.kind = form->kind;
     const std::size_t args = words.size() - 1;
@@ -106,7 +113,7 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
             if (args == 3) {
                 long long id = 0;
                 if (!parseCount(words[3], id) || id < 0 || id > 1000) {
-                    return expected + ": ID must be a whole number from 0 to 1000, got '" + std::string(words[3]) + "'";
+                    return expected + ": ID must be a whole number from 0 to 1000, got " + echoedText(words[3]);
                 }
                 cmd.touchId = static_cast<int>(id);
             }
@@ -120,15 +127,15 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
             if (args != 5) return expected + ", got " + std::to_string(args) + " argument(s)";
             if (!numbersAt(args, {&cmd.x1, &cmd.y1, &cmd.x2, &cmd.y2})) return expected + ": the points must be numbers";
             double seconds = 0;
-            if (!parseDouble(words[5], seconds) || seconds <= 0 || framesFor(seconds) > kMaxFrames) {
-                return expected + ": SECONDS must be a number above 0 and at most 3600, got '" + std::string(words[5]) + "'";
+            if (!parseDouble(words[5], seconds) || seconds <= 0 || !withinMaxFrames(seconds)) {
+                return expected + ": SECONDS must be a number above 0 and at most 3600, got " + echoedText(words[5]);
             }
             cmd.frames = std::max(1LL, framesFor(seconds));
             return {};
         }
         case Kind::Wait: {
             double seconds = 0;
-            if (args != 1 || !parseDouble(words[1], seconds) || seconds < 0 || framesFor(seconds) > kMaxFrames) {
+            if (args != 1 || !parseDouble(words[1], seconds) || seconds < 0 || !withinMaxFrames(seconds)) {
                 return expected + " with SECONDS a number from 0 to 3600";
             }
             cmd.frames = framesFor(seconds);
@@ -187,8 +194,9 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
 
 std::optional<Script> loadScript(const std::string& path, std::string& error) {
     std::string text;
-    if (!engine::readWholeFile(path, text)) {
-        error = "cannot read script file '" + path + "'";
+    std::string why;
+    if (!engine::readWholeFile(path, text, &why, kMaxScriptFileBytes)) {
+        error = "cannot read script file " + echoedText(path) + ": " + why;
         return std::nullopt;
     }
     return parseScript(text, path, error);

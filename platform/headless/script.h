@@ -30,6 +30,10 @@ struct Script {
 /// Frames per second of the virtual clock.
 inline constexpr int kScriptFramesPerSecond = 60;
 
+/// A longer script file is refused without being read: 4 MiB is some 500,000 command lines, far
+/// beyond any play-through, and keeps the parsed commands within a few tens of megabytes.
+inline constexpr std::size_t kMaxScriptFileBytes = 4u << 20;
+
 /// Parses script text. On a bad line: empty, with `error` = "FILE:LINE: what was expected".
 std::optional<Script> parseScript(std::string_view text, const std::string& fileName, std::string& error);
 /// Reads and parses a script file; a missing or unreadable file is an error too.

@@ -2,7 +2,8 @@
 // (the front end's --screenshot-after hook) and must show the title screen exactly as the headless
 // runner draws it, with the desktop's banner placeholder strip along the bottom. Under SDL's
 // off-screen driver, and under a real X server (Xvfb) both at the device size and scaled down;
-// a click in the scaled window (the --click-after hook) reaches the game at device coordinates.
+// a click in the scaled window (the --click-after hook) reaches the game at device coordinates, and
+// the camera's message box closes on its OK click, which never reaches the game.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -158,3 +159,57 @@ TEST(DesktopWindowTest, refusesToRunWithoutADisplay) {
 }
 
 }  // namespace
+
+/// The bounding box of the pixels of the message box's OK button colour; empty when none shows.
+struct ColourBox {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool empty() const { return right < left; }
+};
+
+ColourBox okButtonBox(const engine::Image& image) {
+    constexpr int kOkRgb[3] = {204, 64, 140};
+    ColourBox box;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = image.row(y) + x * 4;
+            if (std::abs(p[0] - kOkRgb[0]) > 3 || std::abs(p[1] - kOkRgb[1]) > 3 || std::abs(p[2] - kOkRgb[2]) > 3) continue;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+        }
+    }
+    return box;
+}
+
+TEST(DesktopInputTest, theCamerasMessageBoxClosesOnItsOkClickWhichNeverReachesTheGame) {
+    // Title: next arrow, make-up card; the drawer, then its camera item (home, reset, camera:
+    // the third item hangs 270 below the drawer button). 0.1 s later the game's message box says
+    // the picture was saved.
+    const std::vector<std::string> toCamera{"--click-after", "5",  "691", "512", "--click-after", "15", "383", "541",
+                                            "--click-after", "30", "60",  "140", "--click-after", "70", "60",  "410"};
+    auto run = [&](const std::string& folder, int screenshotFrame, const std::vector<std::string>& moreClicks) {
+        std::vector<std::string> args{"--device", "ipad", "--data-dir", folder + "/data", "--screenshot-after",
+                                      std::to_string(screenshotFrame), "window.png"};
+        args.insert(args.end(), toCamera.begin(), toCamera.end());
+        args.insert(args.end(), moreClicks.begin(), moreClicks.end());
+        return e2e::runGame(args, folder, {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_PICTURES_DIR", folder + "/pictures"}});
+    };
+
+    const std::string shown = e2e::freshTestFolder();
+    auto before = run(shown, 110, {});
+    ASSERT_EQ(before.exitCode, 0) << before.err;
+    const ColourBox ok = okButtonBox(e2e::readShot(shown + "/window.png"));
+    ASSERT_FALSE(ok.empty()) << "the message box is not showing:\n" << before.err;
+    EXPECT_NE(before.err.find("Image Saved SUccessfully"), std::string::npos) << before.err;
+
+    const std::string answered = shown + "/answered";
+    std::filesystem::create_directories(answered);
+    const int okX = (ok.left + ok.right) / 2, okY = (ok.top + ok.bottom) / 2;
+    auto after = run(answered, 125, {"--click-after", "110", std::to_string(okX), std::to_string(okY)});
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_TRUE(okButtonBox(e2e::readShot(answered + "/window.png")).empty()) << "the message box is still there";
+    // The make-up screen logs every touch that reaches it ("x->... y->..."); the menu presses are
+    // claimed by their menus, so a line means the OK click went through to the game.
+    EXPECT_EQ(after.err.find("x->"), std::string::npos) << after.err;
+}

@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
 #include "engine/runtime/process_state.h"
+#include "engine/services/png_saver.h"
 #include "engine/services/services.h"
 
 namespace testsupport {
@@ -57,12 +58,18 @@ inline ScratchWritableDirectories& scratchWritableDirectories() {
     return directories;
 }
 
+/// Pictures are saved at once on the test's thread, so virtual-clock runs repeat exactly.
+inline void installImmediateSaver() {
+    engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
+}
+
 /// The engine as a test starts from: every piece of process-wide state at its launch value, then
 /// what a test process needs around it: a quiet log sink (tests read lines through captures and
-/// the recent lines) and a fresh scratch writable directory.
+/// the recent lines), the saver that writes at once and a fresh scratch writable directory.
 inline void resetEngine() {
     engine::resetProcessState();
     engine::setLogSink(nullptr);
+    installImmediateSaver();
     engine::setWritableDirectory(scratchWritableDirectories().next());
 }
 
@@ -72,6 +79,7 @@ inline void restartEngine() {
     const std::string disk = engine::writableDirectory();
     engine::resetProcessState();
     engine::setLogSink(nullptr);
+    installImmediateSaver();
     engine::setWritableDirectory(disk);
 }
 

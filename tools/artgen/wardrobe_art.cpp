@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/app/asset_catalog.h"
+#include "game/dressup/dressup_pictures.h"
 #include "tools/artgen/art_table.h"
 #include "tools/artgen/draw_util.h"
 #include "tools/artgen/face_model.h"
@@ -607,21 +608,21 @@ void addWardrobeArt(ArtTable& table) {
         void (*draw)(cairo_t*, int);
     };
     const Icon icons[] = {
-        {"ipad_Buti.png", hex(0xffb0d8), {333, 168, 26, 32}, drawEarrings},
-        {"ipad_Dress.png", hex(0xb0d8ff), {150, 250, 480, 740}, drawDress},
-        {"ipad_Gogles.png", hex(0xc8f0b0), {340, 880, 100, 64}, drawShoes},
-        {"ipad_Neckles.png", hex(0xe0c8ff), {355, 230, 72, 90}, drawNecklace},
-        {"ipad_Crown.png", hex(0xffe0a0), {344, 52, 94, 62}, drawCrown},
-        {"ipad_Flower.png", hex(0xffc8c8), {110, 204, 125, 217}, drawFlower},
-        {"ipad_Gloves.png", hex(0xb8f0f0), {140, 331, 140, 93}, drawGloves},
-        {"ipad_Socks.png", hex(0xfff0a0), {335, 544, 60, 391}, drawSocks},
+        {game::dressup::kButiIconPicture, hex(0xffb0d8), {333, 168, 26, 32}, drawEarrings},
+        {game::dressup::kDressIconPicture, hex(0xb0d8ff), {150, 250, 480, 740}, drawDress},
+        {game::dressup::kGogleIconPicture, hex(0xc8f0b0), {340, 880, 100, 64}, drawShoes},
+        {game::dressup::kNecklesIconPicture, hex(0xe0c8ff), {355, 230, 72, 90}, drawNecklace},
+        {game::dressup::kPurseIconPicture, hex(0xffe0a0), {344, 52, 94, 62}, drawCrown},
+        {game::dressup::kFlowerIconPicture, hex(0xffc8c8), {110, 204, 125, 217}, drawFlower},
+        {game::dressup::kGlovesIconPicture, hex(0xb8f0f0), {140, 331, 140, 93}, drawGloves},
+        {game::dressup::kSocksIconPicture, hex(0xfff0a0), {335, 544, 60, 391}, drawSocks},
     };
     for (const Icon& icon : icons) {
         table.picture(icon.name, 150, 150, [icon](cairo_t* cr, double w, double h) {
             categoryIcon(cr, w, h, icon.plate, icon.area, [icon](cairo_t* c) { icon.draw(c, 1); });
         });
     }
-    table.picture("ipad_Comb.png", 150, 150, [](cairo_t* cr, double w, double h) {
+    table.picture(game::dressup::kHairIconPicture, 150, 150, [](cairo_t* cr, double w, double h) {
         categoryIcon(cr, w, h, hex(0xffd0b0), {-4, -10, 108, 76}, drawComb);
     });
 }

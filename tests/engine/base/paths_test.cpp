@@ -20,6 +20,21 @@ TEST(PathsTest, JoinPutsExactlyOneSlash) {
     for (const Case& c : cases) EXPECT_EQ(engine::joinPath(c.dir, c.name), c.joined) << c.dir << " + " << c.name;
 }
 
+TEST(PathsTest, StaysInsideFolderSeesEveryWayOut) {
+    struct Case {
+        const char* name;
+        bool inside;
+    } cases[] = {
+        {"smoke.png", true},          {"a/b/c.png", true},        {"a/../b.png", true},
+        {"./a/./b.png", true},        {"a//b.png", true},         {"/a.png", true},  // joinPath keeps it inside
+        {"a/..", true},               {"", true},                 {"..", false},
+        {"../a.png", false},          {"a/../../b.png", false},   {"./../a.png", false},
+        {"../../../../etc/passwd", false}, {"a/b/../../../c", false}, {"/../etc/passwd", false},
+        {"..a.png", true},            {"a../b.png", true},        {"...", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::staysInsideFolder(c.name), c.inside) << c.name;
+}
+
 TEST(PathsTest, BaseNameAndExtension) {
     EXPECT_EQ(engine::baseName("a/b/c.png"), "c.png");
     EXPECT_EQ(engine::baseName("c.png"), "c.png");

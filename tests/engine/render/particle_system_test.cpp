@@ -3,6 +3,10 @@
 #include "engine/scene/particle_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <limits>
 
@@ -114,6 +118,35 @@ TEST_F(ParticleTest, MissingOrBadFileGivesAnEmptySystemAndOneLogLine) {
     }
 }
 
+TEST_F(ParticleTest, ANamedPipeAsTheDescriptionGivesAnEmptySystemAtOnce) {
+    // The writable directory is a fresh folder per test; a pipe with no writer sits there.
+    const std::string folder = engine::writableDirectory();
+    ASSERT_EQ(::mkfifo((folder + "/pipe.plist").c_str(), 0600), 0);
+    controller().getTextureCache().setAssetsDirectory(folder);
+    engine::LogCapture log;
+    auto system = ParticleSystem::create("pipe.plist");
+    ASSERT_TRUE(system);
+    EXPECT_FALSE(system->hasDescription());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("not a regular file"), std::string::npos) << log.lines()[0].text;
+}
+
+TEST_F(ParticleTest, AHugeDescriptionFileGivesAnEmptySystemWithoutBeingRead) {
+    const std::string folder = engine::writableDirectory();
+    const std::string path = folder + "/huge.plist";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    std::fclose(file);
+    ASSERT_EQ(::truncate(path.c_str(), 100LL << 30), 0);
+    controller().getTextureCache().setAssetsDirectory(folder);
+    engine::LogCapture log;
+    auto system = ParticleSystem::create("huge.plist");
+    ASSERT_TRUE(system);
+    EXPECT_FALSE(system->hasDescription());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("larger than"), std::string::npos) << log.lines()[0].text;
+}
+
 TEST_F(ParticleTest, EmitsAtItsRateUpToItsCapacityAndForItsDuration) {
     struct Case {
         int maxParticles;
@@ -169,6 +202,38 @@ TEST_F(ParticleTest, ExtremeSettingsFinishTheFrameWithinTheirCapacity) {
         run(*system, 30);
         EXPECT_EQ(system->particleCount(), c.expected);
     }
+}
+
+TEST_F(ParticleTest, AHugeCountIsCutToTheMostASystemKeeps) {
+    ParticleDescription d = still();
+    d.maxParticles = 1000000;
+    d.emissionRate = 1e30f;
+    d.particleLifespan = 1e30f;
+    engine::LogCapture log;
+    auto system = ParticleSystem::createWithDescription(d);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("maxParticles 1000000"), std::string::npos) << log.lines()[0].text;
+    run(*system, 3);
+    EXPECT_EQ(system->particleCount(), ParticleSystem::kMaxParticles);
+    EXPECT_EQ(system->description().maxParticles, ParticleSystem::kMaxParticles);
+
+    // At the limit itself nothing is said.
+    engine::LogCapture quiet;
+    d.maxParticles = ParticleSystem::kMaxParticles;
+    run(*ParticleSystem::createWithDescription(d), 1);
+    EXPECT_TRUE(quiet.lines().empty());
+}
+
+TEST_F(ParticleTest, ATextureNameLeadingOutOfTheAssetsFolderGetsThePlaceholder) {
+    ParticleDescription d = still();
+    d.textureFileName = "../../../../etc/passwd";
+    engine::LogCapture log;
+    auto system = ParticleSystem::createWithDescription(d);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("out of the assets folder"), std::string::npos) << log.lines()[0].text;
+    EXPECT_TRUE(system->hasDescription());
+    ASSERT_EQ(controller().getTextureCache().names(), std::vector<std::string>{"../../../../etc/passwd"});
+    EXPECT_TRUE(controller().getTextureCache().getTexture("../../../../etc/passwd")->isPlaceholder());
 }
 
 TEST_F(ParticleTest, ParticlesLiveInTheParentsSpaceAndMove) {

@@ -158,4 +158,36 @@ TEST_F(RenderTargetTest, MaskedDrawingIntoTheFrameIsUnaffected) {
     EXPECT_TRUE(near(pixelAt(frame, 1, 1), {0, 255, 0, 255}, 0));
 }
 
+TEST_F(RenderTargetTest, TakeImageHandsThePixelsOverAndLeavesNothingToDraw) {
+    auto rt = engine::RenderTarget::create(4, 2);
+    rt->begin();
+    rt->drawNode(*spriteAt(solidTexture(4, 2, {0, 255, 0, 255}), 2, 1));
+    rt->end();
+    const engine::Image taken = rt->takeImage();
+    EXPECT_EQ(taken.width, 4);
+    EXPECT_EQ(taken.height, 2);
+    EXPECT_TRUE(near(pixelAt(taken, 3, 1), {0, 255, 0, 255}, 0));
+    EXPECT_TRUE(rt->image().empty());
+    EXPECT_EQ(rt->getContentSize(), engine::Size(4, 2));
+
+    auto scene = engine::Scene::create();
+    rt->setPosition(2, 1);
+    scene->addChild(rt);
+    engine::Image frame(4, 2);
+    engine::drawScene(*scene, frame);
+    EXPECT_TRUE(near(pixelAt(frame, 3, 1), {0, 0, 0, 255}, 0));
+}
+
+TEST_F(RenderTargetTest, ATargetOverGivenPixelsTakesTheirSizeAndDrawsOverThem) {
+    auto rt = engine::RenderTarget::createWithPixels(rendertest::solidImage(6, 3, {0, 0, 255, 255}));
+    EXPECT_EQ(rt->pixelWidth(), 6);
+    EXPECT_EQ(rt->getContentSize(), engine::Size(6, 3));
+    EXPECT_EQ(rt->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+    rt->begin();
+    rt->drawNode(*spriteAt(solidTexture(3, 3, {255, 0, 0, 255}), 1.5f, 1.5f));
+    rt->end();
+    EXPECT_TRUE(near(pixelAt(rt->image(), 0, 0), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(near(pixelAt(rt->image(), 5, 2), {0, 0, 255, 255}, 0));
+}
+
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <random>
 
 #include "../services/test_support.h"
@@ -165,6 +169,132 @@ TEST(ImageCodecTest, DamagedAndForeignBytesFailWithAReason) {
         std::string error;
         EXPECT_FALSE(engine::decodeImage(bytes, &error)) << what;
         EXPECT_FALSE(error.empty()) << what;
+    }
+}
+
+/// A PNG fixture whose header is patched to `width` x `height` (with a correct checksum).
+std::vector<uint8_t> pngClaiming(const char* fixture, uint32_t width, uint32_t height) {
+    auto png = fixtureBytes(fixture);
+    putBigEndian(png, 16, width);
+    putBigEndian(png, 20, height);
+    putBigEndian(png, 29, crc32(png.data() + 12, 17));
+    return png;
+}
+
+/// The JPEG fixture with its frame header patched to `width` x `height`.
+std::vector<uint8_t> jpegClaiming(uint16_t width, uint16_t height) {
+    auto jpeg = fixtureBytes("solid_16x8.jpg");
+    const uint8_t sof0[2] = {0xFF, 0xC0};
+    const auto at = std::search(jpeg.begin(), jpeg.end(), sof0, sof0 + 2) - jpeg.begin();
+    jpeg[at + 5] = static_cast<uint8_t>(height >> 8);
+    jpeg[at + 6] = static_cast<uint8_t>(height);
+    jpeg[at + 7] = static_cast<uint8_t>(width >> 8);
+    jpeg[at + 8] = static_cast<uint8_t>(width);
+    return jpeg;
+}
+
+void appendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+    const std::size_t start = png.size();
+    png.resize(start + 8 + data.size() + 4);
+    putBigEndian(png, start, static_cast<uint32_t>(data.size()));
+    std::memcpy(png.data() + start + 4, type, 4);
+    std::copy(data.begin(), data.end(), png.begin() + static_cast<std::ptrdiff_t>(start + 8));
+    putBigEndian(png, start + 8 + data.size(), crc32(png.data() + start + 4, 4 + data.size()));
+}
+
+/// A well-formed black 1-bit grey PNG: the most a deflate stream can pack into few bytes.
+std::vector<uint8_t> blackPng(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> header(13, 0);
+    header[8] = 1;  // bit depth; colour type 0 (grey), no interlace
+    putBigEndian(header, 0, width);
+    putBigEndian(header, 4, height);
+    appendChunk(png, "IHDR", header);
+    const std::vector<uint8_t> rows(static_cast<std::size_t>(height) * (1 + (width + 7) / 8), 0);
+    uLongf packedSize = compressBound(rows.size());
+    std::vector<uint8_t> packed(packedSize);
+    EXPECT_EQ(compress2(packed.data(), &packedSize, rows.data(), rows.size(), 9), Z_OK);
+    packed.resize(packedSize);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+TEST(ImageCodecTest, PicturesLargerThanTheGameUsesOrTheFileHoldsAreRefusedUnread) {
+    const std::string side = std::to_string(engine::kMaxPictureSide);
+    const auto over = static_cast<uint32_t>(engine::kMaxPictureSide + 1);
+    const auto cap = static_cast<uint32_t>(engine::kMaxPictureSide);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"png header of 16384 x 16384", pngClaiming("rgba_2x2.png", 16384, 16384),
+         "bad PNG: unsupported size 16384 x 16384 (at most " + side + " a side)"},
+        {"valid png one pixel too wide", blackPng(over, 1),
+         "bad PNG: unsupported size " + std::to_string(over) + " x 1 (at most " + side + " a side)"},
+        {"valid png one pixel too tall", blackPng(1, over), "bad PNG: unsupported size 1 x " + std::to_string(over)},
+        {"png header of the largest size", pngClaiming("rgba_2x2.png", cap, cap),
+         "bad PNG: the file is too short for a " + side + " x " + side + " picture"},
+        {"png header of 3000 x 3000", pngClaiming("rgba_2x2.png", 3000, 3000),
+         "bad PNG: the file is too short for a 3000 x 3000 picture"},
+        {"jpeg header of 16384 x 16384", jpegClaiming(16384, 16384),
+         "bad JPEG: unsupported size 16384 x 16384 (at most " + side + " a side)"},
+        {"jpeg header of the largest size", jpegClaiming(static_cast<uint16_t>(cap), static_cast<uint16_t>(cap)),
+         "bad JPEG: the file is too short for a " + side + " x " + side + " picture"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::decodeImage(c.bytes, &error)) << c.what;
+        EXPECT_EQ(error.substr(0, c.reason.size()), c.reason) << c.what;
+    }
+}
+
+TEST(ImageCodecTest, AsTightlyPackedAPngAsDeflateAllowsStillDecodes) {
+    const auto png = blackPng(2048, 2048);
+    ASSERT_LT(png.size(), 1000u);  // some 512 KB of rows in a few hundred bytes
+    std::string error;
+    const auto image = engine::decodeImage(png, &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 2048);
+    EXPECT_EQ(image->height, 2048);
+    EXPECT_EQ(pixelAt(*image, 2047, 2047), (Pixel{0, 0, 0, 255}));
+}
+
+/// A well-formed 8-bit RGBA PNG of `width` x `height` whose rows are `rows` (filter bytes included).
+std::vector<uint8_t> rgbaPng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rows) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> header(13, 0);
+    header[8] = 8;  // bit depth
+    header[9] = 6;  // colour type: RGBA
+    putBigEndian(header, 0, width);
+    putBigEndian(header, 4, height);
+    appendChunk(png, "IHDR", header);
+    uLongf packedSize = compressBound(rows.size());
+    std::vector<uint8_t> packed(packedSize);
+    EXPECT_EQ(compress2(packed.data(), &packedSize, rows.data(), rows.size(), 9), Z_OK);
+    packed.resize(packedSize);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+TEST(ImageCodecTest, PixelDataThatDoesNotFitTheHeaderFails) {
+    // 16 x 16 opaque grey rows, each with filter byte 0.
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < 16; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < 16; ++x) rows.insert(rows.end(), {90, 90, 90, 255});
+    }
+    ASSERT_TRUE(engine::decodeImage(rgbaPng(16, 16, rows)));
+    // The same pixels under headers patched (checksums and all) to other sizes: a strip made of
+    // the first rows with data left over, rows cut short, or too few rows.
+    const std::vector<std::pair<uint32_t, uint32_t>> sizes = {{64, 1}, {16, 8}, {32, 4}, {8, 16}, {16, 17}};
+    for (const auto& [w, h] : sizes) {
+        std::string error;
+        EXPECT_FALSE(engine::decodeImage(rgbaPng(w, h, rows), &error)) << w << " x " << h;
+        EXPECT_EQ(error.rfind("bad PNG: ", 0), 0u) << w << " x " << h << ": " << error;
     }
 }
 

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "../services/test_support.h"
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
+#include "engine/render/image_codec.h"
 #include "engine/render/texture.h"
 
 namespace {
@@ -96,6 +98,57 @@ TEST_F(TextureCacheTest, CorruptPictureGivesThePlaceholderAndSaysWhy) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("broken.png"), std::string::npos);
     EXPECT_NE(lines[0].find("PNG"), std::string::npos) << lines[0];
+}
+
+TEST_F(TextureCacheTest, AHugePictureFileIsCorruptAndNotRead) {
+    ScratchDirectory dir;
+    cache.setAssetsDirectory(dir.path());
+    servicetest::writeSparseFile(dir.file("huge.png"), servicetest::kHugeFileSize);
+    servicetest::writeFile(dir.file("over.jpg"), std::string(engine::kMaxPictureFileBytes + 1, '\xFF'));
+    for (const char* name : {"huge.png", "over.jpg"}) {
+        engine::LogCapture capture;
+        EXPECT_TRUE(cache.getTexture(name)->isPlaceholder()) << name;
+        const auto lines = capture.textsWithTag(kTag);
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("larger than"), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(TextureCacheTest, APictureClaimingAHugeSizeGivesThePlaceholderAndSaysSo) {
+    ScratchDirectory dir;
+    cache.setAssetsDirectory(dir.path());
+    // The 2 x 2 fixture with its header (and checksum) patched to 16384 x 16384.
+    std::string png = servicetest::readFile(servicetest::fixturePath("decode/rgba_2x2.png"));
+    for (const std::size_t at : {16u, 20u}) png.replace(at, 4, std::string("\0\0\x40\0", 4));
+    const auto crc = static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    servicetest::writeFile(dir.file("huge.png"), png);
+    engine::LogCapture capture;
+    EXPECT_TRUE(cache.getTexture("huge.png")->isPlaceholder());
+    const auto lines = capture.textsWithTag(kTag);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("huge.png"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("unsupported size 16384 x 16384"), std::string::npos) << lines[0];
+}
+
+TEST_F(TextureCacheTest, NamesThatLeadOutOfTheAssetsFolderGiveThePlaceholder) {
+    // A good picture sits right beside the assets folder; no name may reach it.
+    ScratchDirectory dir;
+    std::filesystem::create_directories(dir.file("assets/sub"));
+    copyFixture("rgba_2x2.png", dir.file("outside.png"));
+    copyFixture("rgba_2x2.png", dir.file("assets/inside.png"));
+    cache.setAssetsDirectory(dir.file("assets"));
+    for (const char* name : {"../outside.png", "sub/../../outside.png", "./../outside.png"}) {
+        engine::LogCapture capture;
+        EXPECT_TRUE(cache.getTexture(name)->isPlaceholder()) << name;
+        EXPECT_TRUE(cache.getTexture(name)->isPlaceholder()) << name;
+        const auto lines = capture.textsWithTag(kTag);
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("out of the assets folder"), std::string::npos) << lines[0];
+    }
+    EXPECT_FALSE(cache.getTexture("sub/../inside.png")->isPlaceholder());
 }
 
 TEST_F(TextureCacheTest, RemoveUnusedTexturesKeepsOnlyHeldOnes) {

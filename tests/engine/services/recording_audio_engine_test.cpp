@@ -100,6 +100,23 @@ TEST(RecordingAudioEngineTest, LoopingEffectsStayActiveUntilStopped) {
     EXPECT_FALSE(audio.playedEffects()[0].loop);
 }
 
+TEST(RecordingAudioEngineTest, PlayedEffectsKeepTheLatestOnes) {
+    RecordingAudioEngine audio;
+    const std::size_t total = RecordingAudioEngine::kMaxPlayedEffects + 250;
+    unsigned lastId = 0;
+    for (std::size_t i = 0; i < total; ++i)
+        lastId = audio.playEffect("sound " + std::to_string(i) + ".mp3", i == 0, 1, 0, 1);
+    EXPECT_EQ(lastId, total);  // ids keep counting past the kept ones
+    const auto& played = audio.playedEffects();
+    ASSERT_EQ(played.size(), RecordingAudioEngine::kMaxPlayedEffects);
+    EXPECT_EQ(played.front().file, "sound 250.mp3");
+    EXPECT_EQ(played.front().id, 251u);
+    EXPECT_EQ(played.back().file, "sound " + std::to_string(total - 1) + ".mp3");
+    // The looping effect dropped from the record still plays until stopped.
+    ASSERT_EQ(audio.activeEffects().size(), 1u);
+    EXPECT_EQ(audio.activeEffects()[0].file, "sound 0.mp3");
+}
+
 TEST(RecordingAudioEngineTest, EffectsDoNotTouchTheMusic) {
     RecordingAudioEngine audio;
     audio.playBackgroundMusic("Glow_Parlour.mp3", true);

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Environments, DefaultWritableDirectoryTest,
                                                  "/home/ann/.local/share/glowparlour"}));
 
 TEST_F(ServicesTest, HostRequestsFromManyThreadsAreAllKept) {
-    constexpr int kThreads = 4, kEach = 500;
+    constexpr int kThreads = 4, kEach = static_cast<int>(engine::kMaxRecordedHostRequests) / kThreads - 1;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([] {
@@ -204,6 +204,15 @@ TEST_F(ServicesTest, HostRequestsFromManyThreadsAreAllKept) {
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "TakeCamera"), 1);
     engine::clearHostRequests();
     EXPECT_TRUE(engine::hostRequests().empty());
+}
+
+TEST_F(ServicesTest, HostRequestsKeepTheLatestOnes) {
+    const std::size_t total = engine::kMaxRecordedHostRequests + 250;
+    for (std::size_t i = 0; i < total; ++i) engine::recordHostRequest("request " + std::to_string(i));
+    const auto requests = engine::hostRequests();
+    ASSERT_EQ(requests.size(), engine::kMaxRecordedHostRequests);
+    EXPECT_EQ(requests.front(), "request 250");
+    EXPECT_EQ(requests.back(), "request " + std::to_string(total - 1));
 }
 
 TEST_F(ServicesTest, StateReporterFillsReportsWhileSet) {

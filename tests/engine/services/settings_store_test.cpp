@@ -112,7 +112,60 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryOfACrashedFlushIsHarmless) {
     EXPECT_TRUE(reopened.getBool("isSoundFirst"));
 }
 
-class CorruptSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<const char*> {};
+TEST_F(SettingsStoreTest, FlushWritesThroughALinkAndKeepsTheFilesMode) {
+    // The player keeps the real file elsewhere (a dotfiles folder) and links it in, private.
+    std::filesystem::create_directory(dir.file("dotfiles"));
+    const std::string real = dir.file("dotfiles/glowparlour-settings.txt");
+    copyFixture("good.txt");
+    std::filesystem::rename(storePath(), real);
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_symlink(real, storePath());
+
+    SettingsStore store(storePath());
+    EXPECT_TRUE(store.getBool("SoundOn"));
+    store.setBool("SoundOn", false);
+    ASSERT_TRUE(store.flush());
+
+    EXPECT_TRUE(std::filesystem::is_symlink(storePath()));
+    EXPECT_FALSE(SettingsStore(real).getBool("SoundOn", true));
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(SettingsStoreTest, TemporariesOfKilledFlushesAreRemovedAtStart) {
+    {
+        SettingsStore store(storePath());
+        store.setBool("SoundOn", true);
+        ASSERT_TRUE(store.flush());
+    }
+    // 2147483647 is beyond any process id, so its writer is surely gone; pid 1 and this test are alive.
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"settings.txt.tmp-2147483647-0-0", "settings.txt.tmp-2147483647-12-3"};
+    const std::vector<std::string> kept = {"settings.txt.tmp-1-0-0",       "settings.txt.tmp-" + self + "-4-0",
+                                           "settings.txt.tmp-2147483647",  "settings.txt.tmp-x-0-0",
+                                           "settings.txt.tmp-2147483647-0-0-0", "other.txt.tmp-2147483647-0-0",
+                                           "settings.txt.bak"};
+    for (const auto& name : stale) servicetest::writeFile(dir.file(name), "glowparlour-settings 1\nSoundOn=fa");
+    for (const auto& name : kept) servicetest::writeFile(dir.file(name), "x");
+
+    SettingsStore store(storePath());
+    EXPECT_TRUE(store.getBool("SoundOn"));
+    std::vector<std::string> expected = kept;
+    expected.push_back(SettingsStore::kFileName);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.entries(), expected);
+}
+
+class CorruptSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<const char*> {
+protected:
+    /// A well-formed settings file of just over `bytes` bytes.
+    static std::string validLinesOver(std::size_t bytes) {
+        std::string text = "glowparlour-settings 1\n";
+        for (int i = 0; text.size() <= bytes; ++i) text += "key" + std::to_string(i) + "=true\n";
+        return text;
+    }
+};
 
 TEST_P(CorruptSettingsTest, ReadsAsEmptyWithOneLogLineAndIsReplacedAtFlush) {
     const std::string fixture = GetParam();
@@ -120,6 +173,10 @@ TEST_P(CorruptSettingsTest, ReadsAsEmptyWithOneLogLineAndIsReplacedAtFlush) {
         servicetest::writeFile(storePath(), "");
     else if (fixture == "<directory>")
         std::filesystem::create_directory(storePath());
+    else if (fixture == "<sparse 100 GB>")
+        servicetest::writeSparseFile(storePath(), servicetest::kHugeFileSize);
+    else if (fixture == "<valid lines over the limit>")
+        servicetest::writeFile(storePath(), validLinesOver(SettingsStore::kMaxFileBytes));
     else
         copyFixture(fixture);
 
@@ -145,6 +202,6 @@ TEST_P(CorruptSettingsTest, ReadsAsEmptyWithOneLogLineAndIsReplacedAtFlush) {
 INSTANTIATE_TEST_SUITE_P(Files, CorruptSettingsTest,
                          testing::Values("bad_header.txt", "bad_value.txt", "missing_equals.txt", "bad_escape.txt",
                                          "<empty>",
-                                         "<directory>"));
+                                         "<directory>", "<sparse 100 GB>", "<valid lines over the limit>"));
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -70,6 +71,16 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
+
+/// A file that claims `size` bytes but holds none on disk (a sparse file), as a hostile user could
+/// leave in a file's place without filling the disk.
+inline void writeSparseFile(const std::string& path, long long size) {
+    writeFile(path, "");
+    EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0) << path;
+}
+
+/// 100 GB: far beyond any memory, so reading it whole could only fail.
+inline constexpr long long kHugeFileSize = 100LL << 30;
 
 /// Every test starts from a fresh scene controller and fresh services.
 using CleanEngineTest = testsupport::CleanEngineTest;

@@ -8,7 +8,10 @@
 #include "engine/base/log.h"
 #include "engine/scene/sprite.h"
 #include "game/app/scene_manager.h"
+#include "game/certificate/certificate.h"
+#include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
+#include "game/spa/game_layer2.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
 #include "tests/support/failing_layer_inits.h"
@@ -120,6 +123,13 @@ TEST_F(Navigation, ASecondNavigationDropsThePicturesOfTheScreenReplacedBefore) {
     }
 }
 
+TEST_F(Navigation, SpaReplacesTheTitleScreen) {
+    SceneManager::OnMainMenu();
+    SceneManager::goFaceSpa();
+    frames();
+    EXPECT_NE(runningScreen<game::GameLayer2>(), nullptr);
+}
+
 TEST_F(Navigation, MakeoverReplacesTheTitleScreen) {
     SceneManager::OnMainMenu();
     SceneManager::goMakeover();
@@ -127,28 +137,30 @@ TEST_F(Navigation, MakeoverReplacesTheTitleScreen) {
     EXPECT_NE(runningScreen<game::Makeover>(), nullptr);
 }
 
-// Screens not in this build yet: the request is logged and the current screen stays.
-struct MissingScreenCase {
-    const char* name;
-    void (*go)();
-};
-
-class MissingScreen : public Navigation, public testing::WithParamInterface<MissingScreenCase> {};
-
-TEST_P(MissingScreen, StaysOnTheCurrentScreen) {
+TEST_F(Navigation, DressupReplacesTheMakeoverAndItsResetIsAFreshOne) {
     SceneManager::OnMainMenu();
-    engine::Scene* scene = engine::SceneController::instance().getRunningScene();
-    engine::LogCapture capture;
-    GetParam().go();
+    SceneManager::goMakeover();
     frames();
-    EXPECT_EQ(engine::SceneController::instance().getRunningScene(), scene);
-    EXPECT_EQ(capture.textsWithTag("SceneManager").size(), 1u);
+    SceneManager::goDressup();
+    frames();
+    game::Dressup* first = runningScreen<game::Dressup>();
+    ASSERT_NE(first, nullptr);
+    first->onmnunext(nullptr);
+    ASSERT_EQ(first->pageIndex, 1);
+
+    SceneManager::goDressup();
+    frames();
+    game::Dressup* second = runningScreen<game::Dressup>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->pageIndex, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(NotYetBuilt, MissingScreen,
-                         testing::Values(MissingScreenCase{"Spa", &SceneManager::goFaceSpa},
-                                         MissingScreenCase{"Dressup", &SceneManager::goDressup},
-                                         MissingScreenCase{"Certificate", &SceneManager::goCertificate}),
-                         [](const testing::TestParamInfo<MissingScreenCase>& info) { return info.param.name; });
+TEST_F(Navigation, CertificateReplacesTheRunningScreen) {
+    SceneManager::goMakeover();
+    SceneManager::goCertificate();
+    frames();
+    EXPECT_NE(runningScreen<game::Certificate>(), nullptr);
+}
 
 }  // namespace

@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "engine/render/texture_cache.h"
+#include "engine/scene/sprite.h"
 #include "game/app/asset_catalog.h"
 #include "game/app/game_state.h"
+#include "game/certificate/certificate.h"
+#include "game/dressup/dressup.h"
+#include "game/dressup/wardrobe.h"
 #include "game/makeup/makeover.h"
 #include "game/makeup/makeup_palette.h"
+#include "game/spa/game_layer2.h"
 #include "game/support/play_screen_fixture.h"
 #include "game/title/main_menu.h"
 
@@ -28,16 +33,28 @@ public:
     using PlayScreenTest::show;
     using PlayScreenTest::tap;
 
-    /// Opens and closes the drawer and flips the sound twice: every toolbar picture swap.
+    void dragOver(const engine::Node* tool, engine::Vec2 to, double seconds);
+
+    /// Opens and closes the drawer, takes a snapshot and flips the sound twice: every toolbar
+    /// picture swap and the snapshot's title.
     void playToolbar(game::SceneToolbar& toolbar) {
         tap(toolbar.drawerButton);
         runSeconds(0.6);
+        tap(toolbar.cameraItem);
+        runSeconds(0.2);
         tap(toolbar.soundItem);
         tap(toolbar.soundItem);
         tap(toolbar.drawerButton);
         runSeconds(0.6);
     }
 };
+
+/// Picks `tool` up, holds it over `to` for `seconds` and lets go.
+void ScreenPicturesTest::dragOver(const engine::Node* tool, engine::Vec2 to, double seconds) {
+    const engine::Vec2 from = viewPointOf(tool);
+    drag(from, {to.x, window_.height - to.y}, 5);
+    runSeconds(seconds);
+}
 
 struct ScreenRow {
     const char* name;
@@ -52,6 +69,22 @@ const ScreenRow kScreens[] = {
          for (int i = 0; i < 3; ++i) t.tap(screen->nextArrow);
          for (int i = 0; i < 3; ++i) t.tap(screen->prevArrow);
      }},
+    {"GameLayer2",
+     [](ScreenPicturesTest& t) {
+         LevelIndex = 1;
+         auto screen = t.show<game::GameLayer2>();
+         t.playToolbar(screen->toolbar);
+         // Every step's tools over the face, the shower long enough to wash a layer off.
+         for (int step = 0; step <= game::GameLayer2::kLastStep; ++step) {
+             for (engine::Sprite* tool : {screen->bubbleTool, screen->shampooBottle, screen->shower, screen->towel,
+                                          screen->faceWashBottle, screen->faceWashBrush, screen->steamer,
+                                          screen->tweezers, screen->pimplePin}) {
+                 if (!tool->isVisible()) continue;
+                 t.dragOver(tool, screen->shampooLayer->getPosition(), tool == screen->shower ? 3.0 : 0.2);
+             }
+             if (step < game::GameLayer2::kLastStep) t.tap(screen->toolbar.nextArrow);
+         }
+     }},
     {"Makeover",
      [](ScreenPicturesTest& t) {
          auto screen = t.show<game::Makeover>();
@@ -62,6 +95,31 @@ const ScreenRow kScreens[] = {
                  for (int i = 0; i < row.itemMax + 1; ++i) t.tap(screen.get()->*row.box);
              }
              if (page == 0) t.tap(screen->toolbar.nextArrow);
+         }
+     }},
+    {"Dressup",
+     [](ScreenPicturesTest& t) {
+         // Every face picture the make-up screen can hand over, at its largest value.
+         EyeIndex = EyeBrowIndex = EyeBackIndex = EyeBorderIndex = ChickIndex = 6;
+         LipIndex = 7;
+         auto screen = t.show<game::Dressup>();
+         t.playToolbar(screen->toolbar);
+         for (int page = 0; page < game::kWardrobeIconPages; ++page) {
+             for (const game::WardrobeCategory& row : game::kWardrobeCategories) {
+                 if (row.page != page) continue;
+                 for (int i = 0; i < screen->itemMax[row.category] + 1; ++i) t.tap(screen->icon(row.category));
+             }
+             t.tap(screen->toolbar.nextArrow);
+         }
+         for (int i = 0; i < 11; ++i) t.tap(screen->backgroundButton);
+     }},
+    {"Certificate",
+     [](ScreenPicturesTest& t) {
+         // Without a snapshot file: the snapshot itself is not an asset, the frame pictures are.
+         auto screen = t.show<game::Certificate>();
+         for (auto* button : {screen->facebookButton, screen->twitterButton, screen->emailButton, screen->moreButton,
+                              screen->photoButton}) {
+             t.tap(button);
          }
      }},
 };

@@ -13,7 +13,9 @@
 #include "engine/services/settings_store.h"
 #include "game/app/scene_manager.h"
 #include "game/app/shared_audio.h"
+#include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
+#include "game/spa/game_layer2.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
 #include "tests/support/failing_layer_inits.h"
@@ -287,7 +289,6 @@ TEST_P(TitleCardTap, StartsTheActivityOfTheCardOnScreen) {
                                  : c.outcome == Outcome::Makeover ? menu.makeoverCard
                                                                   : menu.dressupCard;
     setLookState(4);
-    engine::LogCapture capture;
     tap(viewPointOf(card->getPosition()));
 
     if (c.outcome == Outcome::Spa) {
@@ -299,15 +300,12 @@ TEST_P(TitleCardTap, StartsTheActivityOfTheCardOnScreen) {
     case Outcome::Makeover:
         EXPECT_NE(runningScreen<game::Makeover>(), nullptr);
         break;
-    case Outcome::Spa:
-    case Outcome::Dressup: {
-        // Those screens are not in this build yet: navigation says so and the title stays.
-        const auto lines = capture.textsWithTag("SceneManager");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(c.outcome == Outcome::Spa ? "spa" : "dress-up"), std::string::npos) << lines[0];
-        EXPECT_EQ(runningScreen<MainMenu>(), &menu);
+    case Outcome::Dressup:
+        EXPECT_NE(runningScreen<game::Dressup>(), nullptr);
         break;
-    }
+    case Outcome::Spa:
+        EXPECT_NE(runningScreen<game::GameLayer2>(), nullptr);
+        break;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/services/audio_engine.h"
 #include "engine/services/host.h"
 #include "engine/services/message_box.h"
+#include "engine/services/recording_audio_engine.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
 #include "platform/headless/scene_dump.h"
@@ -101,6 +102,22 @@ TEST_F(SceneDumpTest, withNoSceneTheScreenAndNodesAreNull) {
     EXPECT_TRUE(dump["screen"].is_null());
     EXPECT_TRUE(dump["nodes"].is_null());
     EXPECT_TRUE(dump["audio"]["music"].is_null());
+}
+
+TEST_F(SceneDumpTest, playedAndHostHoldTheLatestRequests) {
+    const std::size_t extra = 10;
+    for (std::size_t i = 0; i < engine::RecordingAudioEngine::kMaxPlayedEffects + extra; ++i)
+        engine::audio().playEffect("e" + std::to_string(i) + ".wav", false, 1, 0, 1);
+    for (std::size_t i = 0; i < engine::kMaxRecordedHostRequests + extra; ++i)
+        engine::recordHostRequest("r" + std::to_string(i));
+    const Json dump = dumpNow();
+    const Json& played = dump["audio"]["played"];
+    ASSERT_EQ(played.size(), engine::RecordingAudioEngine::kMaxPlayedEffects);
+    EXPECT_EQ(played.front(), "e" + std::to_string(extra) + ".wav");
+    const Json& host = dump["host"];
+    ASSERT_EQ(host.size(), engine::kMaxRecordedHostRequests);
+    EXPECT_EQ(host.front(), "r" + std::to_string(extra));
+    EXPECT_EQ(host.back(), "r" + std::to_string(engine::kMaxRecordedHostRequests + extra - 1));
 }
 
 }  // namespace

@@ -39,4 +39,28 @@ TEST(ScriptParserTest, blankLinesCommentsAndCarriageReturnsAreSkipped) {
     EXPECT_EQ(script->commands[0].line, 4);
 }
 
+TEST(ScriptParserTest, timesUpToAnHourAreKeptAndLongerOnesRefused) {
+    struct Case {
+        const char* line;
+        long long frames;  // -1: the line is refused
+    };
+    const Case cases[] = {
+        {"wait 3600", 216000},          {"wait 3600.008", 216000}, {"wait 3600.009", -1},
+        {"wait 1e6", -1},               {"wait 1.6e17", -1},       {"wait 1e19", -1},
+        {"wait 1e300", -1},             {"drag 0 0 1 1 3600", 216000}, {"drag 0 0 1 1 3601", -1},
+        {"drag 0 0 1 1 1.6e17", -1},    {"drag 0 0 1 1 1e300", -1},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto script = platform::parseScript(c.line, "t.script", error);
+        if (c.frames < 0) {
+            EXPECT_FALSE(script) << c.line;
+            EXPECT_EQ(error.rfind("t.script:1: ", 0), 0u) << c.line << ": " << error;
+        } else {
+            ASSERT_TRUE(script) << c.line << ": " << error;
+            EXPECT_EQ(script->commands.at(0).frames, c.frames) << c.line;
+        }
+    }
+}
+
 }  // namespace

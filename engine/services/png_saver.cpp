@@ -1,0 +1,162 @@
+// PngSaver: a queue of pictures to save, drained in order by one worker thread (or on the calling
+// thread in the Immediate and Manual modes). Each file is written whole by writePngFile, so a
+// reader sees the old picture or the new one, never a mixture.
+#include "engine/services/png_saver.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/render/png_writer.h"
+
+namespace engine {
+
+PngSaveJob::Outcome PngSaveJob::outcome() const {
+    std::lock_guard lock(mutex_);
+    return outcome_;
+}
+
+PngSaveJob::Outcome PngSaveJob::wait() const {
+    std::unique_lock lock(mutex_);
+    doneSignal_.wait(lock, [this] { return outcome_ != Outcome::Pending; });
+    return outcome_;
+}
+
+void PngSaveJob::finish(Outcome outcome) {
+    {
+        std::lock_guard lock(mutex_);
+        outcome_ = outcome;
+    }
+    doneSignal_.notify_all();
+}
+
+PngSaver::PngSaver(Mode mode) : mode_(mode) {}
+
+PngSaver::~PngSaver() {
+    if (mode_ == Mode::Manual) runQueued();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    workSignal_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+std::shared_ptr<PngSaveJob> PngSaver::save(Image image, const std::string& path) {
+    auto job = std::shared_ptr<PngSaveJob>(new PngSaveJob(path));
+    Request request{job, std::move(image)};
+    std::vector<std::shared_ptr<PngSaveJob>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        PathRecord& record = paths_[path];
+        // A picture of this path that nobody has started on yet would only be overwritten by this
+        // one: drop it rather than encode it for nothing.
+        auto stale = [&](const Request& queued) { return queued.job->path() == path; };
+        for (const Request& queued : queue_) {
+            if (stale(queued)) dropped.push_back(queued.job);
+        }
+        queue_.erase(std::remove_if(queue_.begin(), queue_.end(), stale), queue_.end());
+        record.unfinished -= static_cast<int>(dropped.size());
+        ++record.unfinished;
+
+        if (mode_ != Mode::Immediate) {
+            queue_.push_back(std::move(request));
+            if (mode_ == Mode::Background && !worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+        }
+    }
+    for (const auto& d : dropped) d->finish(PngSaveJob::Outcome::Superseded);
+    if (mode_ == Mode::Background) workSignal_.notify_one();
+    if (mode_ == Mode::Immediate) write(std::move(request));
+    return job;
+}
+
+Image PngSaver::reusableImage(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    Image image;
+    {
+        std::lock_guard lock(mutex_);
+        if (spare_.pixels.capacity() >= bytes) image = std::move(spare_);
+        spare_ = Image{};
+    }
+    if (image.pixels.capacity() < bytes) return Image(width, height);
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(bytes, 0);  // within capacity: a clear, no allocation
+    return image;
+}
+
+SaveState PngSaver::state(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = paths_.find(path);
+    if (it == paths_.end()) return SaveState::None;
+    if (it->second.unfinished > 0) return SaveState::Busy;
+    return it->second.last;
+}
+
+void PngSaver::waitUntilIdle() {
+    if (mode_ == Mode::Manual) {
+        runQueued();
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    idleSignal_.wait(lock, [this] { return queue_.empty() && writing_ == 0; });
+}
+
+int PngSaver::runQueued() {
+    int written = 0;
+    for (;;) {
+        Request request;
+        {
+            std::lock_guard lock(mutex_);
+            if (mode_ != Mode::Manual || queue_.empty()) break;
+            request = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        write(std::move(request));
+        ++written;
+    }
+    return written;
+}
+
+int PngSaver::queuedCount() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(queue_.size());
+}
+
+void PngSaver::write(Request request) {
+    const bool ok = writePngFile(request.image, request.job->path());
+    {
+        std::lock_guard lock(mutex_);
+        if (request.image.pixels.capacity() > spare_.pixels.capacity()) spare_ = std::move(request.image);
+    }
+    record(request.job->path(), ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed);
+    request.job->finish(ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed);
+}
+
+void PngSaver::record(const std::string& path, PngSaveJob::Outcome outcome) {
+    std::lock_guard lock(mutex_);
+    PathRecord& record = paths_[path];
+    --record.unfinished;
+    record.last = outcome == PngSaveJob::Outcome::Saved ? SaveState::Saved : SaveState::Failed;
+}
+
+void PngSaver::workerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        workSignal_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        // Stopping still drains the queue: a picture asked for before shutdown is written.
+        if (queue_.empty()) return;
+        Request request = std::move(queue_.front());
+        queue_.pop_front();
+        ++writing_;
+        lock.unlock();
+        write(std::move(request));
+        lock.lock();
+        --writing_;
+        if (queue_.empty() && writing_ == 0) idleSignal_.notify_all();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+// PngSaver: saves pictures as PNG files with alpha away from the frame loop. The pixels are copied
+// when a save is asked for; encoding and the whole-file write (temporary file, sync, rename) run on
+// a worker thread, so a file on disk is always one complete picture. Leans on png_writer and
+// atomic_file.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/render/image.h"
+
+namespace engine {
+
+/// Where a file stands with the saver, as the main thread sees it.
+enum class SaveState {
+    None,    ///< never asked to save this path
+    Busy,    ///< a save of it is queued or being written
+    Saved,   ///< the latest save finished and the file holds its picture
+    Failed,  ///< the latest save could not be written (the file, if any, is older)
+};
+
+/// One requested save. Done once its picture is on disk, could not be written, or was dropped
+/// because a later picture for the same path came before it was started.
+class PngSaveJob {
+public:
+    enum class Outcome { Pending, Saved, Failed, Superseded };
+
+    Outcome outcome() const;
+    bool isDone() const { return outcome() != Outcome::Pending; }
+    /// Blocks until done (for shutdown, tools and benchmarks; the game polls instead).
+    Outcome wait() const;
+    const std::string& path() const { return path_; }
+
+private:
+    friend class PngSaver;
+    explicit PngSaveJob(std::string path) : path_(std::move(path)) {}
+    void finish(Outcome outcome);
+
+    std::string path_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable doneSignal_;
+    Outcome outcome_ = Outcome::Pending;
+};
+
+class PngSaver {
+public:
+    enum class Mode {
+        Background,  ///< one worker thread (the desktop game)
+        Immediate,   ///< encode and write inside save() (headless runs and tests: repeatable)
+        Manual,      ///< queue until runQueued() (tests that hold a save back)
+    };
+
+    explicit PngSaver(Mode mode = Mode::Background);
+    /// Finishes every queued save before it returns, so no picture asked for is lost.
+    ~PngSaver();
+    PngSaver(const PngSaver&) = delete;
+    PngSaver& operator=(const PngSaver&) = delete;
+
+    Mode mode() const { return mode_; }
+
+    /// Saves `image` (premultiplied) to `path`. A save of the same path that is queued and not yet
+    /// started is dropped (Superseded): the newer picture replaces it. One being written finishes
+    /// first, so the newer picture is always the one left in the file.
+    std::shared_ptr<PngSaveJob> save(Image image, const std::string& path);
+
+    /// A fully transparent w x h picture to draw the next one into. It reuses the pixels of a
+    /// picture already written when they are large enough: a fresh window-sized block costs the
+    /// frame loop as much as drawing into it.
+    Image reusableImage(int width, int height);
+
+    /// Where `path` stands; Busy until every save of it has finished.
+    SaveState state(const std::string& path) const;
+
+    /// Blocks until nothing is queued or being written (Manual mode: runs the queue).
+    void waitUntilIdle();
+    /// Manual mode: writes every queued save now, on the calling thread; returns how many.
+    int runQueued();
+    /// Manual mode: how many saves are waiting.
+    int queuedCount() const;
+
+private:
+    struct Request {
+        std::shared_ptr<PngSaveJob> job;
+        Image image;
+    };
+    struct PathRecord {
+        int unfinished = 0;
+        SaveState last = SaveState::None;
+    };
+
+    /// Encodes and writes one request, then records its outcome. Any thread; takes the lock only
+    /// to record.
+    void write(Request request);
+    void record(const std::string& path, PngSaveJob::Outcome outcome);
+    void workerLoop();
+
+    const Mode mode_;
+    mutable std::mutex mutex_;
+    std::condition_variable workSignal_;
+    std::condition_variable idleSignal_;
+    std::deque<Request> queue_;
+    std::map<std::string, PathRecord> paths_;
+    int writing_ = 0;
+    /// The pixels of the last picture written, kept for reusableImage.
+    Image spare_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+// Snapshot capture: the render-target drawing of a shot, the save through the engine's picture
+// saver, the follow-up that waits for that save, and the three scenes' drawing lists.
+#include "game/certificate/snapshot_capture.h"
+
+#include <utility>
+
+#include "engine/base/log.h"
+#include "engine/base/paths.h"
+#include "engine/runtime/scene_controller.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/render_target.h"
+#include "engine/scene/sprite.h"
+#include "engine/services/message_box.h"
+#include "engine/services/png_saver.h"
+#include "engine/services/services.h"
+#include "game/app/game_state.h"
+#include "game/bridge/interface_jni.h"
+#include "game/certificate/certificate_pictures.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kLogTag = "Snapshot";
+
+/// Design offsets of the temporary title's box from the area's left and top edges.
+constexpr float kTitleLeftInset = 5.0f;
+constexpr float kTitleTopInset = 10.0f;
+
+std::shared_ptr<engine::Sprite> addTemporaryTitle(const SnapshotShot& shot) {
+    auto title = engine::Sprite::create(certificate::kSnapshotTitlePicture);
+    title->setScale(shot.xScale, shot.yScale);
+    shot.layer->addChild(title, kSnapshotTitleZOrder);
+    const engine::Size box = title->boundingBox().size;
+    title->setPosition(box.width / 2.0f + kTitleLeftInset * shot.xScale,
+                       shot.area.height - box.height / 2.0f - kTitleTopInset * shot.yScale);
+    return title;
+}
+
+const engine::Node& rootOf(const engine::Node& node) {
+    const engine::Node* n = &node;
+    while (n->getParent() != nullptr) n = n->getParent();
+    return *n;
+}
+
+/// Runs the follow-up now if the save is done, else looks again at the next frame under the same
+/// key (a one-shot is already off the schedule while it runs), so the key stays taken meanwhile.
+void followUpWhenSaved(engine::Node* layer, std::string key, std::function<void()> followUp) {
+    if (snapshotSaveBusy()) {
+        layer->scheduleOnce(
+            key, [layer, key, followUp = std::move(followUp)](float) { followUpWhenSaved(layer, key, followUp); },
+            0.0f);
+        return;
+    }
+    followUp();
+}
+
+}  // namespace
+
+std::string snapshotPath() { return engine::joinPath(engine::writableDirectory(), kSnapshotFileName); }
+
+bool snapshotSaveFailed() { return engine::pngSaver().state(snapshotPath()) == engine::SaveState::Failed; }
+
+bool snapshotSaveBusy() { return engine::pngSaver().state(snapshotPath()) == engine::SaveState::Busy; }
+
+std::shared_ptr<engine::RenderTarget> captureSnapshot(const SnapshotShot& shot) {
+    auto target = engine::RenderTarget::createWithPixels(engine::pngSaver().reusableImage(
+        static_cast<int>(shot.area.width), static_cast<int>(shot.area.height)));
+    target->setPosition(shot.area.width / 2.0f, shot.area.height / 2.0f);
+
+    const bool toolbarWasVisible = shot.toolbarMenu != nullptr && shot.toolbarMenu->isVisible();
+    if (shot.toolbarMenu) shot.toolbarMenu->setVisible(false);
+    if (shot.ownTitle) shot.ownTitle->setVisible(true);
+    std::shared_ptr<engine::Sprite> title;
+    if (shot.temporaryTitle && shot.layer) title = addTemporaryTitle(shot);
+
+    target->begin();
+    if (shot.drawList) {
+        for (const engine::Node* node : shot.drawList(title.get())) {
+            if (node) target->drawNode(*node);
+        }
+    }
+    target->end();
+
+    if (title) title->removeFromParent(true);
+    if (shot.toolbarMenu) shot.toolbarMenu->setVisible(toolbarWasVisible);
+    if (shot.ownTitle) shot.ownTitle->setVisible(false);
+
+    engine::logDebug(kLogTag, "saving a %dx%d snapshot", target->pixelWidth(), target->pixelHeight());
+    // The target is drawn once: its pixels go to the saver as they are.
+    engine::pngSaver().save(target->takeImage(), snapshotPath());
+    return target;
+}
+
+void scheduleSnapshotFollowUp(engine::Node& layer, const std::string& key, std::function<void()> followUp) {
+    engine::Node* node = &layer;
+    layer.scheduleOnce(
+        key, [node, key, followUp = std::move(followUp)](float) { followUpWhenSaved(node, key, followUp); },
+        kSnapshotFollowUpDelay);
+}
+
+void handOverSnapshot() {
+    // Telling the player a picture was saved when it was not, and handing the host an older
+    // file, would both mislead: say what happened instead.
+    if (snapshotSaveFailed()) {
+        engine::messageBox().show(kNotSavedTitle, kNotSavedText);
+        return;
+    }
+    InterfaceJNI::TakeCamera();
+    engine::messageBox().show(kSavedTitle, kSavedText);
+}
+
+std::vector<const engine::Node*> makeupSnapshotList(const MakeupSnapshotNodes& n, const engine::Node* title) {
+    return {n.background, n.bottomSlider, n.body, n.eyeBack, n.eye, n.cheek, n.brow, n.lip, n.hair, title};
+}
+
+std::vector<const engine::Node*> spaSnapshotList(const engine::Node& runningScene, const engine::Node* title) {
+    return {&runningScene, title};
+}
+
+std::vector<const engine::Node*> dressupSnapshotList(const DressupSnapshotNodes& n, const engine::Node* title) {
+    auto when = [](bool chosen, const engine::Node* layer) { return chosen ? layer : nullptr; };
+    return {n.background,
+            n.body,
+            when(EyeBackIndex != 0, n.eyeBack),
+            when(EyeBorderIndex != 0, n.eyeBorder),
+            when(ChickIndex != 0, n.cheek),
+            n.eye,
+            n.brow,
+            when(LipIndex != 0 || SineLipIndex != 0, n.lip),
+            n.Buti,
+            n.Gogle,
+            n.hair,
+            n.socks,
+            n.dress,
+            n.Purse,
+            n.Neckles,
+            n.gloves,
+            n.flower,
+            title};
+}
+
+SnapshotShot spaCameraShot(engine::Layer& layer, engine::Node* toolbarMenu, float xScale, float yScale) {
+    SnapshotShot shot;
+    shot.layer = &layer;
+    shot.toolbarMenu = toolbarMenu;
+    shot.area = engine::SceneController::instance().getVisibleSize();
+    shot.temporaryTitle = true;
+    shot.xScale = xScale;
+    shot.yScale = yScale;
+    // The scene the layer stands in is the running scene while the spa is on screen.
+    const engine::Layer* spa = &layer;
+    shot.drawList = [spa](const engine::Node* title) { return spaSnapshotList(rootOf(*spa), title); };
+    return shot;
+}
+
+SnapshotShot makeupCameraShot(engine::Layer& layer, engine::Node* toolbarMenu, engine::Size window, float xScale,
+                              float yScale, const MakeupSnapshotNodes& nodes) {
+    SnapshotShot shot;
+    shot.layer = &layer;
+    shot.toolbarMenu = toolbarMenu;
+    shot.area = window;
+    shot.temporaryTitle = true;
+    shot.xScale = xScale;
+    shot.yScale = yScale;
+    shot.drawList = [nodes](const engine::Node* title) { return makeupSnapshotList(nodes, title); };
+    return shot;
+}
+
+SnapshotShot dressupShot(engine::Layer& layer, engine::Node* toolbarMenu, engine::Size window, engine::Node* title,
+                         const DressupSnapshotNodes& nodes, bool finish) {
+    SnapshotShot shot;
+    shot.layer = &layer;
+    shot.toolbarMenu = toolbarMenu;
+    shot.area = window;
+    shot.ownTitle = finish ? title : nullptr;
+    const engine::Node* drawnTitle = title;
+    shot.drawList = [nodes, drawnTitle](const engine::Node*) { return dressupSnapshotList(nodes, drawnTitle); };
+    return shot;
+}
+
+}  // namespace game
