@@ -22,6 +22,7 @@
 #include "engine/runtime/touch_dispatcher.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
+#include "engine/services/png_saver.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
 #include "platform/headless/script.h"
@@ -95,6 +96,8 @@ bool WebFrontend::installServices() {
     engine::installAudio(std::make_unique<WebAudioEngine>(kWebAssetsDir, makeJsAudioSink()));
     engine::installMessageBox(std::make_unique<WebMessageBox>(*page_));
     engine::installHost(std::make_unique<WebHost>(*page_));
+    // No threads in the browser build: pictures are encoded and written inside the save.
+    engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
     engine::setWritableDirectory(kWebDataDir);
     settingsSync_ = std::make_unique<SettingsSync>(engine::joinPath(kWebDataDir, engine::SettingsStore::kFileName));
     engine::SceneController::instance().getTextureCache().setAssetsDirectory(kWebAssetsDir);
