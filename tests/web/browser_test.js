@@ -7,6 +7,7 @@
 //   title      the title screen's first frame (ipad, ipad-retina, and the page's own size)
 //   address    a bad page address shows why the game cannot start
 //   click-path the next arrow, the make-up card, boxes and a drag across the face, frame by frame
+//   spa        the spa card, its shampoo bottle, eye pads and the bubble tool's drags
 //   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
 //              the same data folder sees it
 //   touch      two fingers on a touch screen as the game's touches
@@ -213,6 +214,26 @@ shot 06-drawer.png
 /** Shots of the click path that differ from the shot before them. */
 const CLICK_PATH_CHANGES = ['02-title-paged.png', '03-makeover.png', '04-boxes.png', '06-drawer.png'];
 
+// Into the spa and its shampoo step: the bottle, the eye pads, then the bubble tool dragged across
+// the face. The drags move a whole number of pixels a frame, so the mouse lands where the script's
+// touches do.
+const SPA_PATH = `tap 383 541                 # the spa card
+wait 0.5
+shot 01-spa.png
+tap 210 879                 # shampoo bottle
+wait 0.9
+tap 680 484                 # left eye pad
+tap 680 653                 # right eye pad
+frames 1
+shot 02-pads.png
+drag 525 939 273 363 0.3    # the bubble tool across the face
+frames 1
+drag 525 939 471 597 0.3
+frames 1
+wait 0.2
+shot 03-foam.png
+`;
+
 const TO_SOUND_SWITCH = `tap 691 512
 tap 383 541
 wait 0.5
@@ -267,6 +288,20 @@ const cases = {
       if (CLICK_PATH_CHANGES.includes(name) && !framesDiffer(previous, pixels)) {
         throw new Error(`click path ${name}: the frame did not change from the shot before`);
       }
+      previous = pixels;
+    });
+    await page.close();
+  },
+
+  async spa(ctx) {
+    const folder = path.join(work, 'spa');
+    nativeRun(folder, 'ipad', SPA_PATH);
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    let previous = null;
+    await playInPage(page, SPA_PATH, async (name, pixels) => {
+      compareFrames('spa ' + name, pixels, nativeShot(folder, name), folder);
+      if (previous && !framesDiffer(previous, pixels)) throw new Error(`spa ${name}: the frame did not change`);
       previous = pixels;
     });
     await page.close();
