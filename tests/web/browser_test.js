@@ -14,6 +14,7 @@
 //   host       the banner placeholder follows the game's requests
 //   visibility a hidden page holds the game in the background; a tap waits until it shows again
 //   audio      music sounds only after the first touch (Web Audio), and the switch pauses it
+//   camera     the snapshot offered as a PNG download, and the game's message box saying so
 //   message    the message box covers the game and queues its messages until each one's OK
 //   corrupt    a corrupt settings file in the browser's storage reads as none and is replaced
 //   missing    a missing asset shows the placeholder, as natively
@@ -179,6 +180,12 @@ function compareFrames(name, got, want, folder) {
   throw new Error(`${name}: ${differing} bytes differ from the native shot, first at (${pixel % want.width}, ` +
     `${Math.floor(pixel / want.width)}): browser ${Array.from(got.rgba.subarray(pixel * 4, pixel * 4 + 4))}, native ` +
     `${Array.from(want.rgba.subarray(pixel * 4, pixel * 4 + 4))}; the browser's frame is in ${file}`);
+}
+
+function fnv1a(bytes) {
+  let hash = 0x811c9dc5;
+  for (const byte of bytes) hash = Math.imul(hash ^ byte, 0x01000193) >>> 0;
+  return hash;
 }
 
 function framesDiffer(a, b) {
@@ -478,6 +485,33 @@ const cases = {
     await playInPage(page, 'tap 691 512\nwait 0.2\nshot uncovered.png\n', async (name, pixels) => {
       compareFrames('click after the message box', pixels, nativeShot(folder, name), folder);
     });
+    await page.close();
+  },
+
+  async camera(ctx) {
+    // The make-up camera: the snapshot is offered as a PNG download holding the very bytes the
+    // native run stores, and the game's message box says it was saved.
+    const script = TO_SOUND_SWITCH + 'tap 60 410\nwait 1\n';
+    const folder = path.join(work, 'camera');
+    fs.rmSync(folder, { recursive: true, force: true });
+    nativeRun(folder, 'ipad', script + 'dump after.json\n');
+    const snapshot = fs.readFileSync(path.join(folder, 'data', 'IMAGE.png'));
+    const nativeMessages = JSON.parse(fs.readFileSync(path.join(folder, 'after.json'), 'utf8')).messages;
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    await playInPage(page, script, () => {});
+    const downloads = await page.evaluate(() => window.glowTest.downloads);
+    if (downloads.length !== 1 || !/^GlowParlour-\d{8}-\d{6}\.png$/.test(downloads[0].name)) {
+      throw new Error('downloads offered: ' + JSON.stringify(downloads));
+    }
+    if (downloads[0].size !== snapshot.length || downloads[0].fnv1a !== fnv1a(snapshot)) {
+      throw new Error(`the download is ${downloads[0].size} bytes, the native snapshot ${snapshot.length} (or their bytes differ)`);
+    }
+    const message = await page.evaluate(() => window.glowTest.messageShowing());
+    const [title, text] = nativeMessages[nativeMessages.length - 1];
+    if (!message || message.title !== title || message.text !== text) {
+      throw new Error(`message ${JSON.stringify(message)}, natively ${JSON.stringify([title, text])}`);
+    }
     await page.close();
   },
 

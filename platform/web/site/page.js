@@ -177,6 +177,12 @@
   var ADVERT_SECONDS = 2.5;
   var banner = document.getElementById('banner');
 
+  // A checksum of an offered download, so a test can tell it holds the expected bytes.
+  function fnv1a(bytes) {
+    var hash = 0x811c9dc5;
+    for (var i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 0x01000193) >>> 0;
+    return hash;
+  }
   var opened = [];
   var downloads = [];
   Module.glowPage = {
@@ -201,7 +207,7 @@
       link.click();
       link.remove();
       setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
-      downloads.push({ name: name, size: bytes.length });
+      downloads.push({ name: name, size: bytes.length, fnv1a: fnv1a(bytes) });
     },
     openInNewTab: function (address) {
       opened.push(address);
