@@ -5,7 +5,7 @@ BUILD := build
 WERROR := $(if $(CI),ON,OFF)
 DEVICE ?= ipad
 
-.PHONY: all setup configure build test test-asan play demo assets-sheet bench clean
+.PHONY: all setup configure build test test-asan play demo assets-sheet bench clean web serve-web test-web bench-web
 
 all: build
 
@@ -43,5 +43,24 @@ bench: build
 	@$(BUILD)/bench/spa_bench
 	@$(BUILD)/bench/snapshot_bench
 
+# The browser build (emscripten): the site in build-web/site; the wasm libraries are built once
+# into build-web/deps. HOST=0.0.0.0 lets a phone on the same network play.
+HOST ?= 127.0.0.1
+PORT ?= 8080
+
+web: setup
+	@scripts/setup-web
+	JOBS=$(JOBS) NATIVE_BUILD=$(BUILD) GLOW_WERROR=$(WERROR) scripts/build-web
+
+serve-web: web
+	@scripts/serve-web --host $(HOST) --port $(PORT)
+
+test-web: setup
+	JOBS=$(JOBS) NATIVE_BUILD=$(BUILD) GLOW_WERROR=$(WERROR) scripts/test-web
+
+# First frame, compose and present times in chromium, and the download sizes.
+bench-web: web
+	node tests/web/browser_test.js --figures
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-web

@@ -1,0 +1,368 @@
+// The page's side of the browser build, put at the head of glowparlour.js (--pre-js): passes the
+// page address's settings to main, mounts the browser's storage (IndexedDB) at /data before the
+// game starts, fits the canvas to the page, turns the canvas's mouse and touch events into the
+// game's pointers, reports the page's visibility, shows the overlays, plays sound through the Web
+// Audio API, and offers test hooks (window.glowTest). C++ calls in through Module.glowPage and
+// Module.glowAudio (platform/web/js_page.cpp).
+
+(function () {
+  'use strict';
+  var canvas = document.getElementById('game');
+  var stage = document.getElementById('stage');
+  var context = canvas.getContext('2d', { alpha: false });
+  var params = new URLSearchParams(window.location.search);
+  var testMode = params.get('test') === '1';
+  var firstFrameAt = null;
+  // When each stage of the start was reached (ms since navigation), for the figures.
+  var timeline = { script: performance.now() };
+
+  // device=page: the game's frame is the page's own size.
+  if (params.get('device') === 'page' && !params.has('page')) {
+    params.set('page', Math.max(1, Math.round(window.innerWidth)) + 'x' + Math.max(1, Math.round(window.innerHeight)));
+  }
+
+  Module.canvas = canvas;
+  Module.arguments = ['?' + params.toString()];
+  Module.printErr = function (text) { console.warn(text); };
+  Module.print = function (text) { console.log(text); };
+
+  // ---- storage: IndexedDB through emscripten's file system at /data ----
+  var syncing = false;
+  var syncAgain = false;
+  var syncWaiters = [];
+  function persistStorage() {
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (error) {
+      if (error) console.warn('glowparlour: settings not stored in the browser: ' + error);
+      syncing = false;
+      if (syncAgain) { syncAgain = false; persistStorage(); return; }
+      var waiters = syncWaiters;
+      syncWaiters = [];
+      waiters.forEach(function (resolve) { resolve(); });
+    });
+  }
+  function storageIdle() {
+    return new Promise(function (resolve) {
+      if (!syncing) resolve(); else syncWaiters.push(resolve);
+    });
+  }
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir('/data');
+    FS.mount(IDBFS, {}, '/data');
+    addRunDependency('glow-storage');
+    timeline.preRun = performance.now();
+    FS.syncfs(true, function (error) {
+      timeline.storage = performance.now();
+      // No storage (private windows may refuse it): the game runs with settings for this visit only.
+      if (error) console.warn('glowparlour: no browser storage, settings last until the page closes: ' + error);
+      removeRunDependency('glow-storage');
+    });
+  });
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(function () {
+    document.getElementById('loading').style.display = 'none';
+    timeline.main = performance.now();
+    window.glowReady = true;
+  });
+
+  // ---- the canvas, fitted to the page at the frame's shape ----
+  function fit() {
+    if (!canvas.width || !canvas.height) return;
+    var scale = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
+    stage.style.width = Math.floor(canvas.width * scale) + 'px';
+    stage.style.height = Math.floor(canvas.height * scale) + 'px';
+    stage.style.fontSize = Math.max(10, Math.round(canvas.height * scale / 40)) + 'px';
+  }
+  window.addEventListener('resize', fit);
+
+  var frameImage = null;
+  function showFrame(pointer, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      fit();
+    }
+    // A view of the wasm memory, made again when the memory has grown (its buffer changes).
+    if (!frameImage || frameImage.data.buffer !== HEAPU8.buffer || frameImage.pointer !== pointer ||
+        frameImage.image.width !== width || frameImage.image.height !== height) {
+      var pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
+      frameImage = { data: pixels, pointer: pointer, image: new ImageData(pixels, width, height) };
+    }
+    context.putImageData(frameImage.image, 0, 0);
+    if (firstFrameAt === null) timeline.firstFrame = firstFrameAt = performance.now();
+  }
+
+  // ---- pointers: canvas pixels to frame pixels ----
+  function framePoint(clientX, clientY) {
+    var rect = canvas.getBoundingClientRect();
+    return {
+      x: (clientX - rect.left) * canvas.width / rect.width,
+      y: (clientY - rect.top) * canvas.height / rect.height
+    };
+  }
+  var DOWN = 0, MOVE = 1, UP = 2, CANCEL = 3, MOUSE = -1;
+  function send(kind, id, clientX, clientY) {
+    if (!Module._glow_web_pointer) return;
+    var p = framePoint(clientX, clientY);
+    Module._glow_web_pointer(kind, id, p.x, p.y);
+  }
+  var mouseDown = false;
+  canvas.addEventListener('mousedown', function (e) {
+    if (e.button !== 0) return;
+    unlockAudio();
+    mouseDown = true;
+    send(DOWN, MOUSE, e.clientX, e.clientY);
+    e.preventDefault();
+  });
+  // Moves and the release are followed off the canvas too, so a drag always ends.
+  window.addEventListener('mousemove', function (e) { if (mouseDown) send(MOVE, MOUSE, e.clientX, e.clientY); });
+  window.addEventListener('mouseup', function (e) {
+    if (e.button !== 0 || !mouseDown) return;
+    mouseDown = false;
+    send(UP, MOUSE, e.clientX, e.clientY);
+  });
+  function touches(kind) {
+    return function (e) {
+      if (kind === DOWN) unlockAudio();
+      for (var i = 0; i < e.changedTouches.length; ++i) {
+        var t = e.changedTouches[i];
+        send(kind, t.identifier, t.clientX, t.clientY);
+      }
+      // No emulated mouse events, scrolling or zooming on top of the touches.
+      e.preventDefault();
+    };
+  }
+  canvas.addEventListener('touchstart', touches(DOWN), { passive: false });
+  canvas.addEventListener('touchmove', touches(MOVE), { passive: false });
+  canvas.addEventListener('touchend', touches(UP), { passive: false });
+  canvas.addEventListener('touchcancel', touches(CANCEL), { passive: false });
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  window.addEventListener('keydown', unlockAudio);
+
+  // ---- visibility: a hidden page is the game in the background ----
+  document.addEventListener('visibilitychange', function () {
+    if (Module._glow_web_visibility) Module._glow_web_visibility(document.hidden ? 1 : 0);
+  });
+
+  // ---- overlays ----
+  var messages = [];
+  var messageCover = document.getElementById('message');
+  function showNextMessage() {
+    if (messages.length === 0) { messageCover.classList.remove('showing'); return; }
+    document.getElementById('message-title').textContent = messages[0].title;
+    document.getElementById('message-text').textContent = messages[0].text;
+    messageCover.classList.add('showing');
+    document.getElementById('message-ok').focus();
+  }
+  document.getElementById('message-ok').addEventListener('click', function () {
+    messages.shift();
+    showNextMessage();
+  });
+  messageCover.addEventListener('keydown', function (e) {
+    if (e.key === 'Enter' || e.key === ' ' || e.key === 'Escape') {
+      e.preventDefault();
+      document.getElementById('message-ok').click();
+    }
+  });
+  var advert = document.getElementById('advert');
+  var advertTimer = null;
+  function closeAdvert() {
+    advert.classList.remove('showing');
+    if (advertTimer !== null) { clearTimeout(advertTimer); advertTimer = null; }
+  }
+  advert.addEventListener('mousedown', closeAdvert);
+  advert.addEventListener('touchstart', function (e) { closeAdvert(); e.preventDefault(); }, { passive: false });
+  var ADVERT_SECONDS = 2.5;
+  var banner = document.getElementById('banner');
+
+  // A checksum of an offered download, so a test can tell it holds the expected bytes.
+  function fnv1a(bytes) {
+    var hash = 0x811c9dc5;
+    for (var i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 0x01000193) >>> 0;
+    return hash;
+  }
+  var opened = [];
+  var downloads = [];
+  Module.glowPage = {
+    showMessage: function (title, text) {
+      messages.push({ title: title, text: text });
+      if (messages.length === 1) showNextMessage();
+    },
+    showBanner: function (where) {
+      banner.className = where === 1 ? 'top' : where === 2 ? 'bottom' : '';
+    },
+    showAdvert: function () {
+      closeAdvert();
+      advert.classList.add('showing');
+      advertTimer = setTimeout(closeAdvert, ADVERT_SECONDS * 1000);
+    },
+    offerDownload: function (name, mime, bytes) {
+      var url = URL.createObjectURL(new Blob([bytes], { type: mime }));
+      var link = document.createElement('a');
+      link.href = url;
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+      downloads.push({ name: name, size: bytes.length, fnv1a: fnv1a(bytes) });
+    },
+    openInNewTab: function (address) {
+      opened.push(address);
+      window.open(address, '_blank', 'noopener');
+    },
+    persistStorage: persistStorage,
+    showFrame: showFrame,
+    startError: function (message) {
+      document.getElementById('loading').style.display = 'none';
+      stage.style.display = 'none';
+      var error = document.getElementById('error');
+      error.textContent = 'Glow Parlour cannot start: ' + message;
+      error.style.display = 'block';
+      window.glowStartError = message;
+    }
+  };
+
+  // ---- sound: the Web Audio API, held by the browser until the first touch ----
+  var audio = null;
+  var buffers = new Map();
+  var music = { path: null, loop: true, state: 'stopped', source: null, startedAt: 0, offset: 0, generation: 0 };
+  var effects = new Map();  // id -> source, or null while its sound decodes
+
+  function unlockAudio() {
+    if (audio) {
+      if (audio.state === 'suspended') audio.resume();
+      return;
+    }
+    var AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextClass) return;
+    audio = new AudioContextClass();
+    audio.resume();
+    if (music.state === 'playing') startMusicSource();
+  }
+  function soundOf(path) {
+    if (!buffers.has(path)) {
+      var bytes = FS.readFile(path);
+      var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+      buffers.set(path, audio.decodeAudioData(copy).catch(function (error) {
+        console.warn('glowparlour: cannot decode ' + path + ': ' + error);
+        return null;
+      }));
+    }
+    return buffers.get(path);
+  }
+  function stopMusicSource() {
+    music.generation++;
+    if (music.source) {
+      music.source.onended = null;
+      try { music.source.stop(); } catch (e) { /* never started */ }
+      music.source.disconnect();
+      music.source = null;
+    }
+  }
+  function startMusicSource() {
+    if (!audio || !music.path) return;
+    var generation = ++music.generation;
+    soundOf(music.path).then(function (sound) {
+      if (!sound || generation !== music.generation || music.state !== 'playing') return;
+      var source = audio.createBufferSource();
+      source.buffer = sound;
+      source.loop = music.loop;
+      source.connect(audio.destination);
+      var offset = music.offset % sound.duration;
+      source.start(0, offset);
+      music.source = source;
+      music.startedAt = audio.currentTime - offset;
+      source.onended = function () { if (music.source === source) music.source = null; };
+    });
+  }
+  Module.glowAudio = {
+    startMusic: function (path, loop) {
+      stopMusicSource();
+      music.path = path;
+      music.loop = loop;
+      music.offset = 0;
+      music.state = 'playing';
+      startMusicSource();
+    },
+    pauseMusic: function () {
+      if (music.source && audio) music.offset = audio.currentTime - music.startedAt;
+      music.state = 'paused';
+      stopMusicSource();
+    },
+    resumeMusic: function () {
+      music.state = 'playing';
+      startMusicSource();
+    },
+    stopMusic: function () {
+      music.state = 'stopped';
+      music.offset = 0;
+      stopMusicSource();
+    },
+    startEffect: function (id, path, loop, pitch, pan, gain) {
+      // Before the first touch the browser plays nothing: an effect then is simply not heard.
+      if (!audio) return;
+      effects.set(id, null);
+      soundOf(path).then(function (sound) {
+        if (!sound || !effects.has(id)) return;
+        var source = audio.createBufferSource();
+        source.buffer = sound;
+        source.loop = loop;
+        source.playbackRate.value = pitch > 0 ? pitch : 1;
+        var volume = audio.createGain();
+        volume.gain.value = Math.min(Math.max(gain, 0), 1);
+        var node = source.connect(volume);
+        if (audio.createStereoPanner) {
+          var panner = audio.createStereoPanner();
+          panner.pan.value = Math.min(Math.max(pan, -1), 1);
+          node = node.connect(panner);
+        }
+        node.connect(audio.destination);
+        source.onended = function () { if (effects.get(id) === source) effects.delete(id); };
+        effects.set(id, source);
+        source.start();
+      });
+    },
+    stopEffect: function (id) {
+      var source = effects.get(id);
+      effects.delete(id);
+      if (source) { source.onended = null; try { source.stop(); } catch (e) { /* ended */ } }
+    },
+    stopAllEffects: function () {
+      Array.from(effects.keys()).forEach(Module.glowAudio.stopEffect);
+    }
+  };
+
+  // ---- test hooks ----
+  window.glowTest = {
+    testMode: testMode,
+    step: function (frames) { Module._glow_web_step(frames); },
+    present: function () { Module._glow_web_present(); },
+    state: function () { return JSON.parse(UTF8ToString(Module._glow_web_state())); },
+    stats: function () { return JSON.parse(UTF8ToString(Module._glow_web_stats())); },
+    resetStats: function () { Module._glow_web_reset_stats(); },
+    firstFrameMs: function () { return firstFrameAt; },
+    timeline: function () { return timeline; },
+    storageIdle: storageIdle,
+    // A file of the writable folder (a plain name), read or written as text, for storage tests.
+    readDataFile: function (name) {
+      if (!/^[\w.-]+$/.test(name)) throw new Error('not a plain file name: ' + name);
+      try { return FS.readFile('/data/' + name, { encoding: 'utf8' }); } catch (e) { return null; }
+    },
+    writeDataFile: function (name, text) {
+      if (!/^[\w.-]+$/.test(name)) throw new Error('not a plain file name: ' + name);
+      FS.writeFile('/data/' + name, text);
+      persistStorage();
+    },
+    opened: opened,
+    downloads: downloads,
+    audioState: function () {
+      return { unlocked: !!audio, music: music.state, musicSounding: !!music.source, effects: effects.size };
+    },
+    messageShowing: function () {
+      return messages.length === 0 ? null : { title: messages[0].title, text: messages[0].text };
+    }
+  };
+})();

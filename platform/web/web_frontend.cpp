@@ -1,0 +1,309 @@
+// The browser front end and the functions the page's script calls into it (glow_web_*). Each
+// animation frame: the game runs one frame of real elapsed time, its scene is drawn into the frame
+// by the frame's own drawing step and put into the canvas; a settings file the store flushed is
+// written through to IndexedDB. Leans on emscripten's main loop and clock, and on the page script.
+#include "platform/web/web_frontend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/base/paths.h"
+#include "engine/render/compositor.h"
+#include "engine/render/image.h"
+#include "engine/render/texture_cache.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/scene_controller.h"
+#include "engine/runtime/touch_dispatcher.h"
+#include "engine/scene/particle_system.h"
+#include "engine/scene/scene.h"
+#include "engine/services/png_saver.h"
+#include "engine/services/services.h"
+#include "engine/services/settings_store.h"
+#include "platform/headless/script.h"
+#include "platform/web/js_page.h"
+#include "platform/web/pointer_ids.h"
+#include "platform/web/settings_sync.h"
+#include "platform/web/web_audio_engine.h"
+#include "platform/web/web_host.h"
+#include "platform/web/web_message_box.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kTag = "web";
+/// A frame never advances the game by more than this, so a stall does not make timers leap.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr double kTestFrameSeconds = 1.0 / kScriptFramesPerSecond;
+/// The headless runner's seed: test-mode frames equal its shots.
+constexpr unsigned kTestRandomSeed = 1;
+
+/// Milliseconds spent in each part of a frame, summed since the last reset.
+struct FrameTimes {
+    long long frames = 0;
+    double composeMs = 0;
+    double presentMs = 0;
+    double frameMs = 0;
+};
+
+class WebFrontend;
+WebFrontend* activeFrontend = nullptr;
+
+class WebFrontend : public Frontend {
+public:
+    explicit WebFrontend(const WebOptions& options) : options_(options) { activeFrontend = this; }
+    ~WebFrontend() override {
+        if (activeFrontend == this) activeFrontend = nullptr;
+    }
+
+    bool installServices() override;
+    bool openSurface(engine::Size windowSize) override;
+    int run() override;
+
+    void pointer(int kind, int id, float x, float y);
+    void visibility(bool hidden);
+    void stepFrames(int count);
+    void composeAndShow();
+    void animationFrame();
+    std::string statsJson() const;
+    std::string stateJson() const;
+    void resetStats() { times_ = FrameTimes(); }
+
+private:
+    void compose(engine::Scene* scene);
+    void show();
+    void persistSettingsIfFlushed();
+
+    WebOptions options_;
+    std::unique_ptr<WebPage> page_;
+    std::unique_ptr<PointerIds> pointers_;
+    std::unique_ptr<SettingsSync> settingsSync_;
+    engine::Image frame_;
+    bool composed_ = false;
+    bool hidden_ = false;
+    double last_ = 0;
+    FrameTimes times_;
+};
+
+bool WebFrontend::installServices() {
+    page_ = makeJsPage();
+    engine::installAudio(std::make_unique<WebAudioEngine>(kWebAssetsDir, makeJsAudioSink()));
+    engine::installMessageBox(std::make_unique<WebMessageBox>(*page_));
+    engine::installHost(std::make_unique<WebHost>(*page_));
+    // No threads in the browser build: pictures are encoded and written inside the save.
+    engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
+    engine::setWritableDirectory(kWebDataDir);
+    settingsSync_ = std::make_unique<SettingsSync>(engine::joinPath(kWebDataDir, engine::SettingsStore::kFileName));
+    engine::SceneController::instance().getTextureCache().setAssetsDirectory(kWebAssetsDir);
+    if (options_.testMode) {
+        engine::ParticleSystem::seedRandom(kTestRandomSeed);
+        if (!options_.missingAsset.empty()) {
+            const std::string path = engine::joinPath(kWebAssetsDir, options_.missingAsset);
+            if (std::remove(path.c_str()) != 0) {
+                std::fprintf(stderr, "glowparlour: test asset '%s' cannot be removed\n", options_.missingAsset.c_str());
+                return false;
+            }
+        }
+    } else {
+        engine::ParticleSystem::seedRandom(static_cast<unsigned>(std::time(nullptr)));
+    }
+    return true;
+}
+
+bool WebFrontend::openSurface(engine::Size windowSize) {
+    const int width = static_cast<int>(windowSize.width);
+    const int height = static_cast<int>(windowSize.height);
+    frame_ = engine::Image(width, height);
+    pointers_ = std::make_unique<PointerIds>(width, height);
+    engine::logDebug(kTag, "frame %dx%d%s", width, height, options_.testMode ? " (test mode)" : "");
+    return true;
+}
+
+int WebFrontend::run() {
+    if (options_.testMode) {
+        // The test steps the frames; show the first one as the headless runner would shoot it.
+        composeAndShow();
+        return 0;
+    }
+    engine::SceneController::instance().setFrameDrawer([this](engine::Scene& scene) { compose(&scene); });
+    last_ = emscripten_get_now();
+    // 0 frames a second: the browser's animation frames pace the loop.
+    emscripten_set_main_loop_arg([](void* self) { static_cast<WebFrontend*>(self)->animationFrame(); }, this, 0, 0);
+    return 0;
+}
+
+void WebFrontend::animationFrame() {
+    const double start = emscripten_get_now();
+    const double dt = std::clamp((start - last_) / 1000.0, 0.0, kMaxFrameSeconds);
+    last_ = start;
+    composed_ = false;
+    engine::SceneController::instance().mainLoop(dt);
+    if (!composed_ && engine::SceneController::instance().getRunningScene() == nullptr) compose(nullptr);
+    if (composed_) show();
+    persistSettingsIfFlushed();
+    times_.frameMs += emscripten_get_now() - start;
+    ++times_.frames;
+}
+
+void WebFrontend::compose(engine::Scene* scene) {
+    const double start = emscripten_get_now();
+    if (scene) {
+        engine::drawScene(*scene, frame_);
+    } else {
+        // No scene yet: an opaque black frame, as the compositor clears it.
+        std::fill(frame_.pixels.begin(), frame_.pixels.end(), std::uint8_t{0});
+        for (std::size_t i = 3; i < frame_.pixels.size(); i += 4) frame_.pixels[i] = 255;
+    }
+    composed_ = true;
+    times_.composeMs += emscripten_get_now() - start;
+}
+
+void WebFrontend::show() {
+    const double start = emscripten_get_now();
+    page_->showFrame(frame_.pixels.data(), frame_.width, frame_.height);
+    times_.presentMs += emscripten_get_now() - start;
+}
+
+void WebFrontend::composeAndShow() {
+    // Test mode only: the animation frames compose and show otherwise.
+    if (!options_.testMode) return;
+    compose(engine::SceneController::instance().getRunningScene());
+    show();
+}
+
+void WebFrontend::stepFrames(int count) {
+    // Test mode only: otherwise the animation frames run the game, and a test step would add to them.
+    if (!options_.testMode) return;
+    for (int i = 0; i < count; ++i) engine::SceneController::instance().mainLoop(kTestFrameSeconds);
+    persistSettingsIfFlushed();
+}
+
+void WebFrontend::persistSettingsIfFlushed() {
+    if (settingsSync_->takeChange()) page_->persistStorage();
+}
+
+void WebFrontend::pointer(int kind, int id, float x, float y) {
+    std::optional<TouchChange> change;
+    switch (kind) {
+        case 0: change = pointers_->down(id, x, y); break;
+        case 1: change = pointers_->move(id, x, y); break;
+        case 2: change = pointers_->up(id, x, y, false); break;
+        default: change = pointers_->up(id, x, y, true); break;
+    }
+    if (!change) return;
+    engine::SceneController::instance().getTouchDispatcher().queueTouch(change->phase, change->id, change->position);
+}
+
+void WebFrontend::visibility(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    engine::Application* app = engine::Application::instance();
+    if (!app) return;
+    if (hidden) {
+        app->applicationDidEnterBackground();
+        persistSettingsIfFlushed();
+    } else {
+        app->applicationWillEnterForeground();
+        // Time spent hidden is not game time.
+        last_ = emscripten_get_now();
+    }
+}
+
+/// A JSON string literal (the page parses what these functions return).
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string WebFrontend::statsJson() const {
+    const double n = times_.frames > 0 ? static_cast<double>(times_.frames) : 1.0;
+    std::ostringstream out;
+    out << "{\"frames\":" << times_.frames << ",\"composeMs\":" << times_.composeMs / n
+        << ",\"presentMs\":" << times_.presentMs / n << ",\"frameMs\":" << times_.frameMs / n
+        << ",\"width\":" << frame_.width << ",\"height\":" << frame_.height << "}";
+    return out.str();
+}
+
+std::string WebFrontend::stateJson() const {
+    std::ostringstream out;
+    out << "{\"settings\":{";
+    const char* comma = "";
+    for (const auto& [key, value] : engine::settings().values()) {
+        out << comma << jsonString(key) << ":" << (value ? "true" : "false");
+        comma = ",";
+    }
+    out << "},\"musicPlaying\":" << (engine::audio().isBackgroundMusicPlaying() ? "true" : "false")
+        << ",\"frames\":" << engine::SceneController::instance().frameCount() << ",\"width\":" << frame_.width
+        << ",\"height\":" << frame_.height << "}";
+    return out.str();
+}
+
+/// Text handed to the page stays valid until the next call.
+const char* keepText(std::string text) {
+    static std::string kept;
+    kept = std::move(text);
+    return kept.c_str();
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> makeWebFrontend(const WebOptions& options) { return std::make_unique<WebFrontend>(options); }
+
+}  // namespace platform
+
+// Called by the page's script. Pointer kinds: 0 down, 1 move, 2 up, 3 cancel; id -1 is the mouse,
+// others are the browser's touch identifiers; x and y in frame pixels.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void glow_web_pointer(int kind, int id, float x, float y) {
+    if (platform::activeFrontend) platform::activeFrontend->pointer(kind, id, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void glow_web_visibility(int hidden) {
+    if (platform::activeFrontend) platform::activeFrontend->visibility(hidden != 0);
+}
+
+/// Test mode: runs `count` frames of 1/60 s.
+EMSCRIPTEN_KEEPALIVE void glow_web_step(int count) {
+    if (platform::activeFrontend) platform::activeFrontend->stepFrames(count);
+}
+
+/// Test mode: composes the running scene now and shows it, as a headless shot composes it.
+EMSCRIPTEN_KEEPALIVE void glow_web_present() {
+    if (platform::activeFrontend) platform::activeFrontend->composeAndShow();
+}
+
+/// What a test checks of the running game, as JSON text: the settings store's values, whether music
+/// plays, the frames run and the frame's size.
+EMSCRIPTEN_KEEPALIVE const char* glow_web_state() {
+    return platform::keepText(platform::activeFrontend ? platform::activeFrontend->stateJson() : "{}");
+}
+
+/// Average milliseconds per frame since the last reset: composing, showing, the whole frame.
+EMSCRIPTEN_KEEPALIVE const char* glow_web_stats() {
+    return platform::keepText(platform::activeFrontend ? platform::activeFrontend->statsJson() : "{}");
+}
+
+EMSCRIPTEN_KEEPALIVE void glow_web_reset_stats() {
+    if (platform::activeFrontend) platform::activeFrontend->resetStats();
+}
+
+}  // extern "C"

@@ -1,0 +1,35 @@
+// WebHost: the browser's answer to the game's host requests. Banners and the video advert become
+// placeholders on the page, TakeCamera offers the snapshot as a PNG download, and the share and
+// more-games buttons open their fixed addresses in a new tab.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "engine/services/host.h"
+#include "platform/web/web_page.h"
+
+namespace platform {
+
+class WebHost : public engine::Host {
+public:
+    /// `clock` gives the time the download is named after (the wall clock by default).
+    explicit WebHost(WebPage& page, std::function<std::time_t()> clock = nullptr);
+
+    void handle(const std::string& operation) override;
+
+    /// The fixed address each share operation opens (empty for other operations); the same ones
+    /// the desktop opens.
+    static std::string shareTarget(const std::string& operation);
+    /// "GlowParlour-YYYYMMDD-HHMMSS.png" for the local time `when`.
+    static std::string snapshotDownloadName(std::time_t when);
+
+private:
+    void offerSnapshot();
+
+    WebPage& page_;
+    std::function<std::time_t()> clock_;
+};
+
+}  // namespace platform

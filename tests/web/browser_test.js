@@ -1,0 +1,622 @@
+#!/usr/bin/env node
+// The browser test of the WebAssembly build: Debian's chromium, driven by puppeteer-core, plays the
+// site that `make web` wrote, in the page's test mode (the game's clock moves 1/60 s a frame, only
+// when the test steps it; the headless runner's random seed). Each case compares the canvas's
+// pixels with the native headless shots of the same script on the same device, or the page's
+// state with the native run's:
+//   title      the title screen's first frame (ipad, ipad-retina, and the page's own size)
+//   address    a bad page address shows why the game cannot start
+//   click-path the next arrow, the make-up card, boxes and a drag across the face, frame by frame
+//   spa        the spa card, its shampoo bottle, eye pads and the bubble tool's drags
+//   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
+//              the same data folder sees it
+//   touch      two fingers on a touch screen as the game's touches
+//   host       the banner placeholder follows the game's requests
+//   visibility a hidden page holds the game in the background; a tap waits until it shows again
+//   audio      music sounds only after the first touch (Web Audio), and the switch pauses it
+//   camera     the snapshot offered as a PNG download, and the game's message box saying so
+//   message    the message box covers the game and queues its messages until each one's OK
+//   corrupt    a corrupt settings file in the browser's storage reads as none and is replaced
+//   missing    a missing asset shows the placeholder, as natively
+// With --figures it measures instead (no test mode): the first frame after navigation and compose
+// and present time per frame at ipad and ipad-retina sizes, and the download sizes.
+//
+// node browser_test.js --site build-web/site --native build/platform/glowparlour [--assets DIR]
+//                      [--work DIR] [--figures] [--case NAME]
+'use strict';
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+const { decodePng, encodePng } = require('./png');
+
+const repo = path.resolve(__dirname, '..', '..');
+function option(name, fallback) {
+  const i = process.argv.indexOf('--' + name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const site = path.resolve(option('site', path.join(repo, 'build-web', 'site')));
+const native = path.resolve(option('native', path.join(repo, 'build', 'platform', 'glowparlour')));
+const work = path.resolve(option('work', path.join(repo, 'build-web', 'browser-test')));
+// The native build's assets (beside its platform folder), which the site was made from.
+const assets = path.resolve(option('assets', path.join(path.dirname(native), '..', 'assets')));
+const onlyCase = option('case', null);
+const figuresOnly = process.argv.includes('--figures');
+
+const DEVICES = { ipad: [768, 1024], 'ipad-retina': [1536, 2048] };
+const VIEWPORT = { width: 768, height: 1024, deviceScaleFactor: 1 };
+const FRAMES_PER_SECOND = 60;
+const FIRST_FRAME_RUNS = 5;
+
+// ---- the native side: headless runs of a script ----
+
+/** Runs `script` natively on `device` in `folder`; its shots are decoded by name. */
+function nativeRun(folder, device, script, extra = []) {
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'play.script'), script);
+  const data = extra.includes('--data-dir') ? [] : ['--data-dir', path.join(folder, 'data')];
+  const run = childProcess.spawnSync(native, ['--headless', '--script', 'play.script', '--device', device, ...data, ...extra],
+    { cwd: folder, encoding: 'utf8', env: { ...process.env, GLOW_LOG_LEVEL: 'error' } });
+  if (run.status !== 0) throw new Error(`native run failed (${run.status}): ${run.stderr}`);
+}
+function nativeShot(folder, name) { return decodePng(fs.readFileSync(path.join(folder, name))); }
+
+// ---- the browser side ----
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch (e) { /* next */ }
+    }
+  }
+  throw new Error(`none of ${names.join(', ')} is on PATH (run scripts/setup-web)`);
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = childProcess.fork(path.join(repo, 'scripts', 'serve-web'), ['--port', '0', '--root', site],
+      { stdio: ['ignore', 'ignore', 'inherit', 'ipc'] });
+    server.once('message', (m) => resolve({ server, base: `http://127.0.0.1:${m.port}/` }));
+    server.once('exit', (code) => reject(new Error('the web server stopped: ' + code)));
+  });
+}
+
+async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'glow-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--autoplay-policy=user-gesture-required'];
+  // Chromium's sandbox refuses to run as root; as anyone else it stays on.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: findOnPath(['chromium', 'chromium-browser']), headless: true,
+    args, userDataDir: profile, protocolTimeout: 120000 });
+  return { browser, profile };
+}
+
+/** Opens the game; resolves once main has run (or rejects with the page's start-up error). */
+async function openGame(page, url) {
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
+  const error = await page.evaluate(() => window.glowStartError);
+  if (error) throw new Error('the game did not start: ' + error);
+  if (problems.length) throw new Error('script errors on the page: ' + problems.join('; '));
+}
+
+/** The canvas's pixels, as the page shows them. */
+async function canvasPixels(page) {
+  const { width, height, base64 } = await page.evaluate(() => {
+    const canvas = document.getElementById('game');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  });
+  return { width, height, rgba: new Uint8Array(Buffer.from(base64, 'base64')) };
+}
+
+/** Plays a headless script's commands in the page through its mouse, stepping the game's clock as
+ *  the headless runner does; at each shot the canvas is handed to `onShot(name, pixels)`. */
+async function playInPage(page, script, onShot, scale = 1) {
+  const step = (n) => page.evaluate((count) => window.glowTest.step(count), n);
+  const at = (x, y) => [x / scale, y / scale];
+  for (const raw of script.split('\n')) {
+    const line = raw.replace(/#.*/, '').trim();
+    if (!line) continue;
+    const [command, ...rest] = line.split(/\s+/);
+    const n = rest.map(Number);
+    if (command === 'tap') {
+      await page.mouse.move(...at(n[0], n[1]));
+      await page.mouse.down();
+      await step(1);
+      await page.mouse.up();
+      await step(1);
+    } else if (command === 'drag') {
+      const frames = Math.round(n[4] * FRAMES_PER_SECOND);
+      await page.mouse.move(...at(n[0], n[1]));
+      await page.mouse.down();
+      await step(1);
+      for (let i = 1; i <= frames; ++i) {
+        const t = i / frames;
+        await page.mouse.move(...at(n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t));
+        await step(1);
+      }
+      await page.mouse.up();
+      await step(1);
+    } else if (command === 'wait') {
+      await step(Math.round(n[0] * FRAMES_PER_SECOND));
+    } else if (command === 'frames') {
+      await step(n[0]);
+    } else if (command === 'shot') {
+      await page.evaluate(() => window.glowTest.present());
+      await onShot(rest[0], await canvasPixels(page));
+    } else {
+      throw new Error(`the browser test cannot play '${command}'`);
+    }
+  }
+}
+
+// ---- comparing ----
+
+function compareFrames(name, got, want, folder) {
+  if (got.width !== want.width || got.height !== want.height) {
+    throw new Error(`${name}: the canvas is ${got.width}x${got.height}, the native shot ${want.width}x${want.height}`);
+  }
+  let differing = 0, first = -1;
+  for (let i = 0; i < want.rgba.length; ++i) {
+    if (got.rgba[i] !== want.rgba[i]) {
+      if (first < 0) first = i;
+      ++differing;
+    }
+  }
+  if (differing === 0) return;
+  fs.mkdirSync(folder, { recursive: true });
+  const file = path.join(folder, name.replace(/[^\w.-]/g, '_') + '.browser.png');
+  fs.writeFileSync(file, encodePng(got.width, got.height, got.rgba));
+  const pixel = Math.floor(first / 4);
+  throw new Error(`${name}: ${differing} bytes differ from the native shot, first at (${pixel % want.width}, ` +
+    `${Math.floor(pixel / want.width)}): browser ${Array.from(got.rgba.subarray(pixel * 4, pixel * 4 + 4))}, native ` +
+    `${Array.from(want.rgba.subarray(pixel * 4, pixel * 4 + 4))}; the browser's frame is in ${file}`);
+}
+
+function fnv1a(bytes) {
+  let hash = 0x811c9dc5;
+  for (const byte of bytes) hash = Math.imul(hash ^ byte, 0x01000193) >>> 0;
+  return hash;
+}
+
+function framesDiffer(a, b) {
+  if (a.rgba.length !== b.rgba.length) return true;
+  for (let i = 0; i < a.rgba.length; ++i) if (a.rgba[i] !== b.rgba[i]) return true;
+  return false;
+}
+
+// ---- the cases ----
+
+const CLICK_PATH = `wait 0.5
+shot 01-title.png
+tap 691 512                 # title: next arrow
+wait 0.2
+shot 02-title-paged.png
+tap 383 541                 # the make-up card
+wait 0.5
+shot 03-makeover.png
+tap 150 904                 # first page of boxes
+tap 150 904
+tap 400 924
+tap 650 904
+wait 0.2
+shot 04-boxes.png
+drag 300 500 480 620 0.5    # across the face
+wait 0.2
+shot 05-drag.png
+tap 60 140                  # drawer open
+wait 0.6
+shot 06-drawer.png
+`;
+
+/** Shots of the click path that differ from the shot before them. */
+const CLICK_PATH_CHANGES = ['02-title-paged.png', '03-makeover.png', '04-boxes.png', '06-drawer.png'];
+
+// Into the spa and its shampoo step: the bottle, the eye pads, then the bubble tool dragged across
+// the face. The drags move a whole number of pixels a frame, so the mouse lands where the script's
+// touches do.
+const SPA_PATH = `tap 383 541                 # the spa card
+wait 0.5
+shot 01-spa.png
+tap 210 879                 # shampoo bottle
+wait 0.9
+tap 680 484                 # left eye pad
+tap 680 653                 # right eye pad
+frames 1
+shot 02-pads.png
+drag 525 939 273 363 0.3    # the bubble tool across the face
+frames 1
+drag 525 939 471 597 0.3
+frames 1
+wait 0.2
+shot 03-foam.png
+`;
+
+const TO_SOUND_SWITCH = `tap 691 512
+tap 383 541
+wait 0.5
+tap 60 140
+wait 0.6
+`;
+
+const cases = {
+  async title(ctx) {
+    for (const device of Object.keys(DEVICES)) {
+      const folder = path.join(work, 'title-' + device);
+      nativeRun(folder, device, 'shot first.png\n');
+      const page = await ctx.newPage();
+      await openGame(page, `${ctx.base}?test=1&device=${device}`);
+      compareFrames(`title first frame (${device})`, await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
+      await page.close();
+    }
+    // The page's own size: in a 768 x 1024 page, the iPad's frame.
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=page`);
+    compareFrames('title first frame (page size)', await canvasPixels(page),
+      nativeShot(path.join(work, 'title-ipad'), 'first.png'), path.join(work, 'title-page'));
+    await page.close();
+  },
+
+  async address(ctx) {
+    // A mistake in the address shows why instead of a game that is not quite right.
+    const page = await ctx.newPage();
+    let error = null;
+    try {
+      await openGame(page, `${ctx.base}?device=toaster`);
+    } catch (e) {
+      error = e.message;
+    }
+    const shown = await page.evaluate(() => document.getElementById('error').textContent);
+    if (!error || !shown.includes("unknown device 'toaster'")) {
+      throw new Error(`a bad address gave '${shown}' (${error})`);
+    }
+    await page.close();
+  },
+
+  async 'click-path'(ctx) {
+    const folder = path.join(work, 'click-path');
+    nativeRun(folder, 'ipad', CLICK_PATH);
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    let previous = null;
+    await playInPage(page, CLICK_PATH, async (name, pixels) => {
+      compareFrames('click path ' + name, pixels, nativeShot(folder, name), folder);
+      // The path goes somewhere: each of these steps changes the picture (so equal frames mean
+      // equal play, not two pages stuck alike).
+      if (CLICK_PATH_CHANGES.includes(name) && !framesDiffer(previous, pixels)) {
+        throw new Error(`click path ${name}: the frame did not change from the shot before`);
+      }
+      previous = pixels;
+    });
+    await page.close();
+  },
+
+  async spa(ctx) {
+    const folder = path.join(work, 'spa');
+    nativeRun(folder, 'ipad', SPA_PATH);
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    let previous = null;
+    await playInPage(page, SPA_PATH, async (name, pixels) => {
+      compareFrames('spa ' + name, pixels, nativeShot(folder, name), folder);
+      if (previous && !framesDiffer(previous, pixels)) throw new Error(`spa ${name}: the frame did not change`);
+      previous = pixels;
+    });
+    await page.close();
+  },
+
+  async sound(ctx) {
+    const folder = path.join(work, 'sound');
+    const data = path.join(folder, 'data');
+    fs.rmSync(folder, { recursive: true, force: true });
+    nativeRun(path.join(folder, 'off'), 'ipad', TO_SOUND_SWITCH + 'tap 60 500\n', ['--data-dir', data]);
+    nativeRun(path.join(folder, 'again'), 'ipad', TO_SOUND_SWITCH + 'shot drawer.png\n', ['--data-dir', data]);
+
+    const page = await ctx.newPage();
+    const url = `${ctx.base}?test=1&device=ipad`;
+    await openGame(page, url);
+    const before = await page.evaluate(() => window.glowTest.state());
+    if (before.settings.SoundOn !== true) throw new Error('a first visit should start with the sound on: ' + JSON.stringify(before));
+    await playInPage(page, TO_SOUND_SWITCH + 'tap 60 500\n', () => {});
+    const off = await page.evaluate(() => window.glowTest.state());
+    if (off.settings.SoundOn !== false || off.musicPlaying) throw new Error('the sound switch did not turn the sound off: ' + JSON.stringify(off));
+    await page.evaluate(() => window.glowTest.storageIdle());
+
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction('window.glowReady === true', { timeout: 60000 });
+    const after = await page.evaluate(() => window.glowTest.state());
+    if (after.settings.SoundOn !== false || after.musicPlaying) {
+      throw new Error('the sound switch did not survive the reload: ' + JSON.stringify(after));
+    }
+    await playInPage(page, TO_SOUND_SWITCH + 'shot drawer.png\n', async (name, pixels) => {
+      compareFrames('drawer after the reload', pixels, nativeShot(path.join(folder, 'again'), name), folder);
+    });
+    await page.close();
+  },
+
+  async touch(ctx) {
+    // Two fingers: one taps the next arrow while another rests on the frame's edge, as touch ids 1
+    // and 2 (the browser's first fingers), against the same touches in a native script.
+    const folder = path.join(work, 'touch');
+    nativeRun(folder, 'ipad', 'down 691 512 1\nframes 1\ndown 20 1000 2\nframes 1\nup 691 512 1\nframes 1\n' +
+      'up 20 1000 2\nframes 1\nwait 0.2\nshot touched.png\n');
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const session = await page.createCDPSession();
+    const step = (n) => page.evaluate((count) => window.glowTest.step(count), n);
+    const arrow = { x: 691, y: 512, id: 0 }, rest = { x: 20, y: 1000, id: 1 };
+    const touchEvent = (type, touchPoints) => session.send('Input.dispatchTouchEvent', { type, touchPoints });
+    await touchEvent('touchStart', [arrow]);
+    await step(1);
+    await touchEvent('touchStart', [arrow, rest]);
+    await step(1);
+    await touchEvent('touchEnd', [rest]);  // the points still down: the arrow's finger lifts
+    await step(1);
+    await touchEvent('touchEnd', []);
+    await step(1);
+    await playInPage(page, 'wait 0.2\nshot touched.png\n', async (name, pixels) => {
+      compareFrames('two-finger touch', pixels, nativeShot(folder, name), folder);
+    });
+    await page.close();
+  },
+
+  async host(ctx) {
+    // The banner placeholder follows the game's requests: the footer on the title, the header in
+    // the make-up scene (as the native run's host requests say).
+    const folder = path.join(work, 'host');
+    nativeRun(folder, 'ipad', 'dump title.json\ntap 691 512\ntap 383 541\nwait 0.5\ndump makeover.json\n');
+    const lastBanner = (file) => JSON.parse(fs.readFileSync(path.join(folder, file), 'utf8')).host
+      .filter((r) => r.startsWith('Banner')).pop();
+    const placement = { BannerShow_Footer: 'bottom', BannerShow_Header: 'top', BannerHide: '', undefined: '' };
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const banner = () => page.evaluate(() => document.getElementById('banner').className);
+    const onTitle = await banner();
+    if (onTitle !== placement[lastBanner('title.json')]) throw new Error(`title: banner '${onTitle}', native ${lastBanner('title.json')}`);
+    await playInPage(page, 'tap 691 512\ntap 383 541\nwait 0.5\n', () => {});
+    const inMakeover = await banner();
+    if (inMakeover !== placement[lastBanner('makeover.json')]) {
+      throw new Error(`make-up: banner '${inMakeover}', native ${lastBanner('makeover.json')}`);
+    }
+    await page.close();
+  },
+
+  async visibility(ctx) {
+    // A hidden page is the game in the background: a tap then waits, and is delivered once the
+    // page shows again, as natively between background and foreground.
+    const folder = path.join(work, 'visibility');
+    nativeRun(folder, 'ipad', 'background\ntap 691 512\nwait 0.2\nshot hidden.png\nforeground\nframes 2\nwait 0.2\nshot shown.png\n');
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await playInPage(page, 'tap 691 512\nwait 0.2\nshot hidden.png\n', async (name, pixels) => {
+      compareFrames('tap while hidden', pixels, nativeShot(folder, name), folder);
+    });
+    await setHidden(false);
+    await playInPage(page, 'frames 2\nwait 0.2\nshot shown.png\n', async (name, pixels) => {
+      compareFrames('shown again', pixels, nativeShot(folder, name), folder);
+    });
+    await page.close();
+  },
+
+  async audio(ctx) {
+    // The browser holds sound until the first touch: the game's music is playing from the start,
+    // but sounds only once the page was touched; the sound switch then pauses it.
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const audio = () => page.evaluate(() => window.glowTest.audioState());
+    const before = await audio();
+    if (before.unlocked || before.music !== 'playing' || before.musicSounding) {
+      throw new Error('before any touch: ' + JSON.stringify(before));
+    }
+    await playInPage(page, 'tap 20 1000\nframes 1\n', () => {});  // a touch on nothing in particular
+    await page.waitForFunction(() => window.glowTest.audioState().musicSounding, { timeout: 20000 });
+    await playInPage(page, TO_SOUND_SWITCH + 'tap 60 500\n', () => {});
+    const off = await audio();
+    if (off.music !== 'paused' || off.musicSounding) throw new Error('after the sound switch: ' + JSON.stringify(off));
+    await page.close();
+  },
+
+  async corrupt(ctx) {
+    // A corrupt settings file in the browser's storage reads as no settings at all (the sound on,
+    // as on a first visit) and is replaced by a good one, as natively.
+    const junk = 'glowparlour-settings 9\nSoundOn=maybe\n\u0000\u0001';
+    const folder = path.join(work, 'corrupt');
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(path.join(folder, 'data'), { recursive: true });
+    fs.writeFileSync(path.join(folder, 'data', 'settings.txt'), junk);
+    nativeRun(folder, 'ipad', TO_SOUND_SWITCH + 'shot drawer.png\n');
+    const nativeFile = fs.readFileSync(path.join(folder, 'data', 'settings.txt'), 'utf8');
+
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    await playInPage(page, TO_SOUND_SWITCH + 'tap 60 500\n', () => {});  // sound off, stored
+    await page.evaluate(() => window.glowTest.storageIdle());
+    await page.evaluate((text) => window.glowTest.writeDataFile('settings.txt', text), junk);
+    await page.evaluate(() => window.glowTest.storageIdle());
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction('window.glowReady === true', { timeout: 60000 });
+    const state = await page.evaluate(() => window.glowTest.state());
+    if (state.settings.SoundOn !== true) throw new Error('a corrupt file should read as none: ' + JSON.stringify(state));
+    await playInPage(page, TO_SOUND_SWITCH + 'shot drawer.png\n', async (name, pixels) => {
+      compareFrames('drawer after a corrupt settings file', pixels, nativeShot(folder, name), folder);
+    });
+    const browserFile = await page.evaluate(() => window.glowTest.readDataFile('settings.txt'));
+    if (browserFile !== nativeFile) {
+      throw new Error(`the settings file is ${JSON.stringify(browserFile)}, natively ${JSON.stringify(nativeFile)}`);
+    }
+    await page.close();
+  },
+
+  async message(ctx) {
+    // The message box covers the game: a click on it does not reach the game; messages wait in
+    // turn for their OK (a click, or Enter); then the game takes clicks again.
+    const folder = path.join(work, 'message');
+    nativeRun(folder, 'ipad', 'frames 2\nwait 0.2\nshot covered.png\ntap 691 512\nwait 0.2\nshot uncovered.png\n');
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const showing = () => page.evaluate(() => window.glowTest.messageShowing());
+    await page.evaluate(() => {
+      Module.glowPage.showMessage('First', 'one');
+      Module.glowPage.showMessage('Second', 'two');
+    });
+    await playInPage(page, 'tap 691 512\nwait 0.2\nshot covered.png\n', async (name, pixels) => {
+      compareFrames('click on the message box', pixels, nativeShot(folder, name), folder);
+    });
+    if ((await showing()).title !== 'First') throw new Error('the first message went away without its OK');
+    await page.click('#message-ok');
+    if ((await showing()).title !== 'Second') throw new Error('the second message did not follow the first');
+    await page.keyboard.press('Enter');
+    if ((await showing()) !== null) throw new Error('Enter did not answer the message');
+    await playInPage(page, 'tap 691 512\nwait 0.2\nshot uncovered.png\n', async (name, pixels) => {
+      compareFrames('click after the message box', pixels, nativeShot(folder, name), folder);
+    });
+    await page.close();
+  },
+
+  async camera(ctx) {
+    // The make-up camera: the snapshot is offered as a PNG download holding the very bytes the
+    // native run stores, and the game's message box says it was saved.
+    const script = TO_SOUND_SWITCH + 'tap 60 410\nwait 1\n';
+    const folder = path.join(work, 'camera');
+    fs.rmSync(folder, { recursive: true, force: true });
+    nativeRun(folder, 'ipad', script + 'dump after.json\n');
+    const snapshot = fs.readFileSync(path.join(folder, 'data', 'IMAGE.png'));
+    const nativeMessages = JSON.parse(fs.readFileSync(path.join(folder, 'after.json'), 'utf8')).messages;
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    await playInPage(page, script, () => {});
+    const downloads = await page.evaluate(() => window.glowTest.downloads);
+    if (downloads.length !== 1 || !/^GlowParlour-\d{8}-\d{6}\.png$/.test(downloads[0].name)) {
+      throw new Error('downloads offered: ' + JSON.stringify(downloads));
+    }
+    if (downloads[0].size !== snapshot.length || downloads[0].fnv1a !== fnv1a(snapshot)) {
+      throw new Error(`the download is ${downloads[0].size} bytes, the native snapshot ${snapshot.length} (or their bytes differ)`);
+    }
+    const message = await page.evaluate(() => window.glowTest.messageShowing());
+    const [title, text] = nativeMessages[nativeMessages.length - 1];
+    if (!message || message.title !== title || message.text !== text) {
+      throw new Error(`message ${JSON.stringify(message)}, natively ${JSON.stringify([title, text])}`);
+    }
+    await page.close();
+  },
+
+  async missing(ctx) {
+    const missing = 'Title-ipad.png';
+    const folder = path.join(work, 'missing');
+    const fewer = path.join(folder, 'assets');
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.cpSync(assets, fewer, { recursive: true });
+    fs.rmSync(path.join(fewer, missing));
+    nativeRun(folder, 'ipad', 'wait 0.5\nshot missing.png\n', ['--assets', fewer]);
+    nativeRun(path.join(folder, 'whole'), 'ipad', 'wait 0.5\nshot whole.png\n');
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad&missing=${missing}`);
+    await playInPage(page, 'wait 0.5\nshot missing.png\n', async (name, pixels) => {
+      compareFrames('title without ' + missing, pixels, nativeShot(folder, name), folder);
+      if (!framesDiffer(pixels, nativeShot(path.join(folder, 'whole'), 'whole.png'))) {
+        throw new Error(`the frame without ${missing} looks like the whole title: no placeholder shows`);
+      }
+    });
+    await page.close();
+  }
+};
+
+async function figures(ctx) {
+  const sizes = {};
+  for (const file of ['glowparlour.wasm', 'glowparlour.js', 'glowparlour.data', 'index.html']) {
+    const bytes = fs.readFileSync(path.join(site, file));
+    sizes[file] = { bytes: bytes.length, gzipped: zlib.gzipSync(bytes, { level: 9 }).length };
+  }
+  const result = { sizes, devices: {} };
+  for (const device of Object.keys(DEVICES)) {
+    const page = await ctx.newPage();
+    await page.setViewport(VIEWPORT);
+    // Every navigation downloads the site again (no browser cache), from a server that has
+    // compressed its files once already, as a web host would have them ready.
+    await page.setCacheEnabled(false);
+    const url = `${ctx.base}?device=${device}`;
+    const firstFrames = [];
+    let timeline = null;
+    for (let i = 0; i < 1 + FIRST_FRAME_RUNS; ++i) {
+      await page.goto(url, { waitUntil: 'load' });
+      await page.waitForFunction('window.glowTest && window.glowTest.firstFrameMs() !== null', { timeout: 60000 });
+      if (i > 0) firstFrames.push(await page.evaluate(() => window.glowTest.firstFrameMs()));
+      if (i === FIRST_FRAME_RUNS) timeline = await page.evaluate(() => window.glowTest.timeline());
+    }
+    firstFrames.sort((a, b) => a - b);
+    // A measurement, not a check: let the page run its animation frames for a while.
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
+    await page.evaluate(() => window.glowTest.resetStats());
+    const started = Date.now();
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 3000)));
+    const stats = await page.evaluate(() => window.glowTest.stats());
+    stats.framesPerSecond = stats.frames / ((Date.now() - started) / 1000);
+    result.devices[device] = { firstFrameMsMedian: firstFrames[firstFrames.length >> 1], firstFrameMs: firstFrames, timeline, ...stats };
+    await page.close();
+  }
+  console.log(JSON.stringify(result, null, 2));
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`no site in ${site} (run make web)`);
+  if (!figuresOnly && !fs.existsSync(native)) throw new Error(`no native executable ${native} (run make build)`);
+  fs.mkdirSync(work, { recursive: true });
+  const { server, base } = await startServer();
+  const { browser, profile } = await launchBrowser();
+  let failed = 0;
+  try {
+    if (figuresOnly) {
+      await figures({ base, newPage: () => browser.newPage() });
+      return 0;
+    }
+    for (const [name, run] of Object.entries(cases)) {
+      if (onlyCase && onlyCase !== name) continue;
+      // Each case in a fresh context of its own: no storage carried over from another case.
+      const context = await browser.createBrowserContext();
+      const ctx = {
+        base,
+        newPage: async () => {
+          const page = await context.newPage();
+          await page.setViewport(VIEWPORT);
+          return page;
+        }
+      };
+      const started = Date.now();
+      try {
+        await run(ctx);
+        console.log(`[  PASSED  ] web.${name} (${Date.now() - started} ms)`);
+      } catch (error) {
+        ++failed;
+        console.log(`[  FAILED  ] web.${name}: ${error.message}`);
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(failed === 0 ? 'browser test: all cases passed' : `browser test: ${failed} case(s) failed`);
+  return failed === 0 ? 0 : 1;
+}
+
+main().then((status) => process.exit(status), (error) => {
+  console.error('browser test: ' + (error.stack || error));
+  process.exit(1);
+});
