@@ -37,7 +37,8 @@ namespace platform {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / kScriptFramesPerSecond;
-/// Memory is read after this many events (screens and pictures loaded), and again at the end.
+/// Memory is read after this many events (screens and pictures loaded), or after a fifth of a
+/// shorter run, and again at the end.
 constexpr long long kWarmUpEvents = 2000;
 /// Progress (with memory) goes to stderr every so many events.
 constexpr long long kProgressEvents = 100000;
@@ -264,6 +265,7 @@ int MonkeyRunner::run() {
     gSeed = options_.monkeySeed;
     installCrashReport();
     long long warmKiB = residentKiB();
+    const long long warmUpEvent = std::min(kWarmUpEvents, std::max(1LL, options_.monkeyEvents / 5));
     for (long long event = 1; event <= options_.monkeyEvents; ++event) {
         gEvent = static_cast<unsigned long long>(event);
         playEvent(pickEvent());
@@ -277,7 +279,7 @@ int MonkeyRunner::run() {
         most_.textures = std::max(most_.textures, counts.textures);
         most_.touchListeners = std::max(most_.touchListeners, counts.touchListeners);
         ++screens_[runningScreenName()];
-        if (event == kWarmUpEvents) warmKiB = residentKiB();
+        if (event == warmUpEvent) warmKiB = residentKiB();
         if (event % kProgressEvents == 0) {
             std::fprintf(stderr, "monkey: seed %llu event %lld: %lld KiB resident\n", options_.monkeySeed, event, residentKiB());
         }
