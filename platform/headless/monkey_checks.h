@@ -9,15 +9,16 @@
 namespace platform {
 
 struct MonkeyBounds {
-    /// The busiest screen (the spa with its tray, effects and toolbar) has a few hundred nodes;
-    /// particles are not nodes. Three times that leaves room for effects piling up briefly, while
-    /// anything that adds nodes per tap passes it within a few thousand events.
-    std::size_t maxNodes = 1500;
-    /// Every picture of the game (about 160) plus the snapshot, each once; a cache keyed by
-    /// anything else (a path per save, a name per tap) passes it.
-    std::size_t maxTextures = 400;
-    /// A handful per screen (menus, the screen's layer, the toolbar); one per tap would pass it.
-    std::size_t maxTouchListeners = 64;
+    /// The busiest screens (the spa with its tray and toolbar, the make-up boxes) show about 75
+    /// nodes in long runs on every window shape; particles are not nodes. Four times that leaves
+    /// room for effects piling up, while anything adding nodes per tap passes it within minutes.
+    std::size_t maxNodes = 300;
+    /// The game has some 205 pictures and the snapshot, each cached once (long runs hold about
+    /// 60); a cache keyed by anything else (a path per save, a name per tap) passes it.
+    std::size_t maxTextures = 250;
+    /// One at a time in long runs (the running screen's); a listener left per screen or per tap
+    /// passes it soon.
+    std::size_t maxTouchListeners = 16;
 };
 
 /// What the checks saw, for the run's summary.

@@ -42,6 +42,16 @@ constexpr double kFrameSeconds = 1.0 / kScriptFramesPerSecond;
 constexpr long long kWarmUpEvents = 2000;
 /// Progress (with memory) goes to stderr every so many events.
 constexpr long long kProgressEvents = 100000;
+/// Resident memory is compared with the warm-up's every so many events.
+constexpr long long kMemoryCheckEvents = 1000;
+/// Growth allowed after warm-up. Runs of a million events stay within some 25 MiB of it (the
+/// allocator's own ups and downs); a leak of a kilobyte per event passes it in 100,000 events.
+/// Under the sanitizers freed memory is held back in quarantine (256 MiB at most) on top.
+#ifdef GLOW_MONKEY_SANITIZED
+constexpr long long kMaxGrowthKiB = (96 + 256) * 1024;
+#else
+constexpr long long kMaxGrowthKiB = 96 * 1024;
+#endif
 
 // Read by the crash report, which may run in a signal handler: plain numbers only.
 volatile std::sig_atomic_t gReportReady = 0;
@@ -118,6 +128,10 @@ engine::Vec2 MonkeyRunner::anyPoint() {
     return {unit() * win.width, unit() * win.height};
 }
 
+engine::Vec2 MonkeyRunner::anyOf(const std::vector<engine::Vec2>& points) {
+    return points[static_cast<std::size_t>(between(0, static_cast<int>(points.size()) - 1))];
+}
+
 void MonkeyRunner::frames(int count) {
     for (int i = 0; i < count; ++i) engine::SceneController::instance().mainLoop(kFrameSeconds);
 }
@@ -149,19 +163,12 @@ void MonkeyRunner::playEvent(EventKind kind) {
         case EventKind::TapPoint: tap(anyPoint()); break;
         case EventKind::TapButton: {
             const MonkeyTargets targets = findMonkeyTargets();
-            if (targets.buttons.empty()) {
-                tap(anyPoint());
-            } else {
-                tap(targets.buttons[static_cast<std::size_t>(between(0, static_cast<int>(targets.buttons.size()) - 1))]);
-            }
+            tap(targets.buttons.empty() ? anyPoint() : anyOf(targets.buttons));
             break;
         }
         case EventKind::DragPicture: {
             const MonkeyTargets targets = findMonkeyTargets();
-            const engine::Vec2 from =
-                targets.pictures.empty()
-                    ? anyPoint()
-                    : targets.pictures[static_cast<std::size_t>(between(0, static_cast<int>(targets.pictures.size()) - 1))];
+            const engine::Vec2 from = targets.pictures.empty() ? anyPoint() : anyOf(targets.pictures);
             drag(from, anyPoint());
             break;
         }
@@ -213,8 +220,7 @@ void MonkeyRunner::fingers() {
     engine::Vec2 to[3];
     for (int id = 0; id < count; ++id) {
         const bool onPicture = !targets.pictures.empty() && between(0, 1) == 0;
-        at[id] = onPicture ? targets.pictures[static_cast<std::size_t>(between(0, static_cast<int>(targets.pictures.size()) - 1))]
-                           : anyPoint();
+        at[id] = onPicture ? anyOf(targets.pictures) : anyPoint();
         to[id] = anyPoint();
         queueTouch(engine::TouchPhase::Began, id, at[id]);
         if (between(0, 1) == 0) frames(1);
@@ -280,6 +286,16 @@ int MonkeyRunner::run() {
         most_.touchListeners = std::max(most_.touchListeners, counts.touchListeners);
         ++screens_[runningScreenName()];
         if (event == warmUpEvent) warmKiB = residentKiB();
+        if (event > warmUpEvent && event % kMemoryCheckEvents == 0) {
+            const long long nowKiB = residentKiB();
+            if (nowKiB > warmKiB + kMaxGrowthKiB) {
+                std::fprintf(stderr,
+                             "monkey: seed %llu event %lld: resident memory grew from %lld KiB after warm-up to "
+                             "%lld KiB (bound: %lld KiB more)\n",
+                             options_.monkeySeed, event, warmKiB, nowKiB, kMaxGrowthKiB);
+                return kMonkeyBreachExit;
+            }
+        }
         if (event % kProgressEvents == 0) {
             std::fprintf(stderr, "monkey: seed %llu event %lld: %lld KiB resident\n", options_.monkeySeed, event, residentKiB());
         }

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/render/image.h"
@@ -44,6 +45,8 @@ private:
     /// n in lo..hi, from our own generator (the same on every standard library).
     int between(int lo, int hi);
     engine::Vec2 anyPoint();
+    /// One of `points` (not empty).
+    engine::Vec2 anyOf(const std::vector<engine::Vec2>& points);
     int anyTouchId() { return between(0, 2); }
 
     AppOptions options_;

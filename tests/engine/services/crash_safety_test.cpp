@@ -206,7 +206,11 @@ TEST_P(CrashSafety, AKillAtAnySystemCallLeavesOneWholeVersionAndAFreshStartClean
         kind.write(path, 0);
         const KilledRun run = runAndKill(killAt, child(path));
         SCOPED_TRACE("killed at stop " + std::to_string(killAt) + " of " + std::to_string(totalStops));
-        ASSERT_FALSE(run.finished);
+        // A run may need a few system calls fewer than the first (the allocator had room):
+        // one that ended before its kill point has written everything.
+        if (run.finished) {
+            EXPECT_EQ(run.lastReported, kVersions);
+        }
 
         const int version = kind.readVersion(path);
         ASSERT_NE(version, -1) << "not one whole version";
