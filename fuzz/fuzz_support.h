@@ -15,13 +15,15 @@
 
 namespace fuzz {
 
-/// A folder of this process's own (under $TMPDIR or /tmp), made at first use and removed at exit.
+/// A folder of this process's own, made at first use and removed at exit: under $TMPDIR, else in
+/// memory (/dev/shm, where a file's sync costs nothing), else under /tmp.
 inline const std::string& scratchFolder() {
     struct Folder {
         std::string path;
         Folder() {
             const char* tmp = std::getenv("TMPDIR");
-            path = std::string(tmp && *tmp ? tmp : "/tmp") + "/glowparlour-fuzz-XXXXXX";
+            const bool inMemory = std::filesystem::is_directory("/dev/shm");
+            path = std::string(tmp && *tmp ? tmp : inMemory ? "/dev/shm" : "/tmp") + "/glowparlour-fuzz-XXXXXX";
             if (!::mkdtemp(path.data())) std::abort();
         }
         ~Folder() {
