@@ -203,9 +203,16 @@ void MonkeyRunner::drag(engine::Vec2 from, engine::Vec2 to) {
     const int steps = between(3, 40);
     queueTouch(engine::TouchPhase::Began, id, from);
     frames(1);
+    // Now and then the game is put away mid-drag: the finger's end never comes.
+    const bool putAway = between(0, 29) == 0;
     for (int i = 1; i <= steps; ++i) {
         queueTouch(engine::TouchPhase::Moved, id, lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
         frames(1);
+        if (putAway && i == steps / 2) {
+            engine::Application::instance()->applicationDidEnterBackground();
+            background_ = true;
+            return;
+        }
     }
     queueTouch(engine::TouchPhase::Ended, id, to);
     frames(1);
@@ -219,8 +226,11 @@ void MonkeyRunner::fingers() {
     engine::Vec2 at[3];
     engine::Vec2 to[3];
     for (int id = 0; id < count; ++id) {
-        const bool onPicture = !targets.pictures.empty() && between(0, 1) == 0;
-        at[id] = onPicture ? anyOf(targets.pictures) : anyPoint();
+        // On a picture (a tool), on a button, or anywhere.
+        const int aim = between(0, 2);
+        at[id] = aim == 0 && !targets.pictures.empty() ? anyOf(targets.pictures)
+                 : aim == 1 && !targets.buttons.empty() ? anyOf(targets.buttons)
+                                                        : anyPoint();
         to[id] = anyPoint();
         queueTouch(engine::TouchPhase::Began, id, at[id]);
         if (between(0, 1) == 0) frames(1);
