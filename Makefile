@@ -5,7 +5,7 @@ BUILD := build
 WERROR := $(if $(CI),ON,OFF)
 DEVICE ?= ipad
 
-.PHONY: all setup configure build test test-asan play demo assets-sheet bench clean web serve-web test-web bench-web
+.PHONY: all setup configure build test test-asan play demo assets-sheet bench monkey monkey-asan fuzz clean web serve-web test-web bench-web
 
 all: build
 
@@ -62,5 +62,48 @@ test-web: setup
 bench-web: web
 	node tests/web/browser_test.js --figures
 
+# Random play on the virtual clock, checked after every event (see --help): `make monkey` plays a
+# million events on DEVICE; SEED picks the run and replays it.
+MONKEY_EVENTS ?= 1000000
+SEED ?= 1
+monkey: build
+	$(BUILD)/platform/glowparlour --monkey $(MONKEY_EVENTS) --seed $(SEED) --device $(DEVICE) \
+	  --data-dir $(BUILD)/monkey-data
+
+# The sanitizer build's executable on the four window shapes at once (CI): portrait and retina
+# iPad, portrait and landscape tall phone. Each run's output stays in build-asan/monkey-WxH.log.
+MONKEY_ASAN_EVENTS ?= 20000
+MONKEY_SIZES := 768x1024 1536x2048 640x1136 1136x640
+monkey-asan: setup
+	cmake --preset asan
+	cmake --build build-asan -j $(JOBS) --target glowparlour
+	@pids=""; for size in $(MONKEY_SIZES); do \
+	  rm -rf build-asan/monkey-data-$$size; \
+	  build-asan/platform/glowparlour --monkey $(MONKEY_ASAN_EVENTS) --seed $(SEED) --window $$size \
+	    --data-dir build-asan/monkey-data-$$size > build-asan/monkey-$$size.log 2>&1 & pids="$$pids $$!"; \
+	done; failed=0; set -- $(MONKEY_SIZES); for pid in $$pids; do \
+	  if wait $$pid; then echo "$$1: $$(tail -n 1 build-asan/monkey-$$1.log)"; \
+	  else echo "monkey on $$1 failed:"; tail -n 40 build-asan/monkey-$$1.log; failed=1; fi; shift; \
+	done; exit $$failed
+
+# libFuzzer targets (fuzz/, built with clang into build-fuzz), all at once, each for FUZZ_SECONDS
+# on its committed seed corpus; what they find new goes to build-fuzz/corpus/NAME, a crash to
+# build-fuzz/crash-NAME-*. Each run's output stays in build-fuzz/fuzz-NAME.log.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := script_parser settings_reader particle_description picture_decoder snapshot_reader
+fuzz: setup
+	@command -v clang++ > /dev/null || { echo "make fuzz needs clang++ (scripts/setup installs it)"; exit 1; }
+	CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz
+	cmake --build build-fuzz -j $(JOBS)
+	@pids=""; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$t; rm -f build-fuzz/crash-$$t-*; \
+	  build-fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/crash-$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t \
+	    > build-fuzz/fuzz-$$t.log 2>&1 & pids="$$pids $$!"; \
+	done; failed=0; set -- $(FUZZ_TARGETS); for pid in $$pids; do \
+	  if wait $$pid; then echo "fuzz $$1: $$(grep -h 'stat::number_of_executed_units' build-fuzz/fuzz-$$1.log)"; \
+	  else echo "fuzz $$1 failed:"; tail -n 40 build-fuzz/fuzz-$$1.log; failed=1; fi; shift; \
+	done; exit $$failed
+
 clean:
-	rm -rf $(BUILD) build-asan build-web
+	rm -rf $(BUILD) build-asan build-web build-fuzz

@@ -15,6 +15,7 @@
 #include "platform/common/echoed_text.h"
 #include "platform/desktop/desktop_frontend.h"
 #include "platform/headless/headless_runner.h"
+#include "platform/headless/monkey_runner.h"
 #include "platform/headless/script.h"
 
 namespace {
@@ -44,7 +45,9 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<platform::Frontend> frontend;
-    if (options.headless) {
+    if (options.monkeyEvents > 0) {
+        frontend = std::make_unique<platform::MonkeyRunner>(options);
+    } else if (options.headless) {
         // The whole script is checked before the game starts, so a bad line runs nothing.
         std::string error;
         auto script = platform::loadScript(options.scriptPath, error);

@@ -3,6 +3,7 @@
 // alive while its action steps.
 #include "engine/action/action_manager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/action/action.h"
@@ -34,6 +35,14 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     entries_.removeTarget(target, [&](const std::shared_ptr<Action>& a) { stopped.push_back(a); });
     // Stopped once the list is consistent again: a stop may start or stop other actions.
     for (const auto& a : stopped) a->stop();
+}
+
+std::vector<const Node*> ActionManager::targets() const {
+    std::vector<const Node*> seen;
+    entries_.forEach([&](const Entries::Entry& e) {
+        if (std::find(seen.begin(), seen.end(), e.target) == seen.end()) seen.push_back(e.target);
+    });
+    return seen;
 }
 
 std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "engine/base/update_list.h"
 
@@ -25,6 +26,9 @@ public:
     /// Paused targets keep their actions but do not advance (nodes off-stage).
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    /// The nodes that have a running action, each once, in the order their first one was added.
+    /// For checks that no action outlives its node.
+    std::vector<const Node*> targets() const;
     /// Advances every running action by dt; finished actions are dropped.
     void update(float dt);
     void removeAll();

@@ -48,6 +48,13 @@ public:
             std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return !e.removed && match(e); }));
     }
 
+    /// Calls `visit(entry)` for every entry not removed, in the order of adding (read only).
+    template <typename Visit>
+    void forEach(Visit&& visit) const {
+        for (const Entry& e : entries_) {
+            if (!e.removed) visit(e);
+        }
+    }
     /// Removes one entry (at once outside an update; marked inside one). Do not use the entry after.
     void remove(Entry& entry) {
         entry.removed = true;

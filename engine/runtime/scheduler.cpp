@@ -50,6 +50,14 @@ void Scheduler::unscheduleAllForTarget(const void* target) { timers_.removeTarge
 
 void Scheduler::unscheduleAll() { timers_.removeAll(); }
 
+std::vector<const void*> Scheduler::targets() const {
+    std::vector<const void*> seen;
+    timers_.forEach([&](const Timers::Entry& e) {
+        if (std::find(seen.begin(), seen.end(), e.target) == seen.end()) seen.push_back(e.target);
+    });
+    return seen;
+}
+
 bool Scheduler::isScheduled(const void* target, const std::string& key) const { return find(target, key) != nullptr; }
 
 void Scheduler::pauseTarget(const void* target) { timers_.pause(target); }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/base/update_list.h"
 
@@ -38,6 +39,9 @@ public:
     void resumeTarget(const void* target);
     bool isTargetPaused(const void* target) const;
 
+    /// The targets that have a timer, each once, in the order their first timer was scheduled.
+    /// For checks that no timer outlives its target.
+    std::vector<const void*> targets() const;
     /// Advances every timer by dt and fires those that are due, in the order they were scheduled.
     void update(float dt);
 

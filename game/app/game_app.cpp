@@ -1,9 +1,10 @@
 // The start-up of the game and its background and foreground handling, over the engine's scene
-// controller, view and settings store.
+// controller, view and settings store; it also clears what a killed snapshot save left behind.
 #include "game/app/game_app.h"
 
 #include <array>
 
+#include "engine/base/atomic_file.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/runtime/view.h"
 #include "engine/services/services.h"
@@ -12,6 +13,7 @@
 #include "game/app/scene_manager.h"
 #include "game/app/screen_report.h"
 #include "game/app/shared_audio.h"
+#include "game/certificate/snapshot_capture.h"
 
 namespace game {
 
@@ -65,6 +67,9 @@ bool GameApp::applicationDidFinishLaunching() {
     if (isTallPhoneWindow(controller.getWinSize())) deviceCheck = kTallPhoneProfile;
 
     seedSoundSetting();
+    // A snapshot save killed mid-write leaves its temporary beside the picture; the settings
+    // store cleans up after itself, the snapshot is cleaned here.
+    engine::removeStaleTemporaries(snapshotPath());
     LevelIndex = 1;
 
     // No scene runs yet, so navigation starts the scene controller with the title screen.

@@ -18,6 +18,14 @@ std::optional<int> parseWholeNumber(std::string_view text) {
     return value;
 }
 
+std::optional<unsigned long long> parseCount(std::string_view text) {
+    unsigned long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
 std::string deviceList() {
     std::string names;
     for (const DeviceProfile& d : kDeviceProfiles) {
@@ -52,6 +60,7 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
     o.assetsDir = defaultAssetsDir;
     bool sawDevice = false;
     bool sawWindow = false;
+    bool sawSeed = false;
 
     auto fail = [&](std::string message) {
         parsed.error = std::move(message);
@@ -99,6 +108,23 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
         } else if (arg == "--script") {
             if (!value(v) || v.empty()) return fail("--script needs a script file");
             o.scriptPath = v;
+        } else if (arg == "--monkey") {
+            if (!value(v)) return fail("--monkey needs a number of events");
+            const auto events = parseCount(v);
+            if (!events || *events < 1 || *events > static_cast<unsigned long long>(kMaxMonkeyEvents)) {
+                return fail("--monkey needs a number of events from 1 to " + std::to_string(kMaxMonkeyEvents) + ", got " +
+                            echoedText(v));
+            }
+            o.monkeyEvents = static_cast<long long>(*events);
+        } else if (arg == "--seed") {
+            if (!value(v)) return fail("--seed needs a whole number");
+            const auto seed = parseCount(v);
+            if (!seed) return fail("--seed needs a whole number of 0 or more, got " + echoedText(v));
+            o.monkeySeed = *seed;
+            sawSeed = true;
+        } else if (arg == "--monkey-dump") {
+            if (!value(v) || v.empty()) return fail("--monkey-dump needs a dump file");
+            o.monkeyDumpPath = v;
         } else if (arg == "--screenshot-after") {
             std::string file;
             if (!value(v) || !value(file)) return fail("--screenshot-after needs a frame count and a PNG file");
@@ -121,9 +147,12 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
 
     if (o.help) return parsed;
     if (sawDevice && sawWindow) return fail("--device and --window both set the window size; give only one");
-    // A script only makes sense on the virtual clock, so it implies --headless.
-    if (!o.scriptPath.empty()) o.headless = true;
-    if (o.headless && o.scriptPath.empty()) return fail("--headless needs --script FILE (the script drives the game)");
+    const bool monkey = o.monkeyEvents > 0;
+    if (monkey && !o.scriptPath.empty()) return fail("--monkey and --script both drive the game; give only one");
+    if (!monkey && (sawSeed || !o.monkeyDumpPath.empty())) return fail("--seed and --monkey-dump go with --monkey N");
+    // A script or the monkey only makes sense on the virtual clock, so either implies --headless.
+    if (!o.scriptPath.empty() || monkey) o.headless = true;
+    if (o.headless && o.scriptPath.empty() && !monkey) return fail("--headless needs --script FILE or --monkey N (they drive the game)");
     if (o.headless && (o.screenshotAfterFrames > 0 || !o.testClicks.empty())) {
         return fail("--screenshot-after and --click-after are for the desktop window; scripts use 'shot' and 'tap'");
     }
@@ -144,6 +173,10 @@ Options:
                     (default: $XDG_DATA_HOME/glowparlour or ~/.local/share/glowparlour)
   --headless        no window and no sound device; needs --script
   --script FILE     run FILE on the virtual clock (1/60 s per frame), then exit (implies --headless)
+  --monkey N        play N random events headless (taps, drags, several fingers, background),
+                    checking after each that the game stays within its bounds (implies --headless)
+  --seed S          the random seed of --monkey (default 1); a seed replays its run exactly
+  --monkey-dump FILE  write the game's state as JSON after the last --monkey event
   --help            show this text
 
 Script lines ('#' starts a comment; coordinates are view coordinates, origin top-left, y down):
@@ -154,8 +187,8 @@ Script lines ('#' starts a comment; coordinates are view coordinates, origin top
   dump FILE | shot FILE                          write the game's state as JSON / the window as PNG
   background | foreground                        send the game to the background and back
 
-Exit status: 0 when the game or script ends, 2 on a bad option or script, 1 when the window or
-the game cannot start.
+Exit status: 0 when the game, script or monkey run ends, 2 on a bad option or script, 1 when the
+window or the game cannot start, 3 when a --monkey run breaks a bound ("monkey: seed S event E: ...").
 )";
     return text;
 }

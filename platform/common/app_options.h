@@ -23,6 +23,8 @@ inline constexpr DeviceProfile kDeviceProfiles[] = {
 inline constexpr const char* kDefaultDevice = "ipad";
 /// Largest window side accepted by --window (keeps a typo from allocating gigabytes).
 inline constexpr int kMaxWindowSide = 8192;
+/// Most events one --monkey run accepts (a billion: days of play on the virtual clock).
+inline constexpr long long kMaxMonkeyEvents = 1000000000;
 
 const DeviceProfile* findDeviceProfile(std::string_view name);
 /// "WxH" with both sides whole numbers in 1..kMaxWindowSide; nothing else.
@@ -39,6 +41,12 @@ struct AppOptions {
     bool headless = false;
     std::string scriptPath;
     bool help = false;
+    /// --monkey N: play N random events headless instead of a script (0: no monkey run).
+    long long monkeyEvents = 0;
+    /// --seed S: the monkey's random seed; the same seed plays the same events.
+    unsigned long long monkeySeed = 1;
+    /// --monkey-dump FILE: the dump written after the last monkey event.
+    std::string monkeyDumpPath;
     /// Desktop test hook (--screenshot-after N FILE): read the window back after N frames, write
     /// it as PNG and quit. Not listed in --help.
     int screenshotAfterFrames = -1;

@@ -7,7 +7,10 @@
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
+#include "engine/action/action_manager.h"
+#include "engine/runtime/scene_controller.h"
 #include "tests/engine/support/engine_test.h"
 
 namespace {
@@ -206,6 +209,20 @@ TEST_F(ActionTest, AnActionStartedInsideAnUpdateGetsTimeFromTheNextFrame) {
     EXPECT_EQ(other->getPositionX(), 0);
     frames(1);
     EXPECT_FLOAT_EQ(other->getPositionX(), 1);
+}
+
+TEST_F(ActionTest, TheManagerListsEachNodeWithARunningActionOnceUntilItsLastEnds) {
+    auto other = engine::Node::create();
+    scene->addChild(other);
+    auto& manager = engine::SceneController::instance().getActionManager();
+    node->runAction(engine::MoveTo::create(2 * kF, {2, 0}));
+    other->runAction(engine::MoveTo::create(5 * kF, {5, 0}));
+    node->runAction(engine::MoveTo::create(5 * kF, {0, 5}));
+    EXPECT_EQ(manager.targets(), (std::vector<const engine::Node*>{node.get(), other.get()}));
+    other->stopAllActions();
+    EXPECT_EQ(manager.targets(), (std::vector<const engine::Node*>{node.get()}));
+    frames(7);
+    EXPECT_TRUE(manager.targets().empty()) << "finished actions leave no target behind";
 }
 
 }  // namespace

@@ -167,4 +167,16 @@ TEST_F(SchedulerTest, PausedTargetsWaitAndResumeWhereTheyWere) {
     EXPECT_FALSE(scheduler.isScheduled(target, "tick"));
 }
 
+TEST_F(SchedulerTest, TargetsAreListedOnceEachWhileTheyHaveATimer) {
+    int other = 0;
+    scheduler.schedule(target, "tick", [](float) {}, 0);
+    scheduler.scheduleOnce(&other, "once", [](float) {}, 0);
+    scheduler.schedule(target, "tock", [](float) {}, 1);
+    EXPECT_EQ(scheduler.targets(), (std::vector<const void*>{target, &other}));
+    run(2);  // the one-shot fires and is gone
+    EXPECT_EQ(scheduler.targets(), (std::vector<const void*>{target}));
+    scheduler.unscheduleAllForTarget(target);
+    EXPECT_TRUE(scheduler.targets().empty());
+}
+
 }  // namespace

@@ -3,6 +3,10 @@
 // foreground, the init hook and the state reported to dumps.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <variant>
 
@@ -11,6 +15,7 @@
 #include "engine/services/settings_store.h"
 #include "game/app/game_app.h"
 #include "game/app/shared_audio.h"
+#include "game/certificate/snapshot_capture.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
 
@@ -218,6 +223,18 @@ TEST_F(StartUp, TheMusicIsStartedAndPausedOnALaterLaunchWithSoundOff) {
     EXPECT_FALSE(engine::settings().getBool(game::kSoundOnKey));
     EXPECT_EQ(recordingAudio().musicFile(), game::kBackgroundMusic);
     EXPECT_EQ(recordingAudio().musicState(), engine::RecordingAudioEngine::MusicState::Paused);
+}
+
+TEST_F(StartUp, RemovesTheSnapshotTemporariesOfAKilledSaveAndKeepsTheSnapshot) {
+    const std::string snapshot = game::snapshotPath();
+    const std::string stale = snapshot + ".tmp-2147483647-0-0";  // no process has that id
+    const std::string live = snapshot + ".tmp-" + std::to_string(::getpid()) + "-7-0";
+    for (const std::string& path : {snapshot, stale, live}) std::ofstream(path) << "picture";
+    useWindow(768, 1024);
+    launch();
+    EXPECT_FALSE(std::filesystem::exists(stale)) << "a killed save's leftover goes at the next start";
+    EXPECT_TRUE(std::filesystem::exists(live)) << "a running writer's temporary stays";
+    EXPECT_TRUE(std::filesystem::exists(snapshot));
 }
 
 }  // namespace

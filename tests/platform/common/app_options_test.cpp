@@ -1,4 +1,4 @@
-// The command line of glowparlour: defaults, device profiles, --window sizes and folders.
+// The command line of glowparlour: defaults, device profiles, --window sizes, folders and --monkey.
 #include <gtest/gtest.h>
 
 #include "platform/common/app_options.h"
@@ -38,6 +38,29 @@ TEST(AppOptionsTest, scriptImpliesHeadlessAndFoldersAreKept) {
     EXPECT_EQ(parsed.options.scriptPath, "s.txt");
     EXPECT_EQ(parsed.options.assetsDir, "/as");
     EXPECT_EQ(parsed.options.dataDir, "/dd");
+}
+
+TEST(AppOptionsTest, monkeyImpliesHeadlessWithItsSeedAndDump) {
+    const auto parsed = platform::parseAppOptions(
+        {"--monkey", "1000000", "--seed", "18446744073709551615", "--window", "1136x640", "--monkey-dump", "d.json"}, "a");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_TRUE(parsed.options.headless);
+    EXPECT_EQ(parsed.options.monkeyEvents, 1000000);
+    EXPECT_EQ(parsed.options.monkeySeed, 18446744073709551615ull);
+    EXPECT_EQ(parsed.options.monkeyDumpPath, "d.json");
+    EXPECT_EQ(parsed.options.width, 1136);
+
+    const auto byDefault = platform::parseAppOptions({"--monkey", "3"}, "a");
+    ASSERT_TRUE(byDefault.ok()) << byDefault.error;
+    EXPECT_EQ(byDefault.options.monkeySeed, 1u);
+    EXPECT_EQ(byDefault.options.monkeyEvents, 3);
+
+    for (const char* bad : {"0", "1000000001", "1e6", "+5", " 5"}) {
+        EXPECT_FALSE(platform::parseAppOptions({"--monkey", bad}, "a").ok()) << bad;
+    }
+    for (const char* bad : {"-1", "18446744073709551616", "seed"}) {
+        EXPECT_FALSE(platform::parseAppOptions({"--monkey", "5", "--seed", bad}, "a").ok()) << bad;
+    }
 }
 
 TEST(AppOptionsTest, windowSizesMustBeWholePositiveNumbers) {

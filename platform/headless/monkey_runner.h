@@ -1,0 +1,62 @@
+// MonkeyRunner: plays N random events on the virtual clock (taps and drags anywhere, presses on
+// the screen's buttons, drags from its pictures, two and three fingers at once, a finger that
+// begins again without ending, background and foreground, waits, now and then a drawn frame) and
+// checks the scene's bounds after each one. The same seed plays the same game.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/render/image.h"
+#include "platform/headless/headless_runner.h"
+#include "platform/headless/monkey_checks.h"
+
+namespace platform {
+
+/// Exit status when a bound is broken (after "monkey: seed S event E: what" on stderr).
+inline constexpr int kMonkeyBreachExit = 3;
+
+class MonkeyRunner : public HeadlessRunner {
+public:
+    explicit MonkeyRunner(const AppOptions& options);
+
+    /// The headless runner's services, with the particles seeded from the monkey's seed.
+    bool installServices() override;
+    /// Runs the events. 0 when every check held (a summary on stdout); kMonkeyBreachExit on a
+    /// breach; 2 when the final dump cannot be written.
+    int run() override;
+
+private:
+    enum class EventKind { TapPoint, TapButton, DragPicture, DragPoint, Fingers, BeginAgain, Background, Wait, Draw };
+
+    EventKind pickEvent();
+    void playEvent(EventKind kind);
+    void tap(engine::Vec2 at);
+    void drag(engine::Vec2 from, engine::Vec2 to);
+    void fingers();
+    void beginAgain();
+    void drawFrame();
+    void frames(int count);
+
+    /// n in lo..hi, from our own generator (the same on every standard library).
+    int between(int lo, int hi);
+    engine::Vec2 anyPoint();
+    /// One of `points` (not empty).
+    engine::Vec2 anyOf(const std::vector<engine::Vec2>& points);
+    int anyTouchId() { return between(0, 2); }
+
+    AppOptions options_;
+    std::mt19937 random_;
+    bool background_ = false;
+    engine::Image frame_;
+    MonkeyBounds bounds_;
+    MonkeyCounts most_;
+    /// Events that ended on each screen.
+    std::map<std::string, long long> screens_;
+};
+
+}  // namespace platform
