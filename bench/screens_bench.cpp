@@ -439,7 +439,7 @@ public:
             engine::writePngFile(composer_->frame(), path);
             saves.push_back(msSince(start));
             start = Clock::now();
-            benchmark::DoNotOptimize(engine::encodePngWithLibdeflate(composer_->frame()));
+            benchmark::DoNotOptimize(engine::encodePngFast(composer_->frame()));
             encodes.push_back(msSince(start));
             start = Clock::now();
             benchmark::DoNotOptimize(engine::encodePng(composer_->frame()));
@@ -500,7 +500,7 @@ int main() {
                 "first = the worst frame of the same play's first pass, which makes the engine's resampled copies;\n"
                 "full: the engine's full redraw and raw pixman's of the same layers; idle: a frame with no change and\n"
                 "its share of a full redraw; switch: showing the screen until its first frame, warm and cold, with raw\n"
-                "pixman's compose of its layers; snap: the snapshot PNG saved (libdeflate, file and folder synced),\n"
+                "pixman's compose of its layers; snap: the snapshot PNG saved (fast encoder, file and folder synced),\n"
                 "its encoding alone, and libpng's encoding of the same frame.\n\n");
     std::printf("%-12s %-10s %7s %7s %7s %5s %6s | %6s %6s %5s | %6s %6s | %6s %6s %6s | %6s %6s %6s\n", "", "",
                 "moving", "", "", "", "", "full", "", "", "idle", "", "switch", "", "", "snap", "", "");
