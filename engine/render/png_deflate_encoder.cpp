@@ -7,8 +7,8 @@
 
 #include <libdeflate.h>
 
+#include <bit>
 #include <cstring>
-#include <utility>
 
 namespace engine {
 
@@ -43,11 +43,47 @@ void appendChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* d
 
 }  // namespace
 
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the row loops read pixels as little-endian words");
+
+// Both loops below work on 8 bytes (two pixels) at a time: written plainly, the compiler at -O2
+// keeps them byte by byte, and at window size they would cost as much as the compression.
+
+bool isOpaqueRow(const uint8_t* row, int width) {
+    constexpr uint64_t kAlphas = 0xff000000ff000000ull;
+    uint64_t all = ~0ull;
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, row + x * 4, 8);
+        all &= pair;
+    }
+    bool opaque = (all & kAlphas) == kAlphas;
+    for (; x < width; ++x) opaque = opaque && row[x * 4 + 3] == 255;
+    return opaque;
+}
+
+/// out[i] = row[i] - above[i] (mod 256): the up filter.
+void subtractRow(uint8_t* out, const uint8_t* row, const uint8_t* above, std::size_t n) {
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, row + i, 8);
+        std::memcpy(&b, above + i, 8);
+        // Per-byte subtraction with no borrow between bytes: the high bits are set aside and put back.
+        const uint64_t d = ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+        std::memcpy(out + i, &d, 8);
+    }
+    for (; i < n; ++i) out[i] = static_cast<uint8_t>(row[i] - above[i]);
+}
+
+}  // namespace
+
 void unpremultiplyRow(const uint8_t* in, uint8_t* out, int width) {
     // A window's frame is opaque: such a row is its own straight-alpha copy.
-    uint8_t alphas = 255;
-    for (int x = 0; x < width; ++x) alphas &= in[x * 4 + 3];
-    if (alphas == 255) {
+    if (isOpaqueRow(in, width)) {
         std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
         return;
     }
@@ -85,21 +121,29 @@ std::optional<std::vector<uint8_t>> encodePngFast(const Image& image) {
     const uint8_t filter = preferredRowFilter();
     const std::size_t pixelBytes = rowBytes - 1;
     if (straight.size() < 2 * pixelBytes) straight.resize(2 * pixelBytes);
-    uint8_t* above = straight.data();
-    uint8_t* current = straight.data() + pixelBytes;
+    // Each row in straight alpha: an opaque row is its own (read in place), others are converted
+    // into one of two buffers, taken in turn so that the row above stays readable for the filter.
+    const uint8_t* above = nullptr;
+    int nextBuffer = 0;
     for (int y = 0; y < image.height; ++y) {
         uint8_t* line = raw.data() + rowBytes * static_cast<std::size_t>(y);
-        if (filter == 0 || y == 0) {
-            line[0] = 0;
-            unpremultiplyRow(image.row(y), line + 1, image.width);
-            if (filter != 0) std::memcpy(above, line + 1, pixelBytes);
-            continue;
+        const uint8_t* row = image.row(y);
+        const uint8_t* straightRow = row;
+        if (!isOpaqueRow(row, image.width)) {
+            uint8_t* buffer = straight.data() + pixelBytes * static_cast<std::size_t>(nextBuffer);
+            nextBuffer ^= 1;
+            unpremultiplyRow(row, buffer, image.width);
+            straightRow = buffer;
         }
-        // Up: each byte less the one above it (mod 256), from the straight-alpha rows.
-        line[0] = 2;
-        unpremultiplyRow(image.row(y), current, image.width);
-        for (std::size_t i = 0; i < pixelBytes; ++i) line[1 + i] = static_cast<uint8_t>(current[i] - above[i]);
-        std::swap(above, current);
+        if (filter == 0 || !above) {
+            line[0] = 0;
+            std::memcpy(line + 1, straightRow, pixelBytes);
+        } else {
+            // Up: each byte less the one above it (mod 256).
+            line[0] = 2;
+            subtractRow(line + 1, straightRow, above, pixelBytes);
+        }
+        above = straightRow;
     }
     const std::size_t length = compressZlib(raw.data(), rawBytes, packed);
     if (length == 0) return std::nullopt;

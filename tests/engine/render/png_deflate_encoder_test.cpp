@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -36,6 +38,23 @@ engine::Image gradient(int w, int h) {
             p[2] = 40;
             p[3] = 255;
         }
+    return image;
+}
+
+/// Opaque noise on even rows, translucent noise on odd ones.
+engine::Image alternatingRows(int w, int h) {
+    engine::Image opaque = randomImage(w, h, 5, true), translucent = randomImage(w, h, 6, false);
+    for (int y = 1; y < h; y += 2) std::copy(translucent.row(y), translucent.row(y) + w * 4, opaque.row(y));
+    return opaque;
+}
+
+/// Opaque noise but for the last pixel of each row (alpha 100).
+engine::Image lastPixelTranslucent(int w, int h) {
+    engine::Image image = randomImage(w, h, 7, true);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = image.row(y) + (w - 1) * 4;
+        p[0] = 90, p[1] = 40, p[2] = 10, p[3] = 100;
+    }
     return image;
 }
 
@@ -70,6 +89,9 @@ TEST(PngDeflateEncoder, DecodesByLibpngToWhatLibpngsOwnEncodingDecodesTo) {
         {"transparent", rendertest::solidImage(7, 3, {0, 0, 0, 0}), false},
         {"translucent noise, odd width", randomImage(33, 17, 1, false), false},
         {"opaque noise", randomImage(64, 40, 2, true), true},
+        {"opaque noise, odd width", randomImage(35, 9, 4, true), true},
+        {"opaque and translucent rows in turn", alternatingRows(21, 12), false},
+        {"odd width, only each row's last pixel translucent", lastPixelTranslucent(35, 6), false},
         {"gradient frame", gradient(768, 1024), true},
     };
     for (const Case& c : cases) {
@@ -91,6 +113,12 @@ TEST(PngDeflateEncoder, DecodesByLibpngToWhatLibpngsOwnEncodingDecodesTo) {
         EXPECT_TRUE(decoded->pixels == expected->pixels);
         if (c.opaque) {
             EXPECT_TRUE(decoded->pixels == c.image.pixels);
+        } else {
+            // Through straight alpha and back: every channel within a rounding step of the original.
+            int worst = 0;
+            for (std::size_t i = 0; i < c.image.pixels.size(); ++i)
+                worst = std::max(worst, std::abs(decoded->pixels[i] - c.image.pixels[i]));
+            EXPECT_LE(worst, 1);
         }
     }
 }
