@@ -490,7 +490,9 @@ const cases = {
 
   async camera(ctx) {
     // The make-up camera: the snapshot is offered as a PNG download holding the very bytes the
-    // native run stores, and the game's message box says it was saved.
+    // game stored, which show the very picture the native run stores (the two builds compress it
+    // with different libraries, so only the pixels can agree), and the game's message box says it
+    // was saved.
     const script = TO_SOUND_SWITCH + 'tap 60 410\nwait 1\n';
     const folder = path.join(work, 'camera');
     fs.rmSync(folder, { recursive: true, force: true });
@@ -504,9 +506,11 @@ const cases = {
     if (downloads.length !== 1 || !/^GlowParlour-\d{8}-\d{6}\.png$/.test(downloads[0].name)) {
       throw new Error('downloads offered: ' + JSON.stringify(downloads));
     }
-    if (downloads[0].size !== snapshot.length || downloads[0].fnv1a !== fnv1a(snapshot)) {
-      throw new Error(`the download is ${downloads[0].size} bytes, the native snapshot ${snapshot.length} (or their bytes differ)`);
+    const stored = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/data/IMAGE.png'))));
+    if (downloads[0].size !== stored.length || downloads[0].fnv1a !== fnv1a(stored)) {
+      throw new Error(`the download is ${downloads[0].size} bytes, the stored snapshot ${stored.length} (or their bytes differ)`);
     }
+    compareFrames('camera snapshot', decodePng(stored), decodePng(snapshot), folder);
     const message = await page.evaluate(() => window.glowTest.messageShowing());
     const [title, text] = nativeMessages[nativeMessages.length - 1];
     if (!message || message.title !== title || message.text !== text) {
