@@ -1,5 +1,5 @@
 // PNG cost of a window-sized frame (the model frame) at 768 x 1024 and 1536 x 2048: encoding
-// alone (libpng's and the libdeflate encoder that saves use), and the whole atomic save to a file.
+// alone (libpng's and the fast encoder that saves use), and the whole atomic save to a file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -32,11 +32,11 @@ void BM_EncodePng(benchmark::State& state) {
     state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 
-void BM_EncodePngLibdeflate(benchmark::State& state) {
+void BM_EncodePngFast(benchmark::State& state) {
     engine::Image frame = modelFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        auto png = engine::encodePngWithLibdeflate(frame);
+        auto png = engine::encodePngFast(frame);
         bytes = png ? png->size() : 0;
         benchmark::DoNotOptimize(bytes);
     }
@@ -53,7 +53,7 @@ void BM_SavePngFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EncodePng)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodePngLibdeflate)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodePngFast)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePngFile)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
 
 }  // namespace

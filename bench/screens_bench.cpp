@@ -369,7 +369,8 @@ public:
             engine::Layer* now = runningScreen();
             const bool switched = now != shownLayer;
             shownLayer = now;
-            if (!lastDamaged_ || switched) return;
+            // Frames of another screen (a gesture that navigated away) belong to that screen's row.
+            if (!lastDamaged_ || switched || runningScreenName() != shownName_) return;
             if (firstPass) {
                 row.firstWorst = std::max(row.firstWorst, lastMs_);
                 return;
@@ -379,6 +380,12 @@ public:
                 row.moveWorst = lastMs_;
                 row.rawAtWorst = raw.compose(drawList());
             }
+        };
+        // A gesture that left the screen: show it again, its first frame a switch.
+        auto backToScreen = [&] {
+            if (runningScreenName() == shownName_) return;
+            screen.show();
+            frame();
         };
         for (int pass = 0; pass < 2; ++pass, firstPass = false) {
         random.seed(7);
@@ -392,10 +399,7 @@ public:
                 frame();
                 touches.queueTouch(engine::TouchPhase::Ended, 0, at);
                 for (int i = 0; i < 30; ++i) frame();
-                if (runningScreenName() != shownName_) {
-                    screen.show();
-                    frame();
-                }
+                backToScreen();
                 continue;
             }
             const engine::Vec2 from = point(), to = point();
@@ -411,6 +415,7 @@ public:
             touches.queueTouch(engine::TouchPhase::Ended, 0, to);
             frame();
             for (int i = 0; i < 10; ++i) frame();
+            backToScreen();
         }
         }
         row.moveMedian = median(moving);
@@ -434,7 +439,7 @@ public:
             engine::writePngFile(composer_->frame(), path);
             saves.push_back(msSince(start));
             start = Clock::now();
-            benchmark::DoNotOptimize(engine::encodePngWithLibdeflate(composer_->frame()));
+            benchmark::DoNotOptimize(engine::encodePngFast(composer_->frame()));
             encodes.push_back(msSince(start));
             start = Clock::now();
             benchmark::DoNotOptimize(engine::encodePng(composer_->frame()));
@@ -465,10 +470,16 @@ void runWindow(int width, int height) {
             std::printf("%-12s %4dx%-5d (not in this build)\n", screen.name, width, height);
             continue;
         }
-        std::printf("%-12s %4dx%-5d %7.2f %7.2f %7.2f %5.2f %6.2f | %6.2f %6.2f %5.2f | %6.3f %5.1f%% | %6.1f %6.1f %6.2f | %6.1f "
+        // A screen whose every button leaves it (the certificate) has no frames of its own in motion.
+        char moving[64];
+        if (r.movingFrames > 0)
+            std::snprintf(moving, sizeof moving, "%7.2f %7.2f %7.2f %5.2f %6.2f", r.moveMedian, r.moveWorst, r.rawAtWorst,
+                          r.rawAtWorst > 0 ? r.moveWorst / r.rawAtWorst : 0.0, r.firstWorst);
+        else
+            std::snprintf(moving, sizeof moving, "%7s %7s %7s %5s %6s", "-", "-", "-", "-", "-");
+        std::printf("%-12s %4dx%-5d %s | %6.2f %6.2f %5.2f | %6.3f %5.1f%% | %6.1f %6.1f %6.2f | %6.1f "
                     "%6.1f %6.1f\n",
-                    r.screen.c_str(), width, height, r.moveMedian, r.moveWorst, r.rawAtWorst,
-                    r.rawAtWorst > 0 ? r.moveWorst / r.rawAtWorst : 0.0, r.firstWorst, r.full, r.rawFull,
+                    r.screen.c_str(), width, height, moving, r.full, r.rawFull,
                     r.rawFull > 0 ? r.full / r.rawFull : 0.0, r.idle, r.full > 0 ? 100.0 * r.idle / r.full : 0.0, r.warm,
                     r.cold, r.rawSwitch, r.save, r.encode, r.libpngEncode);
         std::fflush(stdout);
@@ -489,7 +500,7 @@ int main() {
                 "first = the worst frame of the same play's first pass, which makes the engine's resampled copies;\n"
                 "full: the engine's full redraw and raw pixman's of the same layers; idle: a frame with no change and\n"
                 "its share of a full redraw; switch: showing the screen until its first frame, warm and cold, with raw\n"
-                "pixman's compose of its layers; snap: the snapshot PNG saved (libdeflate, file and folder synced),\n"
+                "pixman's compose of its layers; snap: the snapshot PNG saved (fast encoder, file and folder synced),\n"
                 "its encoding alone, and libpng's encoding of the same frame.\n\n");
     std::printf("%-12s %-10s %7s %7s %7s %5s %6s | %6s %6s %5s | %6s %6s | %6s %6s %6s | %6s %6s %6s\n", "", "",
                 "moving", "", "", "", "", "full", "", "", "idle", "", "switch", "", "", "snap", "", "");

@@ -19,11 +19,12 @@ void drawScene(const Node& root, Image& target, bool clear) {
     canvas.finish();
 }
 
-void drawNodeInto(const Node& node, Image& target) {
+PixelBox drawNodeInto(const Node& node, Image& target) {
     PixmanCanvas canvas(target, colorMask());
     const Node* parent = node.getParent();
     node.visit(canvas, parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
     canvas.finish();
+    return canvas.touched();
 }
 
 void compositeOver(const Image& picture, int x, int y, Image& target, PixelBox within) {

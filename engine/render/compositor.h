@@ -15,8 +15,9 @@ class Node;
 void drawScene(const Node& root, Image& target, bool clear = true);
 
 /// Draws one node with its children where it stands on the screen (its world transform) into
-/// `target`, without clearing, honouring the current colour mask.
-void drawNodeInto(const Node& node, Image& target);
+/// `target`, without clearing, honouring the current colour mask. Returns a box holding every
+/// pixel that may have changed (empty when none did).
+PixelBox drawNodeInto(const Node& node, Image& target);
 
 /// Lays `picture` (premultiplied) with its top-left pixel at (x, y) of `target` over it ("over"),
 /// changing no pixel outside `within`.

@@ -54,6 +54,37 @@ PixelBox boxOf(const TextureQuad& q, int width, int height) {
     return b.empty() ? PixelBox{} : b;
 }
 
+/// The frame pixels (with the sampling margin, within the quad's own box) that texture pixels
+/// `changed` can reach when `q` is drawn: bilinear sampling reads one texel around each point.
+PixelBox boxOfTexturePixels(const TextureQuad& q, const PixelBox& changed, const PixelBox& quadBox, int height) {
+    const double sx = q.source.origin.x, sy = q.source.origin.y;
+    const double x0 = std::max<double>(changed.left - 1, sx), x1 = std::min<double>(changed.right + 1, sx + q.source.size.width);
+    const double y0 = std::max<double>(changed.top - 1, sy), y1 = std::min<double>(changed.bottom + 1, sy + q.source.size.height);
+    if (changed.empty() || x1 <= x0 || y1 <= y0) return {};
+    // Texture pixels -> the quad's content space (y up, optionally mirrored), as the canvas maps them.
+    const double kx = q.dest.width / q.source.size.width, ky = q.dest.height / q.source.size.height;
+    const AffineTransform& t = q.toCanvas;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (double px : {x0, x1}) {
+        for (double py : {y0, y1}) {
+            const double cx = q.flipX ? q.dest.width - kx * (px - sx) : kx * (px - sx);
+            const double cy = q.dest.height - ky * (py - sy);
+            const double wx = t.a * cx + t.c * cy + t.tx;
+            const double wy = height - (t.b * cx + t.d * cy + t.ty);
+            minX = std::min(minX, wx);
+            maxX = std::max(maxX, wx);
+            minY = std::min(minY, wy);
+            maxY = std::max(maxY, wy);
+        }
+    }
+    if (!(std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY))) return quadBox;
+    const PixelBox b{static_cast<int>(std::floor(minX)) - kSamplingMargin, static_cast<int>(std::floor(minY)) - kSamplingMargin,
+                     static_cast<int>(std::ceil(maxX)) + kSamplingMargin, static_cast<int>(std::ceil(maxY)) + kSamplingMargin};
+    const PixelBox within{std::max(b.left, quadBox.left), std::max(b.top, quadBox.top), std::min(b.right, quadBox.right),
+                          std::min(b.bottom, quadBox.bottom)};
+    return within.empty() ? PixelBox{} : within;
+}
+
 DrawRecord recordOf(const TextureQuad& q, int width, int height) {
     DrawRecord r;
     r.box = boxOf(q, width, height);
@@ -77,13 +108,16 @@ void addBox(pixman_region32_t& region, const PixelBox& b) {
 
 }  // namespace
 
-bool DrawRecord::operator==(const DrawRecord& o) const {
+bool DrawRecord::operator==(const DrawRecord& o) const { return textureVersion == o.textureVersion && sameButPixels(o); }
+
+bool DrawRecord::sameButPixels(const DrawRecord& o) const {
     return box.left == o.box.left && box.top == o.box.top && box.right == o.box.right && box.bottom == o.box.bottom &&
-           textureId == o.textureId && textureVersion == o.textureVersion && source == o.source && dest == o.dest &&
-           toCanvas == o.toCanvas && flipX == o.flipX && opacity == o.opacity && color == o.color && blend == o.blend;
+           textureId == o.textureId && source == o.source && dest == o.dest && toCanvas == o.toCanvas &&
+           flipX == o.flipX && opacity == o.opacity && color == o.color && blend == o.blend;
 }
 
-std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after) {
+std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
+                                   const InPlaceChange& inPlace) {
     // Any order-keeping matching is correct: a pixel outside every unmatched box is covered by the
     // same matched records, in the same order, before and after. Greedy with a short look-ahead
     // finds the usual cases (nothing changed, a few records changed, some appeared or went).
@@ -94,6 +128,14 @@ std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const 
             ++i;
             ++j;
             continue;
+        }
+        if (inPlace && before[i].sameButPixels(after[j])) {
+            if (std::optional<PixelBox> part = inPlace(before[i], j)) {
+                changed.push_back(*part);
+                ++i;
+                ++j;
+                continue;
+            }
         }
         std::size_t gone = 0, added = 0;
         for (std::size_t k = 1; k < kLookAhead && i + k < before.size(); ++k)
@@ -150,7 +192,16 @@ const std::vector<PixelBox>& FrameComposer::compose(const Node& root) {
     if (!valid_) {
         addBox(region, {0, 0, frame_.width, frame_.height});
     } else {
-        for (const PixelBox& b : changedBoxes(drawn_, records)) addBox(region, b);
+        // A picture drawn into since the last frame (a render target) but shown the same way
+        // redraws only where its pixels changed.
+        auto inPlace = [&](const DrawRecord& before, std::size_t k) -> std::optional<PixelBox> {
+            const TextureQuad& q = recorder.quads[k];
+            if (!q.texture) return std::nullopt;
+            std::optional<PixelBox> changed = q.texture->changedSince(before.textureVersion);
+            if (!changed) return std::nullopt;
+            return boxOfTexturePixels(q, *changed, records[k].box, frame_.height);
+        };
+        for (const PixelBox& b : changedBoxes(drawn_, records, inPlace)) addBox(region, b);
     }
     drawn_ = std::move(records);
     valid_ = true;
@@ -163,18 +214,11 @@ const std::vector<PixelBox>& FrameComposer::compose(const Node& root) {
     }
     for (int k = 0; k < count; ++k) damage_.push_back({rects[k].x1, rects[k].y1, rects[k].x2, rects[k].y2});
 
-    pixman_image_t* dst = pixman_image_create_bits(kPixmanFormat, frame_.width, frame_.height,
-                                                   reinterpret_cast<uint32_t*>(frame_.pixels.data()), frame_.width * 4);
-    pixman_color_t black = pixmanColor(0, 0, 0, 0xffff);
-    pixman_image_t* fill = pixman_image_create_solid_fill(&black);
-    for (const PixelBox& b : damage_)
-        pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, dst, 0, 0, 0, 0, b.left, b.top, b.right - b.left,
-                                 b.bottom - b.top);
-    pixman_image_unref(fill);
-    pixman_image_unref(dst);
-
+    // The damaged region is cleared within the clip, unless the first picture drawn is opaque over
+    // the whole frame (a screen's background) and so replaces every pixel the clear would.
     PixmanCanvas canvas(frame_);
     canvas.setClip(&region);
+    canvas.clearBeforeFirstDraw();
     for (std::size_t k = 0; k < recorder.quads.size(); ++k) {
         const PixelBox& b = drawn_[k].box;
         pixman_box32_t box{b.left, b.top, b.right, b.bottom};

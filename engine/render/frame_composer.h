@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/base/color.h"
@@ -33,11 +35,21 @@ struct DrawRecord {
     Color3B color;
     BlendFunc blend;
     bool operator==(const DrawRecord& other) const;
+    /// Drawn the same way from the same texture, whose pixels may differ.
+    bool sameButPixels(const DrawRecord& other) const;
 };
 
+/// The pixels a record drawn in the same way as before may now draw differently because its
+/// texture's pixels changed in place: (the record before, the index of the record after) -> a box,
+/// or nothing when that is not known.
+using InPlaceChange = std::function<std::optional<PixelBox>(const DrawRecord&, std::size_t)>;
+
 /// Pixel boxes (top-left origin) whose union changed, from two draw lists in drawing order. Records
-/// matched in order on both sides leave their pixels alone; every other record's box is damaged.
-std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after);
+/// matched in order on both sides leave their pixels alone; every other record's box is damaged,
+/// except that a record which differs from its predecessor only in its texture's version damages
+/// what `inPlace` says (when it knows).
+std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
+                                   const InPlaceChange& inPlace = nullptr);
 
 class FrameComposer {
 public:

@@ -118,6 +118,17 @@ void PixmanCanvas::doPendingClear() {
     pixman_color_t black = pixmanColor(0, 0, 0, 0xffff);
     pixman_rectangle16_t all{0, 0, static_cast<uint16_t>(target_.width), static_cast<uint16_t>(target_.height)};
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst_, &black, 1, &all);
+    addTouched({0, 0, target_.width, target_.height});
+}
+
+void PixmanCanvas::addTouched(const PixelBox& box) {
+    if (box.empty()) return;
+    if (touched_.empty()) {
+        touched_ = box;
+        return;
+    }
+    touched_ = {std::min(touched_.left, box.left), std::min(touched_.top, box.top), std::max(touched_.right, box.right),
+                std::max(touched_.bottom, box.bottom)};
 }
 
 void PixmanCanvas::finish() { doPendingClear(); }
@@ -129,7 +140,7 @@ void PixmanCanvas::setClip(const pixman_region32_t* region) {
 void PixmanCanvas::drawTexture(const TextureQuad& quad) {
     if (!dst_) return;
     if (mask_ == ColorMask{}) {
-        composite(quad, dst_, true);
+        addTouched(composite(quad, dst_, true));
     } else {
         doPendingClear();
         drawMasked(quad);
@@ -277,7 +288,7 @@ void PixmanCanvas::drawMasked(const TextureQuad& quad) {
         // These only scale the destination by a factor of the source's alpha: the straight colour
         // stays as it is, so with alpha writable the result is the plain composite (the eraser),
         // and with alpha masked nothing changes.
-        if (mask_.a) composite(quad, dst_, false);
+        if (mask_.a) addTouched(composite(quad, dst_, false));
         return;
     }
     // General case: composite into a scratch copy, then take the writable channels from it and the
@@ -289,6 +300,7 @@ void PixmanCanvas::drawMasked(const TextureQuad& quad) {
                                                           scratch.width * 4);
     PixelBox box = composite(quad, scratchImg, false);
     pixman_image_unref(scratchImg);
+    addTouched(box);
     const bool writable[3] = {mask_.r, mask_.g, mask_.b};
     for (int y = box.top; y < box.bottom; ++y) {
         uint8_t* d = target_.row(y) + box.left * 4;

@@ -32,7 +32,11 @@ public:
 
     void drawTexture(const TextureQuad& quad) override;
 
+    /// The box of every pixel the draws and the clear so far may have changed (empty: none).
+    PixelBox touched() const { return touched_; }
+
 private:
+    void addTouched(const PixelBox& box);
     /// Draws with every channel writable; returns the box of pixels it may have changed.
     PixelBox composite(const TextureQuad& quad, pixman_image_t* dst, bool mayReplaceClear);
     void drawMasked(const TextureQuad& quad);
@@ -42,6 +46,7 @@ private:
     ColorMask mask_;
     pixman_image_t* dst_ = nullptr;
     bool pendingClear_ = false;
+    PixelBox touched_;
 };
 
 }  // namespace engine

@@ -1,17 +1,19 @@
-// The libdeflate PNG encoder. Rows use no filter: on the game's frames (flat colour, gradients) the
-// SUB filter gains little size for its cost, and level 1 keeps a 1536 x 2048 frame near 30 ms.
+// The fast PNG encoder: scanlines unpremultiplied (and filtered as the compressor likes best) into
+// one buffer, compressed in one call, wrapped in the PNG chunks by hand. libdeflate's CRC-32 checks
+// the chunks.
 #include "engine/render/png_deflate_encoder.h"
+
+#include "engine/render/zlib_compressor.h"
 
 #include <libdeflate.h>
 
 #include <cstring>
-#include <memory>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
-constexpr int kCompressionLevel = 1;
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
@@ -39,10 +41,6 @@ void appendChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* d
     closeChunk(out, start, type, length);
 }
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
 }  // namespace
 
 void unpremultiplyRow(const uint8_t* in, uint8_t* out, int width) {
@@ -69,7 +67,7 @@ void unpremultiplyRow(const uint8_t* in, uint8_t* out, int width) {
     }
 }
 
-std::optional<std::vector<uint8_t>> encodePngWithLibdeflate(const Image& image) {
+std::optional<std::vector<uint8_t>> encodePngFast(const Image& image) {
     if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         return std::nullopt;
     // PNG sizes are 31-bit, and one IDAT chunk holds at most 2^31 - 1 bytes.
@@ -82,18 +80,28 @@ std::optional<std::vector<uint8_t>> encodePngWithLibdeflate(const Image& image) 
     // the compression itself.
     thread_local std::vector<uint8_t> raw;
     thread_local std::vector<uint8_t> packed;
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor;
-    if (!compressor) compressor.reset(libdeflate_alloc_compressor(kCompressionLevel));
-    if (!compressor) return std::nullopt;
+    thread_local std::vector<uint8_t> straight;
     if (raw.size() < rawBytes) raw.resize(rawBytes);
+    const uint8_t filter = preferredRowFilter();
+    const std::size_t pixelBytes = rowBytes - 1;
+    if (straight.size() < 2 * pixelBytes) straight.resize(2 * pixelBytes);
+    uint8_t* above = straight.data();
+    uint8_t* current = straight.data() + pixelBytes;
     for (int y = 0; y < image.height; ++y) {
         uint8_t* line = raw.data() + rowBytes * static_cast<std::size_t>(y);
-        line[0] = 0;  // filter: none
-        unpremultiplyRow(image.row(y), line + 1, image.width);
+        if (filter == 0 || y == 0) {
+            line[0] = 0;
+            unpremultiplyRow(image.row(y), line + 1, image.width);
+            if (filter != 0) std::memcpy(above, line + 1, pixelBytes);
+            continue;
+        }
+        // Up: each byte less the one above it (mod 256), from the straight-alpha rows.
+        line[0] = 2;
+        unpremultiplyRow(image.row(y), current, image.width);
+        for (std::size_t i = 0; i < pixelBytes; ++i) line[1 + i] = static_cast<uint8_t>(current[i] - above[i]);
+        std::swap(above, current);
     }
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
-    if (packed.size() < bound) packed.resize(bound);
-    const std::size_t length = libdeflate_zlib_compress(compressor.get(), raw.data(), rawBytes, packed.data(), bound);
+    const std::size_t length = compressZlib(raw.data(), rawBytes, packed);
     if (length == 0) return std::nullopt;
 
     std::vector<uint8_t> out;

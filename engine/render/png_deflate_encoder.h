@@ -1,6 +1,7 @@
-// PNG encoding with libdeflate: the whole picture's scanlines compressed in one call at a low
-// level, wrapped in the PNG chunks by hand (signature, IHDR, one IDAT, IEND). Several times faster
-// than libpng with zlib at the same size class, which is what a window-sized snapshot needs.
+// Fast PNG encoding: the whole picture's scanlines compressed in one call at the compressor's
+// fastest level (zlib_compressor.h), wrapped in the PNG chunks by hand (signature, IHDR, one IDAT,
+// IEND). Several times faster than libpng with zlib at the same size class, which is what a
+// window-sized snapshot needs.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace engine {
 
 /// Encodes premultiplied pixels as a straight-alpha 8-bit RGBA PNG (no interlace); empty when the
 /// image is empty or its pixel buffer does not match its size.
-std::optional<std::vector<uint8_t>> encodePngWithLibdeflate(const Image& image);
+std::optional<std::vector<uint8_t>> encodePngFast(const Image& image);
 
 /// Straight-alpha copy of one premultiplied row of `width` pixels: c = (c' * 255 + a / 2) / a.
 void unpremultiplyRow(const uint8_t* in, uint8_t* out, int width);

@@ -1,5 +1,5 @@
-// PNG writing: files through the libdeflate encoder, written atomically; encodePng with libpng
-// (straight alpha, zlib level 1 and the SUB filter only: the filter search of libpng's defaults
+// PNG writing: files through the fast encoder (png_deflate_encoder.h), written atomically;
+// encodePng with libpng (straight alpha, zlib level 1 and the SUB filter only: the filter search of libpng's defaults
 // costs more than the compression) stays as the reference the faster encoder is checked against.
 #include "engine/render/png_writer.h"
 
@@ -59,7 +59,7 @@ std::optional<std::vector<uint8_t>> encodePng(const Image& image) {
 }
 
 bool writePngFile(const Image& image, const std::string& path) {
-    std::optional<std::vector<uint8_t>> bytes = encodePngWithLibdeflate(image);
+    std::optional<std::vector<uint8_t>> bytes = encodePngFast(image);
     if (!bytes) {
         log(LogLevel::Error, "png", "cannot encode %dx%d picture for %s", image.width, image.height, path.c_str());
         return false;

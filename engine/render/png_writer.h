@@ -1,4 +1,4 @@
-// PNG encoding with alpha, written atomically: saved files go through the libdeflate encoder
+// PNG encoding with alpha, written atomically: saved files go through the fast encoder
 // (png_deflate_encoder.h); encodePng is libpng's encoding (zlib level 1, the SUB filter).
 #pragma once
 
@@ -14,7 +14,7 @@ namespace engine {
 /// Encodes premultiplied pixels as a straight-alpha RGBA PNG.
 std::optional<std::vector<uint8_t>> encodePng(const Image& image);
 
-/// Writes the PNG (libdeflate's encoding) so that the file appears whole or not at all; false (old file untouched) on failure.
+/// Writes the PNG (the fast encoder's) so that the file appears whole or not at all; false (old file untouched) on failure.
 bool writePngFile(const Image& image, const std::string& path);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/render/resample_cache.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -16,7 +17,10 @@ pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h)
 
 ResampleCache::ResampleCache(const Texture& texture) : texture_(texture) {
     const auto& px = texture.image().pixels;
-    opaque_ = !px.empty();
+    // Pixels changed in place (a render target) are looked at again after every change, and a
+    // painted target is seldom opaque: it is blended, which gives opaque pixels unchanged anyway,
+    // rather than scanned whole each frame it is painted in.
+    opaque_ = !px.empty() && texture.version() == 0;
     for (std::size_t i = 3; i < px.size() && opaque_; i += 4) opaque_ = px[i] == 255;
 }
 
@@ -49,7 +53,10 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key) {
     if (bytes > kByteBudget) return nullptr;
     ++clock_;
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
-    if (it == entries_.end()) {
+    if (it == entries_.end() && firstLookAt(key)) {
+        entries_.push_back(Entry{key, nullptr, clock_, 0});
+        it = entries_.end() - 1;
+    } else if (it == entries_.end()) {
         // First sight of this key: remember it, forgetting the oldest unbuilt request if needed.
         std::size_t candidates = entries_.size() - variantCount();
         if (candidates >= kMaxCandidates) {
@@ -78,6 +85,15 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key) {
     }
     it->image = renderVariant(texture_, key);
     return it->image;
+}
+
+bool ResampleCache::firstLookAt(const VariantKey& key) const {
+    // Pixels changed in place (the cache is made afresh after every change): a render target,
+    // drawn once per change, would pay for a copy per frame it is painted in.
+    if (texture_.version() != 0) return false;
+    return std::none_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.key.srcX == key.srcX && e.key.srcY == key.srcY && e.key.srcW == key.srcW && e.key.srcH == key.srcH;
+    });
 }
 
 bool setSampling(pixman_image_t* src, const VariantKey& key) {
@@ -109,8 +125,12 @@ bool setSampling(pixman_image_t* src, const VariantKey& key) {
 
 pixman_image_t* ResampleCache::renderVariant(const Texture& texture, const VariantKey& key) {
     pixman_image_t* src = createPixmanView(texture.image(), key.srcX, key.srcY, key.srcW, key.srcH);
-    pixman_image_t* out = pixman_image_create_bits(kPixmanFormat, key.width, key.height, nullptr, 0);
+    // Every pixel is written by the SRC composite below, so the image is not cleared first: at
+    // window size that pass costs about as much as the resampling.
+    pixman_image_t* out = pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, nullptr, 0);
     if (!src || !out || !setSampling(src, key)) {
+        // Nothing to sample: a transparent copy.
+        if (out) std::memset(pixman_image_get_data(out), 0, static_cast<std::size_t>(pixman_image_get_stride(out)) * key.height);
         if (src) pixman_image_unref(src);
         return out;
     }

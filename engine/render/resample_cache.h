@@ -65,11 +65,14 @@ public:
     /// The cache attached to `texture`, made on first use.
     static ResampleCache& of(const Texture& texture);
 
-    /// Every pixel has alpha 255.
+    /// Every pixel has alpha 255 (false for pixels changed in place, which are not looked at).
     bool isOpaque() const { return opaque_; }
 
-    /// The copy for `key` if this key was asked for before (a picture standing at one scale);
-    /// null on a first request, so one-off and animated scales never pay for a copy.
+    /// The copy for `key`, or null when the picture should be sampled directly this time. A copy is
+    /// made on the first request when it is the first way this part of the picture is ever drawn
+    /// (the scale a picture is first shown at is the one it nearly always keeps: a screen's
+    /// background, a card), and otherwise on the second request of a key, so animated scales and
+    /// pictures whose pixels change (render targets) never pay for copies they would not reuse.
     pixman_image_t* variant(const VariantKey& key);
     std::size_t variantCount() const;
 
@@ -85,6 +88,8 @@ private:
         std::size_t bytes() const { return static_cast<std::size_t>(key.width) * key.height * 4; }
     };
     std::size_t variantBytes() const;
+    /// No key for this source rect was asked for yet, and the pixels never changed.
+    bool firstLookAt(const VariantKey& key) const;
     const Texture& texture_;
     bool opaque_ = false;
     uint64_t clock_ = 0;

@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "engine/base/geometry.h"
 #include "engine/render/image.h"
+#include "engine/render/pixel_box.h"
 
 namespace engine {
 
@@ -25,10 +28,13 @@ public:
     Image& mutableImage() { return image_; }
     /// Drops renderer-side data made from the earlier pixels (resampled copies), so nothing stale
     /// is drawn, and counts a new version of the pixels, so frames that show them draw them again.
-    void pixelsChanged() {
-        rendererData_.reset();
-        ++version_;
-    }
+    /// `changed` holds every pixel that may differ (image pixels, top-left origin); without it,
+    /// all of them may.
+    void pixelsChanged();
+    void pixelsChanged(PixelBox changed);
+    /// A box holding every pixel changed after `version` (empty when none was), or nothing when
+    /// that is no longer known (too many changes ago): then any pixel may have changed.
+    std::optional<PixelBox> changedSince(uint64_t version) const;
     /// A number no other texture of this process has had, not even one freed earlier at the same
     /// address: what a frame's draw list remembers a picture by.
     uint64_t id() const { return id_; }
@@ -53,6 +59,9 @@ private:
     bool placeholder_ = false;
     uint64_t id_ = 0;
     uint64_t version_ = 0;
+    /// The boxes of the latest changes, oldest first; changes_[k] made version
+    /// version_ - changes_.size() + 1 + k.
+    std::vector<PixelBox> changes_;
     mutable std::unique_ptr<RendererData> rendererData_;
 };
 

@@ -37,8 +37,8 @@ void RenderTarget::drawNode(const Node& node) {
         log(LogLevel::Warn, "RenderTarget", "drawNode outside begin/end ignored");
         return;
     }
-    drawNodeInto(node, texture_->mutableImage());
-    texture_->pixelsChanged();
+    // Only the pixels drawn over are new, so a frame showing the target redraws just those.
+    texture_->pixelsChanged(drawNodeInto(node, texture_->mutableImage()));
 }
 
 void RenderTarget::end() { drawing_ = false; }

@@ -107,17 +107,21 @@ TEST_F(CompositorTest, PlainPlacementCoversExactlyItsPixels) {
 }
 
 TEST_F(CompositorTest, ScaledPictureKeepsCrispEdgesAndSameResultWhenCached) {
-    // A 2 x 2 picture scaled by 2 fills 4 x 4 pixels fully (edges padded, not faded), and the
-    // resampled copy used from the second frame on gives the very same pixels.
+    // A 2 x 2 picture scaled by 2 fills 4 x 4 pixels fully (edges padded, not faded). Shown first
+    // at scale 3 (its copy made at once), at scale 2 it is sampled directly once and from a copy
+    // from the second frame on: the very same pixels either way.
     auto texture = rendertest::textureFromPixels(
         2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}});
     auto sprite = spriteAt(texture, 4, 4);
-    sprite->setScale(2);
-    Image first(8, 8), second(8, 8);
-    engine::drawNodeInto(*sprite, first);
-    EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), 0u);
-    engine::drawNodeInto(*sprite, second);
+    sprite->setScale(3);
+    Image earlier(8, 8), first(8, 8), second(8, 8);
+    engine::drawNodeInto(*sprite, earlier);
     EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), 1u);
+    sprite->setScale(2);
+    engine::drawNodeInto(*sprite, first);
+    EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), 1u);
+    engine::drawNodeInto(*sprite, second);
+    EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), 2u);
     EXPECT_EQ(first.pixels, second.pixels);
     EXPECT_TRUE(near(pixelAt(first, 2, 2), {255, 0, 0, 255}, 0));  // top-left corner of the picture
     EXPECT_TRUE(near(pixelAt(first, 5, 5), {255, 255, 255, 255}, 0));
@@ -126,35 +130,55 @@ TEST_F(CompositorTest, ScaledPictureKeepsCrispEdgesAndSameResultWhenCached) {
 }
 
 TEST_F(CompositorTest, StillRotatedPictureUsesACopyThatLooksTheSame) {
-    // The copy gives the very pixels of the first, direct drawing, tinted or not: a frame that
-    // redraws only part of a picture must match one that draws all of it.
+    // The copy gives the very pixels of the direct drawing, tinted or not: a frame that redraws
+    // only part of a picture must match one that draws all of it. The picture is shown at another
+    // rotation first, so the rotation under test is sampled directly once before its copy exists.
     const std::pair<Color3B, int> tints[] = {{engine::kWhite, 0}, {{200, 255, 100}, 0}};
     for (auto [tint, tolerance] : tints) {
         auto texture = rendertest::textureFromPixels(
             2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}});
         auto sprite = spriteAt(texture, 8.3f, 7.6f);
         sprite->setScale(3);
-        sprite->setRotation(33);
+        sprite->setRotation(10);
         sprite->setColor(tint);
-        Image first(16, 16), second(16, 16);
+        Image earlier(16, 16), first(16, 16), second(16, 16);
+        engine::drawNodeInto(*sprite, earlier);
+        sprite->setRotation(33);
         engine::drawNodeInto(*sprite, first);
-        engine::drawNodeInto(*sprite, second);
         EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), 1u);
+        engine::drawNodeInto(*sprite, second);
+        EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), 2u);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 EXPECT_TRUE(near(pixelAt(second, x, y), pixelAt(first, x, y), tolerance)) << x << "," << y;
     }
 }
 
-TEST_F(CompositorTest, ChangingScalesMakeNoResampledCopies) {
-    auto texture = solidTexture(8, 8, {255, 255, 255, 255});
-    auto sprite = spriteAt(texture, 16, 16);
-    Image target(32, 32);
-    for (int i = 0; i < 12; ++i) {
-        sprite->setScale(1.0f + 0.1f * i);
+TEST_F(CompositorTest, OnlyTheFirstShownScaleOfAnUnchangedPictureGetsACopyAtOnce) {
+    // A picture's first way of being drawn is nearly always the one it keeps, so its copy is made
+    // at once; scales that change every frame after it make no more. Pixels changed in place (a
+    // render target) never get a copy on a first request.
+    struct Case {
+        const char* what;
+        bool pixelsChanged;
+        std::size_t copiesAfterFirstDraw;
+    };
+    const Case cases[] = {{"loaded picture", false, 1}, {"render target", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto texture = solidTexture(8, 8, {255, 255, 255, 255});
+        if (c.pixelsChanged) texture->pixelsChanged();
+        auto sprite = spriteAt(texture, 16, 16);
+        Image target(32, 32);
+        sprite->setScale(1.5f);
         engine::drawNodeInto(*sprite, target);
+        EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), c.copiesAfterFirstDraw);
+        for (int i = 0; i < 12; ++i) {
+            sprite->setScale(2.0f + 0.1f * i);
+            engine::drawNodeInto(*sprite, target);
+        }
+        EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), c.copiesAfterFirstDraw);
     }
-    EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), 0u);
 }
 
 TEST_F(CompositorTest, ResampledCopiesStayWithinTheirBudget) {

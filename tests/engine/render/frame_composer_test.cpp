@@ -63,7 +63,8 @@ const Change kChanges[] = {
     {"blend", [](Stage& s) { s.turned->setBlendFunc(engine::kBlendAdd); }},
     {"drawn into",
      [](Stage& s) {
-         auto stamp = spriteAt(solidTexture(4, 4, {0, 255, 0, 255}), 12, 36);
+         // Window space maps onto the target's own pixels: this lands inside its 16 x 16.
+         auto stamp = spriteAt(solidTexture(4, 4, {0, 255, 0, 255}), 6, 9);
          s.paint->begin();
          s.paint->drawNode(*stamp);
          s.paint->end();
@@ -100,20 +101,25 @@ TEST_F(FrameComposerTest, TheFirstFrameIsDrawnWholeAndAStillOneNotAtAll) {
 }
 
 TEST_F(FrameComposerTest, EveryChangeIsRedrawnAsAFullRedrawWouldDrawIt) {
-    for (const Change& change : kChanges) {
-        SCOPED_TRACE(change.name);
-        Stage stage;
-        engine::FrameComposer composer(kW, kH);
-        composer.compose(*stage.scene);
-        change.apply(stage);
-        const engine::PixelBox damaged = [&] {
+    // With an opaque background over the whole frame, and without one (the damage is then cleared
+    // to black first, and only the damage).
+    for (const bool background : {true, false}) {
+        for (const Change& change : kChanges) {
+            SCOPED_TRACE(testing::Message() << change.name << (background ? "" : ", no background"));
+            Stage stage;
+            stage.back->setVisible(background);
+            engine::FrameComposer composer(kW, kH);
             composer.compose(*stage.scene);
-            return composer.damageBounds();
-        }();
-        EXPECT_FALSE(damaged.empty());
-        EXPECT_LT((damaged.right - damaged.left) * (damaged.bottom - damaged.top), kW * kH) << "only part is redrawn";
-        EXPECT_TRUE(sameAsFullRedraw(composer.frame(), *stage.scene));
-        EXPECT_TRUE(composer.compose(*stage.scene).empty());
+            change.apply(stage);
+            const engine::PixelBox damaged = [&] {
+                composer.compose(*stage.scene);
+                return composer.damageBounds();
+            }();
+            EXPECT_FALSE(damaged.empty());
+            EXPECT_LT((damaged.right - damaged.left) * (damaged.bottom - damaged.top), kW * kH) << "only part is redrawn";
+            EXPECT_TRUE(sameAsFullRedraw(composer.frame(), *stage.scene));
+            EXPECT_TRUE(composer.compose(*stage.scene).empty());
+        }
     }
 }
 
@@ -132,14 +138,68 @@ TEST_F(FrameComposerTest, ATintedPictureRedrawnInPartLooksAsWhenDrawnWhole) {
         SCOPED_TRACE(turned ? "turned" : "scaled");
         Stage stage;
         auto tinted = spriteAt(textureFromPixels(16, 16, noise), 30, 24);
-        tinted->setScale(2.7f);
-        if (turned) tinted->setRotation(23);
+        tinted->setScale(2);
         tinted->setColor({201, 117, 53});
         tinted->setOpacity(231);
         stage.scene->addChild(tinted, 5);
         engine::FrameComposer composer(kW, kH);
+        // First shown at another scale, so at this one it is drawn directly before a copy exists.
+        composer.compose(*stage.scene);
+        tinted->setScale(2.7f);
+        if (turned) tinted->setRotation(23);
         composer.compose(*stage.scene);
         stage.disc->setPosition(22, 20);  // a small change over part of the tinted picture
+        composer.compose(*stage.scene);
+        EXPECT_TRUE(sameAsFullRedraw(composer.frame(), *stage.scene));
+    }
+}
+
+TEST_F(FrameComposerTest, ATargetDrawnIntoRedrawsOnlyAroundWhatChanged) {
+    // However the target is shown (moved, scaled, mirrored, turned), a stamp into it redraws a small
+    // part of the frame around where the stamp shows, and the frame stays a full redraw's.
+    struct Placement {
+        const char* name;
+        float scale;
+        bool flipX;
+        float rotation;
+    };
+    const Placement placements[] = {
+        {"as it is", 1, false, 0}, {"scaled", 1.5f, false, 0}, {"mirrored", 1, true, 0}, {"turned", 1.25f, true, 35}};
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.name);
+        Stage stage;
+        auto target = engine::RenderTarget::create(40, 30);
+        target->setPosition(30, 22);
+        target->setScale(p.scale);
+        target->setFlipX(p.flipX);
+        target->setRotation(p.rotation);
+        stage.scene->addChild(target, 6);
+        engine::FrameComposer composer(kW, kH);
+        composer.compose(*stage.scene);
+        for (engine::Vec2 at : {engine::Vec2(9, 8), engine::Vec2(30, 21), engine::Vec2(2, 27)}) {
+            auto stamp = spriteAt(solidTexture(3, 3, {250, 20, 200, 255}), at.x, at.y);
+            target->begin();
+            target->drawNode(*stamp);
+            target->end();
+            composer.compose(*stage.scene);
+            const engine::PixelBox d = composer.damageBounds();
+            EXPECT_FALSE(d.empty());
+            EXPECT_LE((d.right - d.left) * (d.bottom - d.top), 16 * 16) << "only around the stamp";
+            EXPECT_TRUE(sameAsFullRedraw(composer.frame(), *stage.scene));
+        }
+        // More stamps between two frames than the target remembers the places of: all of it is
+        // redrawn, the first stamps included.
+        target->begin();
+        for (int k = 0; k < 70; ++k) {
+            auto stamp = spriteAt(solidTexture(2, 2, {static_cast<uint8_t>(3 * k), 200, 90, 255}), 1.0f + (k * 7) % 38,
+                                  1.0f + (k * 5) % 28);
+            target->drawNode(*stamp);
+        }
+        target->end();
+        composer.compose(*stage.scene);
+        EXPECT_TRUE(sameAsFullRedraw(composer.frame(), *stage.scene));
+        // Cleared whole: all of the target is redrawn.
+        target->clear(0, 0, 1, 1);
         composer.compose(*stage.scene);
         EXPECT_TRUE(sameAsFullRedraw(composer.frame(), *stage.scene));
     }

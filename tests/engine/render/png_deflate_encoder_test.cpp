@@ -1,4 +1,4 @@
-// The libdeflate PNG encoder, read back by libpng: every kind of picture decodes to exactly what
+// The fast PNG encoder, read back by libpng: every kind of picture decodes to exactly what
 // libpng's own encoding of it decodes to (opaque ones to their very pixels), the header says what
 // the picture is, and pictures it cannot encode are refused.
 #include "engine/render/png_deflate_encoder.h"
@@ -74,7 +74,7 @@ TEST(PngDeflateEncoder, DecodesByLibpngToWhatLibpngsOwnEncodingDecodesTo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto fast = engine::encodePngWithLibdeflate(c.image);
+        const auto fast = engine::encodePngFast(c.image);
         const auto reference = engine::encodePng(c.image);
         ASSERT_TRUE(fast && reference);
         const Header h = readHeader(*fast);
@@ -96,17 +96,17 @@ TEST(PngDeflateEncoder, DecodesByLibpngToWhatLibpngsOwnEncodingDecodesTo) {
 }
 
 TEST(PngDeflateEncoder, ACorruptedByteIsCaughtByTheReader) {
-    auto png = engine::encodePngWithLibdeflate(randomImage(16, 16, 3, false));
+    auto png = engine::encodePngFast(randomImage(16, 16, 3, false));
     ASSERT_TRUE(png);
     (*png)[png->size() / 2] ^= 0x5a;  // inside the compressed data: the chunk's CRC no longer holds
     EXPECT_FALSE(engine::decodeImage(*png));
 }
 
 TEST(PngDeflateEncoder, RefusesEmptyAndMismatchedImages) {
-    EXPECT_FALSE(engine::encodePngWithLibdeflate(engine::Image()));
+    EXPECT_FALSE(engine::encodePngFast(engine::Image()));
     engine::Image broken(4, 4);
     broken.pixels.resize(10);
-    EXPECT_FALSE(engine::encodePngWithLibdeflate(broken));
+    EXPECT_FALSE(engine::encodePngFast(broken));
 }
 
 }  // namespace
