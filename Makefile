@@ -5,7 +5,7 @@ BUILD := build
 WERROR := $(if $(CI),ON,OFF)
 DEVICE ?= ipad
 
-.PHONY: all setup configure build test test-asan play demo assets-sheet bench monkey monkey-asan fuzz clean web serve-web test-web bench-web
+.PHONY: all setup configure build test test-asan play demo assets-sheet bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
 
 all: build
 
@@ -42,6 +42,14 @@ bench: build
 	@$(BUILD)/bench/screens_bench
 	@$(BUILD)/bench/spa_bench
 	@$(BUILD)/bench/snapshot_bench
+	@if command -v Xvfb > /dev/null; then bench/desktop_window_bench --build $(BUILD); \
+	else echo "desktop window bench skipped: Xvfb is not installed (scripts/setup installs it)"; fi
+
+# The desktop window under Xvfb, about two minutes: idle CPU on the title at ipad and ipad-retina,
+# scaled and not, and the frame rate and frame work times while the spa's tools, the title's pages
+# and the make-up screen move (a table, PASS or MISS per figure; a MISS does not fail the command).
+bench-desktop: build
+	@bench/desktop_window_bench --build $(BUILD)
 
 # The browser build (emscripten): the site in build-web/site; the wasm libraries are built once
 # into build-web/deps. HOST=0.0.0.0 lets a phone on the same network play.

@@ -2,6 +2,8 @@
 // main() prints it and exits with status 2.
 #include "platform/common/app_options.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "platform/common/echoed_text.h"
@@ -24,6 +26,51 @@ std::optional<unsigned long long> parseCount(std::string_view text) {
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
     return value;
+}
+
+/// Each of `texts` as a whole number; nothing when one is not.
+template <std::size_t N>
+std::optional<std::array<int, N>> parseWholeNumbers(const std::array<std::string, N>& texts) {
+    std::array<int, N> values{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const auto v = parseWholeNumber(texts[i]);
+        if (!v) return std::nullopt;
+        values[i] = *v;
+    }
+    return values;
+}
+
+/// The frames a test press holds the one mouse button: pressed before `press`, released before
+/// `release`.
+struct ButtonHold {
+    long long press;
+    long long release;
+    std::string what;
+};
+
+/// An error when two of the hooks' presses hold the button at once (a second press while one is
+/// down would be dropped, and the moves of both would mix); releasing and pressing again before
+/// the same frame is fine.
+std::string overlappingHolds(const AppOptions& o) {
+    std::vector<ButtonHold> holds;
+    for (const AppOptions::TestClick& c : o.testClicks) {
+        holds.push_back({c.frame, c.frame + 1LL, "--click-after " + std::to_string(c.frame)});
+    }
+    for (const AppOptions::TestDrag& d : o.testDrags) {
+        holds.push_back({d.frame, d.frame + d.frames + 1LL,
+                         "--drag-after " + std::to_string(d.frame) + " (... " + std::to_string(d.frames) + ")"});
+    }
+    std::sort(holds.begin(), holds.end(), [](const ButtonHold& a, const ButtonHold& b) { return a.press < b.press; });
+    for (std::size_t i = 1; i < holds.size(); ++i) {
+        const ButtonHold& held = holds[i - 1];
+        const ButtonHold& next = holds[i];
+        if (next.press < held.release) {
+            return next.what + " presses the mouse button before frame " + std::to_string(next.press) + ", while " +
+                   held.what + " holds it until frame " + std::to_string(held.release) +
+                   " (the test mouse has one button: one press at a time)";
+        }
+    }
+    return {};
 }
 
 std::string deviceList() {
@@ -140,6 +187,26 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
             const auto py = parseWholeNumber(y);
             if (!frames || *frames < 1 || !px || !py) return fail("--click-after needs whole numbers: N (1 or more), X and Y");
             o.testClicks.push_back({*frames, *px, *py});
+        } else if (arg == "--drag-after") {
+            std::array<std::string, 6> texts;
+            for (std::string& t : texts) {
+                if (!value(t)) return fail("--drag-after needs a frame count N, X1 Y1 X2 Y2 and a number of frames M");
+            }
+            const auto n = parseWholeNumbers(texts);
+            if (!n || (*n)[0] < 1 || (*n)[5] < 1) {
+                return fail("--drag-after needs whole numbers: N (1 or more), X1 Y1 X2 Y2 and M (1 or more), got " +
+                            echoedText(texts[0] + " " + texts[1] + " " + texts[2] + " " + texts[3] + " " + texts[4] +
+                                       " " + texts[5]));
+            }
+            o.testDrags.push_back({(*n)[0], (*n)[1], (*n)[2], (*n)[3], (*n)[4], (*n)[5]});
+        } else if (arg == "--quit-after") {
+            if (!value(v)) return fail("--quit-after needs a frame count");
+            const auto frames = parseWholeNumber(v);
+            if (!frames || *frames < 1) return fail("--quit-after needs a frame count of 1 or more, got " + echoedText(v));
+            o.quitAfterFrames = *frames;
+        } else if (arg == "--frame-stats") {
+            if (!value(v) || v.empty()) return fail("--frame-stats needs a file to write the frame figures to");
+            o.frameStatsPath = v;
         } else {
             return fail("unknown option " + echoedText(arg));
         }
@@ -153,9 +220,12 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
     // A script or the monkey only makes sense on the virtual clock, so either implies --headless.
     if (!o.scriptPath.empty() || monkey) o.headless = true;
     if (o.headless && o.scriptPath.empty() && !monkey) return fail("--headless needs --script FILE or --monkey N (they drive the game)");
-    if (o.headless && (o.screenshotAfterFrames > 0 || !o.testClicks.empty())) {
-        return fail("--screenshot-after and --click-after are for the desktop window; scripts use 'shot' and 'tap'");
+    if (o.headless && (o.screenshotAfterFrames > 0 || !o.testClicks.empty() || !o.testDrags.empty() ||
+                       o.quitAfterFrames > 0 || !o.frameStatsPath.empty())) {
+        return fail("--screenshot-after, --click-after, --drag-after, --quit-after and --frame-stats are for the desktop "
+                    "window; scripts use 'shot', 'tap' and 'drag' and end by themselves");
     }
+    if (std::string overlap = overlappingHolds(o); !overlap.empty()) return fail(std::move(overlap));
     return parsed;
 }
 

@@ -1,5 +1,6 @@
 // The executable's command line: device profiles, window size, folders, headless script, and the
-// desktop front end's screenshot test hook. Parsing only; the runners act on the result.
+// desktop front end's hidden test and measuring hooks (screenshot, clicks, drags, quit, frame
+// stats). Parsing only; the runners act on the result.
 #pragma once
 
 #include <optional>
@@ -60,6 +61,25 @@ struct AppOptions {
         int y = 0;
     };
     std::vector<TestClick> testClicks;
+    /// Desktop test hook (--drag-after N X1 Y1 X2 Y2 M, repeatable): the left button pressed at
+    /// window pixel (X1, Y1) before frame N, moved evenly over M frames to (X2, Y2) (one motion
+    /// before each of frames N + 1 .. N + M) and released there before frame N + M + 1. Not
+    /// listed in --help.
+    struct TestDrag {
+        int frame = 0;
+        int x1 = 0;
+        int y1 = 0;
+        int x2 = 0;
+        int y2 = 0;
+        int frames = 1;
+    };
+    std::vector<TestDrag> testDrags;
+    /// Desktop hook (--quit-after N): close the window after frame N, exit status 0. Not listed
+    /// in --help.
+    int quitAfterFrames = -1;
+    /// Desktop hook (--frame-stats FILE): at exit, write the frame rate and the frames' work
+    /// times as `key value` lines. Not listed in --help.
+    std::string frameStatsPath;
 };
 
 struct ParsedOptions {

@@ -3,6 +3,8 @@
 // elapsed time, its scene is brought up to date in a damage-tracked frame, and only what changed
 // (scene or overlays) is laid out again, uploaded and presented in the DesktopWindow; a frame in
 // which nothing changed presents nothing. Then the loop sleeps until the frame interval is over.
+// The hidden test hooks feed the test mouse's clicks and drags in before each frame, and the
+// frame stats note each frame's work time for --frame-stats.
 #include "platform/desktop/desktop_frontend.h"
 
 #include <SDL.h>
@@ -27,10 +29,12 @@
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/frame_presenter.h"
+#include "platform/desktop/frame_stats.h"
 #include "platform/desktop/modal_overlays.h"
 #include "platform/desktop/overlay_message_box.h"
 #include "platform/desktop/overlay_painter.h"
 #include "platform/desktop/sdl_audio_engine.h"
+#include "platform/desktop/test_mouse.h"
 #include "platform/desktop/url_opener.h"
 #include "platform/desktop/window_fit.h"
 
@@ -44,10 +48,17 @@ constexpr const char* kWindowTitle = "Glow Parlour";
 constexpr double kMaxFrameSeconds = 0.1;
 /// How often a window whose game is not running wakes to show its frame again.
 constexpr Uint32 kIdleWaitMilliseconds = 100;
+/// Most frames the frame stats make room for up front (ten minutes at 60 a second); a longer run
+/// grows its record as it goes.
+constexpr int kFramesReserved = 36000;
 
 class DesktopFrontend : public Frontend {
 public:
-    explicit DesktopFrontend(const AppOptions& options) : options_(options) {}
+    explicit DesktopFrontend(const AppOptions& options)
+        : options_(options),
+          testMouse_(options.testClicks, options.testDrags),
+          stats_(static_cast<std::size_t>(
+              std::clamp(std::max(options.quitAfterFrames, options.screenshotAfterFrames), 0, kFramesReserved))) {}
     ~DesktopFrontend() override { shutDown(); }
 
     bool installServices() override;
@@ -57,12 +68,13 @@ public:
 private:
     /// Whether SDL's video driver shows a window the player can see; prints why not.
     bool displayReachable(const std::string& driver) const;
-    void pushTestClick();
     /// Lays the overlays over what changed of the scene's frame and puts the result onto the
     /// window's back buffer; false when nothing changed and the window already shows it all.
     bool drawFrame();
     bool writeScreenshot();
     double now() const;
+    /// Writes the frame stats when asked for, shuts down and returns the exit status.
+    int finish(int status);
     void shutDown();
 
     AppOptions options_;
@@ -78,7 +90,8 @@ private:
     std::unique_ptr<ModalOverlays> overlays_;
     std::unique_ptr<DesktopInput> input_;
     long long framesShown_ = 0;
-    long long testClickFrame_ = 0;
+    TestMouse testMouse_;
+    FrameStats stats_;
 
     // The banner strip, painted again only when it changes.
     DesktopHost::Banner bannerShown_ = DesktopHost::Banner::None;
@@ -90,8 +103,8 @@ bool DesktopFrontend::installServices() {
         std::fprintf(stderr, "glowparlour: SDL cannot start: %s\n", SDL_GetError());
         return false;
     }
-    openExternally_ = std::getenv(kNoExternalOpenVariable) == nullptr && options_.screenshotAfterFrames < 0 &&
-                      options_.testClicks.empty();
+    openExternally_ =
+        std::getenv(kNoExternalOpenVariable) == nullptr && options_.screenshotAfterFrames < 0 && testMouse_.empty();
 
     if (auto sound = SdlAudioEngine::open(options_.assetsDir)) {
         engine::installAudio(std::move(sound));
@@ -168,7 +181,9 @@ int DesktopFrontend::run() {
     double last = now();
     while (true) {
         const double frameStart = now();
-        pushTestClick();
+        // In window pixels through SDL's queue, so the input translator's mapping to the game's
+        // device size is what the hooks test.
+        testMouse_.pushBefore(framesShown_ + 1, window_->id());
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_WINDOWEVENT &&
@@ -200,41 +215,31 @@ int DesktopFrontend::run() {
         if (shotFrame) presenter_->windowLost();
         const bool drawn = drawFrame();
         if (shotFrame) {
-            const bool ok = writeScreenshot();
-            shutDown();
-            return ok ? 0 : 1;
+            stats_.frameDone(frameStart, now(), false);
+            return finish(writeScreenshot() ? 0 : 1);
         }
         if (drawn) window_->present();
+        stats_.frameDone(frameStart, now(), drawn);
+        if (options_.quitAfterFrames > 0 && framesShown_ >= options_.quitAfterFrames) break;
 
         const double interval = controller.getAnimationInterval();
         const double left = interval - (now() - frameStart);
         if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
     }
-    shutDown();
-    return 0;
+    return finish(0);
 }
 
-void DesktopFrontend::pushTestClick() {
-    // The test hook's clicks go through SDL's queue in window pixels, so the input translator's
-    // mapping to the game's device size is what gets tested.
-    const long long frame = framesShown_ + 1;
-    // Once per frame, also when the loop idles without drawing one.
-    if (frame == testClickFrame_) return;
-    testClickFrame_ = frame;
-    for (const AppOptions::TestClick& click : options_.testClicks) {
-        if (frame != click.frame && frame != click.frame + 1) continue;
-        const bool press = frame == click.frame;
-        SDL_Event e{};
-        e.type = press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = window_->id();
-        e.button.which = 0;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = press ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = click.x;
-        e.button.y = click.y;
-        SDL_PushEvent(&e);
+int DesktopFrontend::finish(int status) {
+    shutDown();
+    if (options_.frameStatsPath.empty()) return status;
+    std::string why;
+    if (!stats_.writeFile(options_.frameStatsPath, &why)) {
+        const std::string reason = why.empty() ? "" : ": " + why;
+        std::fprintf(stderr, "glowparlour: cannot write the frame stats '%s'%s\n", options_.frameStatsPath.c_str(),
+                     reason.c_str());
+        return status == 0 ? 1 : status;
     }
+    return status;
 }
 
 bool DesktopFrontend::drawFrame() {

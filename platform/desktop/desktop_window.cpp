@@ -29,6 +29,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize
         std::fprintf(stderr, "glowparlour: cannot draw into the window: %s\n", SDL_GetError());
         return nullptr;
     }
+    SDL_RendererInfo info{};
+    w->softwareRenderer_ = SDL_GetRendererInfo(w->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // The scale quality is taken when the texture is made.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // In the window's own pixel format, copying the frame into the window is a plain copy (or a
@@ -96,8 +98,14 @@ void DesktopWindow::showAgain() {
     SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
     const FramePlacement placement = placeFrame(output, device_);
     const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The opaque frame is copied without blending, so where it covers the whole output it writes
+    // every pixel. There the software renderer's clear, a fill of the whole window (a tenth of
+    // a moving frame's work at 1536 x 2048), would only be overwritten; a GPU renderer keeps its
+    // clear, which costs it nothing and which it expects before each frame.
+    if (!softwareRenderer_ || !placement.covers(output)) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 

@@ -48,6 +48,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     /// The texture's pixel format: the window's own where it has four bytes a pixel.
     Uint32 format_ = SDL_PIXELFORMAT_RGBA32;
+    /// SDL's software renderer (the default here), whose clear is a fill of the whole window.
+    bool softwareRenderer_ = false;
     WindowSize device_;
 };
 

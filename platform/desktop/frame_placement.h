@@ -15,6 +15,10 @@ struct FramePlacement {
     bool contains(engine::Vec2 windowPoint) const {
         return windowPoint.x >= x && windowPoint.y >= y && windowPoint.x < x + width && windowPoint.y < y + height;
     }
+    /// Whether the frame covers every pixel of a `window`-sized output (no bars).
+    bool covers(WindowSize window) const {
+        return x <= 0 && y <= 0 && x + width >= window.width && y + height >= window.height;
+    }
 };
 
 /// The largest rectangle of the device's shape that fits the window, centred in it.

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kFrames = 10;
-/// The banner strip's colour (the footer placeholder of the desktop host).
+/// The banner strip's colour (the footer and header placeholder of the desktop host).
 constexpr int kStripRgb[3] = {32, 36, 48};
 
 struct Comparison {
@@ -24,11 +24,11 @@ struct Comparison {
 };
 
 /// Compares `window` with `reference` scaled to the window's size (nearest sample), rows
-/// [0, rows) only.
-Comparison compareAboveStrip(const engine::Image& window, const engine::Image& reference, int rows) {
+/// [firstRow, endRow) only.
+Comparison compareRows(const engine::Image& window, const engine::Image& reference, int firstRow, int endRow) {
     Comparison c;
     long long sum = 0, far = 0, count = 0;
-    for (int y = 0; y < rows; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const int ry = std::min(reference.height - 1, static_cast<int>((y + 0.5) * reference.height / window.height));
         for (int x = 0; x < window.width; ++x) {
             const int rx = std::min(reference.width - 1, static_cast<int>((x + 0.5) * reference.width / window.width));
@@ -47,6 +47,10 @@ Comparison compareAboveStrip(const engine::Image& window, const engine::Image& r
     c.meanDifference = static_cast<double>(sum) / (3.0 * count);
     c.farOffShare = static_cast<double>(far) / count;
     return c;
+}
+
+Comparison compareAboveStrip(const engine::Image& window, const engine::Image& reference, int rows) {
+    return compareRows(window, reference, 0, rows);
 }
 
 bool isStripColour(const engine::Image& image, int x, int y) {
@@ -70,16 +74,20 @@ void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.device << (c.unde
 
 class DesktopWindowTest : public testing::TestWithParam<WindowCase> {};
 
-/// Runs the desktop game for kFrames frames (with `extraArgs`), reads its window back and
+/// Where the desktop host's banner placeholder shows: the title has a footer, the spa a header.
+enum class Strip { Footer, Header };
+
+/// Runs the desktop game for `frames` frames (with `extraArgs`), reads its window back and
 /// compares it with the headless frame after `headlessScript`.
 void expectWindowMatchesHeadless(const WindowCase& c, const std::string& headlessScript,
-                                 const std::vector<std::string>& extraArgs) {
+                                 const std::vector<std::string>& extraArgs, int frames = kFrames,
+                                 Strip strip = Strip::Footer) {
     const std::string folder = e2e::freshTestFolder();
     auto run = e2e::runScript(folder, c.device, headlessScript + "shot headless.png\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::vector<std::string> gameArgs{"--device", c.device, "--data-dir", folder + "/desktop-data",
-                                      "--screenshot-after", std::to_string(kFrames), "window.png"};
+                                      "--screenshot-after", std::to_string(frames), "window.png"};
     gameArgs.insert(gameArgs.end(), extraArgs.begin(), extraArgs.end());
     if (c.underXvfb) {
         ASSERT_EQ(std::system("command -v xvfb-run > /dev/null"), 0) << "xvfb-run is missing: run scripts/setup";
@@ -97,15 +105,18 @@ void expectWindowMatchesHeadless(const WindowCase& c, const std::string& headles
     ASSERT_EQ(window.height, c.expectedHeight);
     ASSERT_FALSE(headless.empty());
 
-    // Above the strip the window is the game's frame; the strip itself covers the bottom rows.
+    // Off the strip the window is the game's frame; the strip itself covers the bottom (or top) rows.
     const double unit = std::min(headless.width / 768.0, headless.height / 1024.0);
     const double windowScale = static_cast<double>(window.height) / headless.height;
     const int stripRows = static_cast<int>(std::ceil(std::round(90 * unit) * windowScale)) + 2;
-    const Comparison cmp = compareAboveStrip(window, headless, window.height - stripRows);
+    const bool footer = strip == Strip::Footer;
+    const Comparison cmp = footer ? compareRows(window, headless, 0, window.height - stripRows)
+                                  : compareRows(window, headless, stripRows, window.height);
     EXPECT_LT(cmp.meanDifference, c.maxMeanDifference);
     EXPECT_LT(cmp.farOffShare, 0.02);
-    EXPECT_TRUE(isStripColour(window, 3, window.height - 3));
-    EXPECT_TRUE(isStripColour(window, window.width - 4, window.height - 3));
+    const int stripY = footer ? window.height - 3 : 2;
+    EXPECT_TRUE(isStripColour(window, 3, stripY));
+    EXPECT_TRUE(isStripColour(window, window.width - 4, stripY));
     EXPECT_FALSE(isStripColour(window, window.width / 2, window.height / 2));
 }
 
@@ -127,6 +138,29 @@ TEST(DesktopInputTest, aClickInTheScaledWindowReachesTheGameAtDeviceCoordinates)
     const Comparison paged = compareAboveStrip(e2e::readShot(folder + "/before.png"),
                                                e2e::readShot(folder + "/after.png"), 1800);
     EXPECT_GT(paged.meanDifference, 6.0);
+}
+
+TEST(DesktopInputTest, aDragInTheWindowPaintsTheSpaAsTheHeadlessDragDoes) {
+    // The spa card clicked (pressed before frame 2), then the bubble tool dragged twice from its
+    // tray place over the face (pressed before frames 5 and 30, twenty moves each): the foam it
+    // paints and the tool back in the tray must show as after the same script headless.
+    const WindowCase c{"dragIpad", "ipad", false, 768, 1024, 1.0};
+    const std::string toSpa = "frames 1\ndown 383 541\nframes 1\nup 383 541\nframes 2\n";
+    // Each drag: down, one frame, a move and a frame each, up, one frame; then a few frames.
+    const std::string strokes = "drag 525 939 260 320 0.3333\nframes 3\ndrag 525 939 500 420 0.3333\nframes 5\n";
+    const std::vector<std::string> hooks{"--click-after", "2",   "383", "541", "--drag-after", "5",   "525", "939", "260",
+                                         "320",           "20",  "--drag-after", "30", "525", "939", "500", "420", "20"};
+    expectWindowMatchesHeadless(c, toSpa + strokes, hooks, 55, Strip::Header);
+    // And the strokes did paint: the headless frames without and with them differ by more than
+    // the window may differ from the headless frame, so a window without them would not pass.
+    const std::string folder = std::string(E2E_WORK_DIR) + "/DesktopInputTest.strokes";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(e2e::runScript(folder, "ipad", toSpa + "frames 51\nshot plain.png\n").exitCode, 0);
+    ASSERT_EQ(e2e::runScript(folder, "ipad", toSpa + strokes + "shot painted.png\n").exitCode, 0);
+    const Comparison painted =
+        compareRows(e2e::readShot(folder + "/plain.png"), e2e::readShot(folder + "/painted.png"), 0, 1024);
+    EXPECT_GT(painted.meanDifference, c.maxMeanDifference);
+    EXPECT_GT(painted.farOffShare, 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DesktopWindowTest,

@@ -1,5 +1,10 @@
-// The command line of glowparlour: defaults, device profiles, --window sizes, folders and --monkey.
+// The command line of glowparlour: defaults, device profiles, --window sizes, folders, --monkey and the
+// desktop window's hidden hooks (clicks, drags, quitting, frame stats).
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/common/app_options.h"
 
@@ -68,6 +73,91 @@ TEST(AppOptionsTest, windowSizesMustBeWholePositiveNumbers) {
         EXPECT_FALSE(platform::parseWindowSize(bad)) << bad;
     }
     EXPECT_EQ(platform::parseWindowSize("1x8192"), (std::pair{1, 8192}));
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's hidden hooks: clicks, drags, quitting and the frame stats.
+
+struct HookCase {
+    const char* name;
+    std::vector<std::string> args;
+    /// Empty: the command line is good; otherwise a piece of the error it must give.
+    const char* error;
+};
+
+void PrintTo(const HookCase& c, std::ostream* os) { *os << c.name; }
+
+class AppOptionsHookTest : public testing::TestWithParam<HookCase> {};
+
+TEST_P(AppOptionsHookTest, goodHooksParseAndBadOnesSayWhy) {
+    const HookCase& c = GetParam();
+    const auto parsed = platform::parseAppOptions(c.args, "a");
+    if (*c.error == '\0') {
+        EXPECT_TRUE(parsed.ok()) << parsed.error;
+    } else {
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hooks, AppOptionsHookTest,
+    testing::Values(
+        HookCase{"dragAndClickInTurn", {"--drag-after", "5", "1", "2", "3", "4", "10", "--click-after", "16", "0", "0"}, ""},
+        // Released and pressed again before the same frame: one after the other, not at once.
+        HookCase{"clickRightAfterAClick", {"--click-after", "5", "1", "1", "--click-after", "6", "2", "2"}, ""},
+        HookCase{"dragsGivenOutOfOrder",
+                 {"--drag-after", "40", "1", "1", "2", "2", "5", "--drag-after", "3", "1", "1", "2", "2", "30"}, ""},
+        HookCase{"negativeCoordinatesLeaveTheWindow", {"--drag-after", "1", "-5", "-5", "-1", "-1", "1"}, ""},
+        HookCase{"quitAndStats", {"--quit-after", "1", "--frame-stats", "stats.txt"}, ""},
+        HookCase{"dragMissesItsFrames", {"--drag-after", "5", "1", "2", "3", "4"}, "--drag-after needs a frame count N"},
+        HookCase{"dragOfNoFrames", {"--drag-after", "5", "1", "2", "3", "4", "0"}, "'5 1 2 3 4 0'"},
+        HookCase{"dragBeforeFrameZero", {"--drag-after", "0", "1", "2", "3", "4", "1"}, "N (1 or more)"},
+        HookCase{"dragAtAFraction", {"--drag-after", "5", "1.5", "2", "3", "4", "1"}, "whole numbers"},
+        HookCase{"dragOfWords", {"--drag-after", "5", "1", "2", "3", "4", "ten"}, "whole numbers"},
+        HookCase{"clickWhileDragging", {"--drag-after", "5", "1", "2", "3", "4", "10", "--click-after", "15", "0", "0"},
+                 "--click-after 15 presses the mouse button before frame 15, while --drag-after 5"},
+        HookCase{"dragsAtOnce",
+                 {"--drag-after", "3", "1", "1", "2", "2", "30", "--drag-after", "20", "1", "1", "2", "2", "5"},
+                 "holds it until frame 34"},
+        HookCase{"twoClicksOnOneFrame", {"--click-after", "5", "1", "1", "--click-after", "5", "2", "2"}, "one press at a time"},
+        HookCase{"quitBeforeFrameOne", {"--quit-after", "0"}, "--quit-after needs a frame count of 1 or more, got '0'"},
+        HookCase{"quitAtNoFrame", {"--quit-after"}, "--quit-after needs a frame count"},
+        HookCase{"quitAtAWord", {"--quit-after", "soon"}, "got 'soon'"},
+        HookCase{"statsWithoutAFile", {"--frame-stats"}, "--frame-stats needs a file"},
+        HookCase{"statsToAnEmptyName", {"--frame-stats", ""}, "--frame-stats needs a file"},
+        HookCase{"headlessDrag", {"--script", "s", "--drag-after", "1", "1", "1", "2", "2", "3"}, "for the desktop window"},
+        HookCase{"headlessQuit", {"--monkey", "5", "--quit-after", "3"}, "for the desktop window"},
+        HookCase{"headlessStats", {"--script", "s", "--frame-stats", "f"}, "for the desktop window"},
+        HookCase{"headlessClick", {"--script", "s", "--click-after", "1", "1", "1"}, "for the desktop window"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppOptionsHookValuesTest, theHooksKeepWhatTheyWereGiven) {
+    const auto parsed = platform::parseAppOptions({"--drag-after", "7", "10", "-20", "30", "40", "12", "--drag-after", "30",
+                                                   "1", "2", "3", "4", "1", "--quit-after", "600", "--frame-stats", "f.txt"},
+                                                  "a");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    const auto& drags = parsed.options.testDrags;
+    ASSERT_EQ(drags.size(), 2u);
+    EXPECT_EQ(drags[0].frame, 7);
+    EXPECT_EQ(drags[0].x1, 10);
+    EXPECT_EQ(drags[0].y1, -20);
+    EXPECT_EQ(drags[0].x2, 30);
+    EXPECT_EQ(drags[0].y2, 40);
+    EXPECT_EQ(drags[0].frames, 12);
+    EXPECT_EQ(drags[1].frame, 30);
+    EXPECT_EQ(drags[1].frames, 1);
+    EXPECT_EQ(parsed.options.quitAfterFrames, 600);
+    EXPECT_EQ(parsed.options.frameStatsPath, "f.txt");
+    EXPECT_FALSE(parsed.options.headless);
+
+    const auto none = platform::parseAppOptions({}, "a");
+    EXPECT_TRUE(none.options.testDrags.empty());
+    EXPECT_LT(none.options.quitAfterFrames, 1);
+    EXPECT_TRUE(none.options.frameStatsPath.empty());
 }
 
 }  // namespace

@@ -10,14 +10,16 @@ TEST(FramePlacementTest, theFrameFillsTheWindowsFittingSideAndIsCentredOnTheOthe
     struct Case {
         platform::WindowSize window, device;
         platform::FramePlacement expected;
+        bool coversTheWindow;  // no bars: nothing of the window is left to clear
     };
     const Case cases[] = {
-        {{768, 1024}, {768, 1024}, {0, 0, 768, 1024}},        // the device size
-        {{864, 1152}, {1536, 2048}, {0, 0, 864, 1152}},       // scaled down, same shape
-        {{1100, 1152}, {1536, 2048}, {118, 0, 864, 1152}},    // bars left and right
-        {{864, 1500}, {1536, 2048}, {0, 174, 864, 1152}},     // bars above and below
-        {{1136, 640}, {640, 1136}, {387, 0, 361, 640}},       // a tall phone in a wide window
-        {{0, 0}, {768, 1024}, {0, 0, 0, 0}},                  // a window of no size shows nothing
+        {{768, 1024}, {768, 1024}, {0, 0, 768, 1024}, true},        // the device size
+        {{864, 1152}, {1536, 2048}, {0, 0, 864, 1152}, true},       // scaled down, same shape
+        {{1100, 1152}, {1536, 2048}, {118, 0, 864, 1152}, false},   // bars left and right
+        {{864, 1500}, {1536, 2048}, {0, 174, 864, 1152}, false},    // bars above and below
+        {{1136, 640}, {640, 1136}, {387, 0, 361, 640}, false},      // a tall phone in a wide window
+        {{865, 1152}, {1536, 2048}, {0, 0, 864, 1152}, false},      // one column of bar
+        {{0, 0}, {768, 1024}, {0, 0, 0, 0}, true},                  // a window of no size shows nothing
     };
     for (const Case& c : cases) {
         const auto got = platform::placeFrame(c.window, c.device);
@@ -25,6 +27,7 @@ TEST(FramePlacementTest, theFrameFillsTheWindowsFittingSideAndIsCentredOnTheOthe
         EXPECT_EQ(got.y, c.expected.y) << c.window.width << "x" << c.window.height;
         EXPECT_EQ(got.width, c.expected.width) << c.window.width << "x" << c.window.height;
         EXPECT_EQ(got.height, c.expected.height) << c.window.width << "x" << c.window.height;
+        EXPECT_EQ(got.covers(c.window), c.coversTheWindow) << c.window.width << "x" << c.window.height;
     }
 }
 

@@ -1,0 +1,70 @@
+// The frame figures: recorded as plain doubles while the game runs, sorted and written only at
+// exit, so measuring costs the frames nothing worth counting.
+#include "platform/desktop/frame_stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/atomic_file.h"
+
+namespace platform {
+
+namespace {
+
+/// The nearest-rank percentile `p` (0..1] of sorted `values`.
+double nearestRank(const std::vector<double>& sorted, double p) {
+    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+std::string line(const char* key, const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return std::string(key) + " " + text + "\n";
+}
+
+}  // namespace
+
+FrameStats::FrameStats(std::size_t expectedFrames) { workSeconds_.reserve(expectedFrames); }
+
+void FrameStats::frameDone(double start, double workEnd, bool presented) {
+    if (workSeconds_.empty()) firstStart_ = start;
+    lastStart_ = start;
+    workSeconds_.push_back(std::max(0.0, workEnd - start));
+    presented_ += presented;
+}
+
+FrameStats::Summary FrameStats::summary() const {
+    Summary s;
+    s.framesRun = static_cast<long long>(workSeconds_.size());
+    s.framesPresented = presented_;
+    if (workSeconds_.empty()) return s;
+    s.wallSeconds = lastStart_ - firstStart_;
+    // n frame starts span n - 1 frame intervals.
+    if (s.framesRun > 1 && s.wallSeconds > 0) s.framesPerSecond = static_cast<double>(s.framesRun - 1) / s.wallSeconds;
+    std::vector<double> sorted = workSeconds_;
+    std::sort(sorted.begin(), sorted.end());
+    s.workMedianMs = nearestRank(sorted, 0.5) * 1000.0;
+    s.workP95Ms = nearestRank(sorted, 0.95) * 1000.0;
+    s.workMaxMs = sorted.back() * 1000.0;
+    s.framesOverBudget =
+        sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), kFrameBudgetSeconds);
+    return s;
+}
+
+std::string FrameStats::text() const {
+    const Summary s = summary();
+    return line("frames_run", "%.0f", static_cast<double>(s.framesRun)) +
+           line("frames_presented", "%.0f", static_cast<double>(s.framesPresented)) +
+           line("wall_seconds", "%.4f", s.wallSeconds) + line("fps", "%.2f", s.framesPerSecond) +
+           line("work_ms_median", "%.3f", s.workMedianMs) + line("work_ms_p95", "%.3f", s.workP95Ms) +
+           line("work_ms_max", "%.3f", s.workMaxMs) + line("budget_ms", "%.1f", kFrameBudgetSeconds * 1000.0) +
+           line("frames_over_budget", "%.0f", static_cast<double>(s.framesOverBudget));
+}
+
+bool FrameStats::writeFile(const std::string& path, std::string* why) const {
+    return engine::writeFileAtomically(path, text(), why);
+}
+
+}  // namespace platform

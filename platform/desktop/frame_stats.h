@@ -1,0 +1,51 @@
+// FrameStats: what the desktop window's frames cost, for the --frame-stats hook. Each frame adds
+// its start, its work time (loop start to just before its sleep) and whether it presented; only a
+// vector grows while the game runs. At exit the figures are summed up and written as plain
+// `key value` lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// The work time a frame must stay within for 60 frames a second.
+inline constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
+
+class FrameStats {
+public:
+    /// Room for `expectedFrames` frames up front (0: grows as needed).
+    explicit FrameStats(std::size_t expectedFrames = 0);
+
+    /// One frame that ran the game: it started at `start` and its work ended at `workEnd`
+    /// (seconds on the front end's clock); `presented` when it put a frame on screen.
+    void frameDone(double start, double workEnd, bool presented);
+
+    struct Summary {
+        long long framesRun = 0;
+        long long framesPresented = 0;
+        /// From the first frame's start to the last frame's start.
+        double wallSeconds = 0;
+        /// Frames per second over that time (0 with fewer than two frames).
+        double framesPerSecond = 0;
+        /// Work times in milliseconds; the median and the 95th percentile by nearest rank.
+        double workMedianMs = 0;
+        double workP95Ms = 0;
+        double workMaxMs = 0;
+        long long framesOverBudget = 0;
+    };
+    Summary summary() const;
+
+    /// The summary as `key value` lines.
+    std::string text() const;
+    /// Writes text() to `path`; false (with the reason in `why`) when it cannot.
+    bool writeFile(const std::string& path, std::string* why) const;
+
+private:
+    std::vector<double> workSeconds_;
+    double firstStart_ = 0;
+    double lastStart_ = 0;
+    long long presented_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,116 @@
+// The desktop's frame stats (the --frame-stats hook): frames counted, the rate over the frames'
+// starts, the work times' median, 95th percentile and maximum by nearest rank, the frames over
+// the 60-a-second budget, and the `key value` file they are written to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/frame_stats.h"
+#include "tests/platform/platform_test_support.h"
+
+namespace {
+
+struct StatsCase {
+    const char* name;
+    /// Each frame's work in milliseconds, in the order the frames ran.
+    std::vector<double> workMs;
+    /// Seconds from one frame's start to the next.
+    double spacing;
+    double fps;
+    double medianMs, p95Ms, maxMs;
+    long long overBudget;
+};
+
+void PrintTo(const StatsCase& c, std::ostream* os) { *os << c.name; }
+
+/// 1, 2, ... n milliseconds, shuffled by a fixed stride so that sorting matters.
+std::vector<double> oneToN(int n, int stride) {
+    std::vector<double> ms;
+    for (int i = 0; i < n; ++i) ms.push_back(static_cast<double>((i * stride) % n + 1));
+    return ms;
+}
+
+class FrameStatsTest : public testing::TestWithParam<StatsCase> {};
+
+TEST_P(FrameStatsTest, summedUpByNearestRank) {
+    const StatsCase& c = GetParam();
+    platform::FrameStats stats;
+    const double firstStart = 1000.0;
+    for (std::size_t i = 0; i < c.workMs.size(); ++i) {
+        const double start = firstStart + static_cast<double>(i) * c.spacing;
+        stats.frameDone(start, start + c.workMs[i] / 1000.0, i % 3 == 0);
+    }
+    const platform::FrameStats::Summary s = stats.summary();
+    EXPECT_EQ(s.framesRun, static_cast<long long>(c.workMs.size()));
+    EXPECT_EQ(s.framesPresented, static_cast<long long>((c.workMs.size() + 2) / 3));
+    EXPECT_NEAR(s.wallSeconds, c.workMs.empty() ? 0.0 : static_cast<double>(c.workMs.size() - 1) * c.spacing, 1e-9);
+    EXPECT_NEAR(s.framesPerSecond, c.fps, 1e-6);
+    EXPECT_NEAR(s.workMedianMs, c.medianMs, 1e-6);
+    EXPECT_NEAR(s.workP95Ms, c.p95Ms, 1e-6);
+    EXPECT_NEAR(s.workMaxMs, c.maxMs, 1e-6);
+    EXPECT_EQ(s.framesOverBudget, c.overBudget);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameStatsTest,
+    testing::Values(StatsCase{"none", {}, 1.0 / 60, 0, 0, 0, 0, 0},
+                    // One frame spans no time: no rate.
+                    StatsCase{"one", {25.0}, 1.0 / 60, 0, 25.0, 25.0, 25.0, 1},
+                    // Twenty frames of 1..20 ms: rank 10 and rank 19 of 20; 17..20 ms are over 16.7.
+                    StatsCase{"twentyShuffled", oneToN(20, 7), 1.0 / 60, 60.0, 10.0, 19.0, 20.0, 4},
+                    // A hundred frames at 30 a second: rank 50 and rank 95.
+                    StatsCase{"hundredAtThirty", oneToN(100, 37), 1.0 / 30, 30.0, 50.0, 95.0, 100.0, 84},
+                    // Just under the budget is within it, just over is not.
+                    StatsCase{"roundTheBudget", {16.6, 16.6, 16.8}, 0.02, 50.0, 16.6, 16.8, 16.8, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::map<std::string, std::string> readKeyValues(const std::string& text) {
+    std::map<std::string, std::string> values;
+    std::istringstream in(text);
+    std::string key, value;
+    while (in >> key >> value) values[key] = value;
+    return values;
+}
+
+TEST(FrameStatsFileTest, everyFigureIsAKeyValueLine) {
+    platform::FrameStats stats;
+    for (int i = 0; i < 61; ++i) stats.frameDone(i / 60.0, i / 60.0 + (i == 30 ? 0.020 : 0.004), i < 10);
+    const std::string folder = platform_test::freshTestFolder();
+    const std::string path = folder + "/stats.txt";
+    std::string why;
+    ASSERT_TRUE(stats.writeFile(path, &why)) << why;
+    std::ifstream file(path);
+    std::stringstream read;
+    read << file.rdbuf();
+    const std::string text = read.str();
+    EXPECT_EQ(text, stats.text());
+
+    const auto values = readKeyValues(text);
+    EXPECT_EQ(values.size(), 9u) << text;
+    EXPECT_EQ(values.at("frames_run"), "61");
+    EXPECT_EQ(values.at("frames_presented"), "10");
+    EXPECT_EQ(values.at("wall_seconds"), "1.0000");
+    EXPECT_EQ(values.at("fps"), "60.00");
+    EXPECT_EQ(values.at("work_ms_median"), "4.000");
+    EXPECT_EQ(values.at("work_ms_p95"), "4.000");
+    EXPECT_EQ(values.at("work_ms_max"), "20.000");
+    EXPECT_EQ(values.at("budget_ms"), "16.7");
+    EXPECT_EQ(values.at("frames_over_budget"), "1");
+    // One line each.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
+}
+
+TEST(FrameStatsFileTest, aFileThatCannotBeWrittenSaysWhy) {
+    platform::FrameStats stats;
+    stats.frameDone(0, 0.001, true);
+    std::string why;
+    EXPECT_FALSE(stats.writeFile(platform_test::freshTestFolder() + "/no/such/folder/stats.txt", &why));
+    EXPECT_FALSE(why.empty());
+}
+
+}  // namespace
