@@ -3,9 +3,13 @@
 // idle frame, the screen switch warm and cold, and the snapshot save, each beside a baseline from
 // the same run: raw pixman composing the very same layers (from the same prerotated and rescaled
 // copies the engine caches, so the ratio compares compositing with compositing) and, for the save,
-// libpng's encoding. Each window size runs in a process of its own, whose peak RSS is printed.
+// libpng's encoding. Each window size runs in a process of its own, whose peak RSS is printed;
+// then the game itself plays the demo's whole play-through headless at each size, and its peak RSS
+// is printed beside the budget.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -487,9 +491,38 @@ void runWindow(int width, int height) {
     engine::resetProcessState();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%-12s %4dx%-5d peak RSS of the whole run: %.1f MB\n", "(all)", width, height, usage.ru_maxrss / 1024.0);
+    std::printf("%-12s %4dx%-5d peak RSS of this bench's run (all screens, copies and baselines): %.1f MB\n", "(bench)",
+                width, height, usage.ru_maxrss / 1024.0);
     std::error_code ignored;
     std::filesystem::remove_all(dataDir, ignored);
+}
+
+/// Peak RSS in MB of the game playing the demo's play-through headless on `device`, in a folder of
+/// its own (the script writes its shots and dumps under the current folder); -1 when it fails.
+double playThroughPeakRssMb(const char* device) {
+    char pattern[] = "/tmp/glow-playthrough-XXXXXX";
+    if (!::mkdtemp(pattern)) return -1;
+    const std::string dir = pattern, data = dir + "/data";
+    const char* argv[] = {GLOW_GAME_EXE, "--headless", "--device", device, "--data-dir", data.c_str(),
+                          "--script", GLOW_PLAYTHROUGH_SCRIPT, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, GLOW_GAME_EXE, &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    double mb = -1;
+    if (spawned == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            mb = usage.ru_maxrss / 1024.0;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return mb;
 }
 
 }  // namespace
@@ -522,5 +555,16 @@ int main() {
             return 1;
         }
     }
-    return 0;
+    std::printf("\nThe whole play-through (demo/playthrough.script, headless), peak RSS of the game:\n");
+    bool played = true;
+    for (auto [device, budget] : {std::pair{"ipad", 128}, std::pair{"ipad-retina", 256}}) {
+        const double mb = playThroughPeakRssMb(device);
+        if (mb < 0) {
+            std::printf("%-12s the play-through failed (run make demo to see why)\n", device);
+            played = false;
+            continue;
+        }
+        std::printf("%-12s %6.1f MB (budget %d MB) %s\n", device, mb, budget, mb <= budget ? "PASS" : "OVER");
+    }
+    return played ? 0 : 1;
 }
