@@ -2,7 +2,6 @@
 // directory (so rename stays on one file system) and is removed again on any failure.
 #include "engine/base/atomic_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +10,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "engine/base/directory_listing.h"
+#include "engine/base/log.h"
 
 namespace engine {
 
@@ -131,17 +133,22 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     return true;
 }
 
-void removeStaleTemporaries(const std::string& path) {
+bool removeStaleTemporaries(const std::string& path, std::string* error) {
     std::string target;
     int mode = -1;
-    if (path.empty() || !findFileToReplace(path, target, mode, nullptr)) return;
+    if (path.empty() || !findFileToReplace(path, target, mode, nullptr)) return true;
     const auto slash = target.find_last_of('/');
     const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
-    DIR* dir = ::opendir(directoryOf(target).c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
+    // A folder that does not exist yet holds no temporaries; any other failure to read it is
+    // reported, and the names that could be read are still cleaned.
+    struct stat folder {};
+    if (::stat(directoryOf(target).c_str(), &folder) != 0 && errno == ENOENT) return true;
+    std::vector<std::string> names;
+    std::string listingError;
+    const bool listed = listDirectory(directoryOf(target), names, &listingError);
+    for (const std::string& entryName : names) {
         // Only names temporaryNameFor makes: PREFIX PID-COUNTER-ATTEMPT, all in digits.
-        const std::string_view name(entry->d_name);
+        const std::string_view name(entryName);
         if (name.substr(0, prefix.size()) != prefix) continue;
         const std::string_view rest = name.substr(prefix.size());
         long long pid = 0;
@@ -161,11 +168,14 @@ void removeStaleTemporaries(const std::string& path) {
         if (!wellFormed || dashes != 2 || pid <= 0) continue;
         // A writer that is still alive may be about to rename its temporary into place.
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        const std::string stale = directoryOf(target) + "/" + std::string(name);
+        const std::string stale = directoryOf(target) + "/" + entryName;
         struct stat st {};
         if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(stale.c_str());
     }
-    ::closedir(dir);
+    if (listed) return true;
+    log(LogLevel::Warn, "atomic_file", "stale temporaries of %s may be left: %s", path.c_str(), listingError.c_str());
+    if (error) *error = listingError;
+    return false;
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {

@@ -18,8 +18,9 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
 /// Removes the temporaries that writes to `path` left behind when their process was killed
-/// mid-write (those of a process still running are left alone). For start-up.
-void removeStaleTemporaries(const std::string& path);
+/// mid-write (those of a process still running are left alone). For start-up. False (one log
+/// line, `error` saying why) when the folder could not be read whole; what could be read is cleaned.
+bool removeStaleTemporaries(const std::string& path, std::string* error = nullptr);
 
 /// No limit on the size of a whole-file read: only for files the program itself wrote.
 inline constexpr std::size_t kNoFileSizeLimit = static_cast<std::size_t>(-1);

@@ -94,8 +94,11 @@ void ParticleSystem::emitOne() {
     if (lifespan <= 0) return;
     Particle p;
     p.timeLeft = lifespan;
-    p.position = getPosition() + Vec2(d.sourcePositionVarianceX * randomMinus1To1(),
-                                      d.sourcePositionVarianceY * randomMinus1To1());
+    // One draw per statement: the order of two calls in one argument list is the compiler's
+    // choice, and the same seed must place particles alike on every CPU and compiler.
+    const float offsetX = d.sourcePositionVarianceX * randomMinus1To1();
+    const float offsetY = d.sourcePositionVarianceY * randomMinus1To1();
+    p.position = getPosition() + Vec2(offsetX, offsetY);
     const float radians = (d.angle + d.angleVariance * randomMinus1To1()) * std::numbers::pi_v<float> / 180.0f;
     const float speed = d.speed + d.speedVariance * randomMinus1To1();
     p.velocity = Vec2(std::cos(radians), std::sin(radians)) * speed;

@@ -19,7 +19,9 @@ public:
     JsonValue(std::nullptr_t) {}
     JsonValue(bool b) : value_(b) {}
     JsonValue(int v) : value_(int64_t{v}) {}
-    JsonValue(int64_t v) : value_(v) {}
+    // long and long long rather than int64_t: int64_t is one of the two (long on 64-bit Linux, long
+    // long on 32-bit), so naming it beside either declares one constructor twice on some CPU.
+    JsonValue(long v) : value_(static_cast<int64_t>(v)) {}
     JsonValue(long long v) : value_(static_cast<int64_t>(v)) {}
     JsonValue(unsigned v) : value_(int64_t{v}) {}
     JsonValue(float v) : value_(Float{v}) {}

@@ -172,7 +172,13 @@ void MonkeyRunner::playEvent(EventKind kind) {
             drag(from, anyPoint());
             break;
         }
-        case EventKind::DragPoint: drag(anyPoint(), anyPoint()); break;
+        case EventKind::DragPoint: {
+            // Drawn one by one: argument order is the compiler's choice, a seed's game is not.
+            const engine::Vec2 from = anyPoint();
+            const engine::Vec2 to = anyPoint();
+            drag(from, to);
+            break;
+        }
         case EventKind::Fingers: fingers(); break;
         case EventKind::BeginAgain: beginAgain(); break;
         case EventKind::Background:

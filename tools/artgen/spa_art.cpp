@@ -53,14 +53,19 @@ void drawFaceWash(cairo_t* cr) {
     for (int i = 0; i < 70; ++i) {  // creamy swirls
         const double x = kFaceLayerRect.x + next() * kFaceLayerRect.w;
         const double y = kFaceLayerRect.y + next() * kFaceLayerRect.h;
-        cairo_arc(cr, x, y, 10 + next() * 14, next() * 6, next() * 6 + 3.5);
+        // One draw per statement, so the swirls come out the same from every compiler.
+        const double radius = 10 + next() * 14;
+        const double from = next() * 6;
+        const double to = next() * 6 + 3.5;
+        cairo_arc(cr, x, y, radius, from, to);
         setColor(cr, hex(0xe8fff0), 0.85);
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
     }
     for (int i = 0; i < 40; ++i) {  // little scrub grains
-        cairo_arc(cr, kFaceLayerRect.x + next() * kFaceLayerRect.w, kFaceLayerRect.y + next() * kFaceLayerRect.h, 3,
-                  0, 2 * M_PI);
+        const double x = kFaceLayerRect.x + next() * kFaceLayerRect.w;
+        const double y = kFaceLayerRect.y + next() * kFaceLayerRect.h;
+        cairo_arc(cr, x, y, 3, 0, 2 * M_PI);
         setColor(cr, hex(0x4a9a5a), 0.8);
         cairo_fill(cr);
     }

@@ -99,6 +99,32 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"emptySequence", [] { return engine::Sequence::create({}); }, 0}),
     [](const testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ActionTest, InBetweenValuesRoundEachStepAsWritten) {
+    // from + (to - from) * t with each operation rounded on its own, never fused into one
+    // multiply-add: a CPU with fused instructions then lands on the same pixels as one without.
+    // Each case is one where the fused result differs in the last bit.
+    struct Case {
+        float from, to, t;
+    } cases[] = {{3.3f, -7.9f, 0.77f}, {3.3f, -7.9f, 0.1f}, {-40.25f, 77.7f, 0.35f},
+                 {100.7f, -3.1f, 0.9f}, {0.3f, 1.7f, 0.35f}};
+    for (const Case& c : cases) {
+        volatile float difference = c.to - c.from;
+        volatile float scaled = difference * c.t;
+        const float expected = c.from + scaled;
+        node->setPosition(c.from, c.from);
+        node->setScale(c.from, c.from);
+        auto move = engine::MoveTo::create(1, Vec2(c.to, c.to));
+        move->start(node.get());
+        move->update(c.t);
+        auto scale = engine::ScaleTo::create(1, c.to, c.to);
+        scale->start(node.get());
+        scale->update(c.t);
+        EXPECT_EQ(node->getPosition().x, expected) << c.from << " to " << c.to << " at " << c.t;
+        EXPECT_EQ(node->getPosition().y, expected) << c.from << " to " << c.to << " at " << c.t;
+        EXPECT_EQ(node->getScaleX(), expected) << c.from << " to " << c.to << " at " << c.t;
+    }
+}
+
 TEST_F(ActionTest, SequencesCarryLeftoverTimeIntoTheNextAction) {
     // 0.025 s = 1.5 frames: the move gets the half frame the delay did not use.
     node->runAction(engine::Sequence::create({engine::DelayTime::create(0.025f), engine::MoveTo::create(0.025f, {9, 0})}));

@@ -131,6 +131,8 @@ TEST_F(ParticleTest, ANamedPipeAsTheDescriptionGivesAnEmptySystemAtOnce) {
     EXPECT_NE(log.lines()[0].text.find("not a regular file"), std::string::npos) << log.lines()[0].text;
 }
 
+static_assert(sizeof(off_t) >= 8, "build with 64-bit file offsets (_FILE_OFFSET_BITS=64): 100 GB does not fit");
+
 TEST_F(ParticleTest, AHugeDescriptionFileGivesAnEmptySystemWithoutBeingRead) {
     const std::string folder = engine::writableDirectory();
     const std::string path = folder + "/huge.plist";
@@ -299,6 +301,39 @@ TEST_F(ParticleTest, EmissionDrawsOnTheInstalledRandomSource) {
         EXPECT_NEAR(p.position.y, 50 + 4 * c.unit, 1e-3) << c.name;
         EXPECT_NEAR(p.timeLeft, 2 + c.unit - 1.0f / 60.0f, 1e-4) << c.name;
     }
+}
+
+TEST_F(ParticleTest, DrawsInAFixedOrderLifespanThenXThenY) {
+    // The draws of one particle come in one order on every CPU and compiler: lifespan, then the
+    // source offset's x, then its y. A swap moves every particle of a seeded run elsewhere.
+    struct Scripted : engine::RandomSource {
+        explicit Scripted(std::vector<uint32_t> v) : values(std::move(v)) {}
+        uint32_t next() override { return at < values.size() ? values[at++] : 0x80000000u; }
+        std::vector<uint32_t> values;
+        std::size_t at = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> draws;  // lifespan, x, y; the rest land in the middle
+        float x, y;                   // the offset expected
+    } cases[] = {{"x high, y low", {0x80000000u, 0xFFFFFFFFu, 0u}, 10, -4},
+                 {"x low, y high", {0x80000000u, 0u, 0xFFFFFFFFu}, -10, 4},
+                 {"x middle, y high", {0x80000000u, 0x80000000u, 0xFFFFFFFFu}, 0, 4}};
+    for (const Case& c : cases) {
+        engine::installRandomSource(std::make_unique<Scripted>(c.draws));
+        ParticleDescription d = still();
+        d.emissionRate = 60;
+        d.sourcePositionVarianceX = 10;
+        d.sourcePositionVarianceY = 4;
+        auto system = ParticleSystem::createWithDescription(d);
+        system->setPosition(100, 50);
+        run(*system, 1);
+        ASSERT_EQ(system->particleCount(), 1) << c.name;
+        const ParticleSystem::Particle& p = system->particles().front();
+        EXPECT_NEAR(p.position.x, 100 + c.x, 1e-3) << c.name;
+        EXPECT_NEAR(p.position.y, 50 + c.y, 1e-3) << c.name;
+    }
+    engine::installRandomSource(nullptr);
 }
 
 TEST_F(ParticleTest, UpdatesWhileInTheRunningScene) {

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,6 +45,36 @@ struct KilledRun {
     int lastReported = 0;
 };
 
+void report(int fd, int version);
+
+/// Exit status of a child that could not ask to be traced.
+constexpr int kTraceRefused = 121;
+
+/// Why this process cannot trace a child, or "" when it can. ptrace is refused under qemu-user
+/// (ENOSYS), under a debugger and in some containers; a child that then stops itself would never be
+/// reported to a parent waiting for it to be traced, so the test must know before it starts.
+std::string whyTracingIsUnavailable() {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return std::string("no pipe: ") + std::strerror(errno);
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::string("cannot fork: ") + std::strerror(errno);
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        const int err = ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : errno;
+        report(pipeFds[1], err);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    int err = -1;
+    if (::read(pipeFds[0], &err, sizeof err) != static_cast<ssize_t>(sizeof err)) err = -1;
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (err == 0) return "";
+    if (err < 0) return "the probe child reported nothing";
+    return std::string("PTRACE_TRACEME: ") + std::strerror(err);
+}
+
 /// Forks a traced child that runs `work` (which reports each version written to the pipe it
 /// gets), lets it make `killAt` system-call stops (entries and exits count alike), then kills it.
 KilledRun runAndKill(int killAt, const std::function<void(int reportFd)>& work) {
@@ -51,7 +83,8 @@ KilledRun runAndKill(int killAt, const std::function<void(int reportFd)>& work) 
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(pipeFds[0]);
-        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        // Untraced, its SIGSTOP would never reach the parent's wait: end instead.
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kTraceRefused);
         ::raise(SIGSTOP);
         work(pipeFds[1]);
         ::_exit(0);
@@ -60,6 +93,12 @@ KilledRun runAndKill(int killAt, const std::function<void(int reportFd)>& work) 
     KilledRun run;
     int status = 0;
     ::waitpid(pid, &status, 0);  // stopped by its own SIGSTOP
+    if (!WIFSTOPPED(status)) {
+        ADD_FAILURE() << "the child could not be traced (status " << status << ")";
+        run.finished = true;
+        ::close(pipeFds[0]);
+        return run;
+    }
     ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_EXITKILL | PTRACE_O_TRACESYSGOOD));
     int pendingSignal = 0;
     while (run.stops < killAt) {
@@ -174,6 +213,10 @@ class CrashSafety : public testing::TestWithParam<FileKind> {};
 
 TEST_P(CrashSafety, AKillAtAnySystemCallLeavesOneWholeVersionAndAFreshStartCleansUp) {
     const FileKind& kind = GetParam();
+    if (const std::string why = whyTracingIsUnavailable(); !why.empty()) {
+        GTEST_SKIP() << "ptrace is not available here (" << why << "): the kill points cannot be placed at exact "
+                     << "system calls";
+    }
     const auto child = [&](const std::string& path) {
         return [&kind, path](int fd) {
             for (int version = 1; version <= kVersions; ++version) {

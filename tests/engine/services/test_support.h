@@ -74,6 +74,7 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
 
 /// A file that claims `size` bytes but holds none on disk (a sparse file), as a hostile user could
 /// leave in a file's place without filling the disk.
+static_assert(sizeof(off_t) >= 8, "build with 64-bit file offsets (_FILE_OFFSET_BITS=64): 100 GB does not fit");
 inline void writeSparseFile(const std::string& path, long long size) {
     writeFile(path, "");
     EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0) << path;

@@ -20,6 +20,26 @@ TEST(JsonValueTest, numbersAreShortestRoundTrip) {
     EXPECT_EQ(platform::formatJsonNumber(INFINITY), "null");
 }
 
+TEST(JsonValueTest, everyIntegerTypeIsWrittenWhole) {
+    // int64_t is long on 64-bit Linux and long long on 32-bit: both must build and keep all bits.
+    const struct {
+        platform::JsonValue value;
+        const char* text;
+    } cases[] = {
+        {platform::JsonValue(-7), "-7"},
+        {platform::JsonValue(4000000000u), "4000000000"},
+        {platform::JsonValue(static_cast<long>(-2147483647L - 1)), "-2147483648"},
+        {platform::JsonValue(9007199254740993LL), "9007199254740993"},
+        {platform::JsonValue(int64_t{-9223372036854775807LL - 1}), "-9223372036854775808"},
+        {platform::JsonValue(INT64_C(107374182400)), "107374182400"},
+    };
+    for (const auto& c : cases) {
+        platform::JsonValue doc = platform::JsonValue::array();
+        doc.push(c.value);
+        EXPECT_EQ(doc.toText(), std::string("[") + c.text + "]\n") << c.text;
+    }
+}
+
 TEST(JsonValueTest, stringsAreEscapedAndStayValidUtf8) {
     EXPECT_EQ(platform::quoteJsonString("a\"b\\c\n\t\x01"), "\"a\\\"b\\\\c\\n\\t\\u0001\"");
     EXPECT_EQ(platform::quoteJsonString("caf\xc3\xa9"), "\"caf\xc3\xa9\"");
