@@ -2,9 +2,14 @@
 // SDL2_mixer; headless runs and tests use RecordingAudioEngine, which has the same state machine.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
+
+/// Largest sound file read: the game's longest track is some tens of kilobytes; the cap keeps a
+/// huge or endless file (a device, a sparse file) from being read whole.
+inline constexpr std::size_t kMaxSoundFileBytes = 32u << 20;
 
 class AudioEngine {
 public:

@@ -204,6 +204,13 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
             const auto frames = parseWholeNumber(v);
             if (!frames || *frames < 1) return fail("--quit-after needs a frame count of 1 or more, got " + echoedText(v));
             o.quitAfterFrames = *frames;
+        } else if (arg == "--stall-after") {
+            std::string file;
+            if (!value(v) || !value(file) || file.empty()) return fail("--stall-after needs a frame count and a file");
+            const auto frames = parseWholeNumber(v);
+            if (!frames || *frames < 1) return fail("--stall-after needs a frame count of 1 or more, got " + echoedText(v));
+            o.stallAfterFrames = *frames;
+            o.stallPath = file;
         } else if (arg == "--frame-stats") {
             if (!value(v) || v.empty()) return fail("--frame-stats needs a file to write the frame figures to");
             o.frameStatsPath = v;
@@ -221,9 +228,9 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
     if (!o.scriptPath.empty() || monkey) o.headless = true;
     if (o.headless && o.scriptPath.empty() && !monkey) return fail("--headless needs --script FILE or --monkey N (they drive the game)");
     if (o.headless && (o.screenshotAfterFrames > 0 || !o.testClicks.empty() || !o.testDrags.empty() ||
-                       o.quitAfterFrames > 0 || !o.frameStatsPath.empty())) {
-        return fail("--screenshot-after, --click-after, --drag-after, --quit-after and --frame-stats are for the desktop "
-                    "window; scripts use 'shot', 'tap' and 'drag' and end by themselves");
+                       o.quitAfterFrames > 0 || !o.frameStatsPath.empty() || o.stallAfterFrames > 0)) {
+        return fail("--screenshot-after, --click-after, --drag-after, --quit-after, --stall-after and --frame-stats are "
+                    "for the desktop window; scripts use 'shot', 'tap' and 'drag' and end by themselves");
     }
     if (std::string overlap = overlappingHolds(o); !overlap.empty()) return fail(std::move(overlap));
     return parsed;

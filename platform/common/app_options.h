@@ -80,6 +80,11 @@ struct AppOptions {
     /// Desktop hook (--frame-stats FILE): at exit, write the frame rate and the frames' work
     /// times as `key value` lines. Not listed in --help.
     std::string frameStatsPath;
+    /// Desktop test hook (--stall-after N FILE): after frame N the frame loop opens FILE for
+    /// reading and waits there, as a main thread stuck in a blocking call would (a named pipe with
+    /// no writer never lets it go). Not listed in --help.
+    int stallAfterFrames = -1;
+    std::string stallPath;
 };
 
 struct ParsedOptions {

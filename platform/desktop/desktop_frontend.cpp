@@ -8,6 +8,8 @@
 #include "platform/desktop/desktop_frontend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +35,7 @@
 #include "platform/desktop/modal_overlays.h"
 #include "platform/desktop/overlay_message_box.h"
 #include "platform/desktop/overlay_painter.h"
+#include "platform/desktop/quit_signals.h"
 #include "platform/desktop/sdl_audio_engine.h"
 #include "platform/desktop/test_mouse.h"
 #include "platform/desktop/url_opener.h"
@@ -72,6 +75,8 @@ private:
     /// window's back buffer; false when nothing changed and the window already shows it all.
     bool drawFrame();
     bool writeScreenshot();
+    /// The --stall-after hook: blocks in an open of its file.
+    void stall();
     double now() const;
     /// Writes the frame stats when asked for, shuts down and returns the exit status.
     int finish(int status);
@@ -99,6 +104,9 @@ private:
 
 bool DesktopFrontend::installServices() {
     SDL_SetMainReady();
+    // SDL's own handlers only queue a quit event, which a stuck frame loop never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    installQuitSignals();
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "glowparlour: SDL cannot start: %s\n", SDL_GetError());
         return false;
@@ -192,7 +200,7 @@ int DesktopFrontend::run() {
                 presenter_->windowLost();
             input_->handle(e, now());
         }
-        if (input_->quitRequested()) break;
+        if (input_->quitRequested() || quitSignalled()) break;
         reapFinishedOpeners();
 
         if (!input_->focus().runsFrames()) {
@@ -210,6 +218,7 @@ int DesktopFrontend::run() {
         if (host_->takeAdvertRequest()) overlays_->showAdvert(now());
 
         ++framesShown_;
+        if (framesShown_ == options_.stallAfterFrames) stall();
         const bool shotFrame = options_.screenshotAfterFrames > 0 && framesShown_ >= options_.screenshotAfterFrames;
         // The back buffer is undefined after a present: a shot needs this frame drawn into it.
         if (shotFrame) presenter_->windowLost();
@@ -259,6 +268,13 @@ bool DesktopFrontend::drawFrame() {
     if (!upload) return false;
     window_->show(presenter_->shown(), *upload);
     return true;
+}
+
+void DesktopFrontend::stall() {
+    std::fprintf(stderr, "glowparlour: frame loop stalled on %s\n", options_.stallPath.c_str());
+    std::fflush(stderr);
+    const int fd = ::open(options_.stallPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
 }
 
 bool DesktopFrontend::writeScreenshot() {

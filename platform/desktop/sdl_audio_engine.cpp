@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
 
@@ -34,6 +35,12 @@ bool openMixer() {
 
 bool isPlayingNotPaused() { return Mix_PlayingMusic() == 1 && Mix_PausedMusic() == 0; }
 
+/// The bytes of a sound file, read the way every other asset is: a named pipe, a device or a
+/// folder in its place is refused at once instead of blocking the mixer's own open for ever.
+bool readSoundFile(const std::string& path, std::string& bytes, std::string& why) {
+    return engine::readWholeFile(path, bytes, &why, engine::kMaxSoundFileBytes);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open(std::string assetsDir) {
@@ -57,6 +64,7 @@ SdlAudioEngine::~SdlAudioEngine() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
     for (auto& [file, chunk] : chunks_) {
         if (chunk) Mix_FreeChunk(chunk);
     }
@@ -73,11 +81,21 @@ std::string SdlAudioEngine::driverName() const {
 void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     Mix_HaltMusic();
     if (file != musicFile_ || !music_) {
+        // The old track lets go of its bytes before they are replaced.
         if (music_) Mix_FreeMusic(music_);
-        music_ = Mix_LoadMUS(engine::joinPath(assetsDir_, file).c_str());
+        music_ = nullptr;
+        musicBytes_.clear();
         musicFile_ = file;
+        std::string why;
+        if (!readSoundFile(engine::joinPath(assetsDir_, file), musicBytes_, why)) {
+            engine::log(engine::LogLevel::Warn, kTag, "cannot load music %s: %s", file.c_str(), why.c_str());
+            return;
+        }
+        SDL_RWops* source = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
+        music_ = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
         if (!music_) {
             engine::log(engine::LogLevel::Warn, kTag, "cannot load music %s: %s", file.c_str(), Mix_GetError());
+            musicBytes_.clear();
             return;
         }
     }
@@ -108,8 +126,17 @@ bool SdlAudioEngine::isBackgroundMusicPlaying() const { return isPlayingNotPause
 Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& file) {
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(engine::joinPath(assetsDir_, file).c_str());
-    if (!chunk) engine::log(engine::LogLevel::Warn, kTag, "cannot load effect %s: %s", file.c_str(), Mix_GetError());
+    Mix_Chunk* chunk = nullptr;
+    std::string bytes;
+    std::string why;
+    if (!readSoundFile(engine::joinPath(assetsDir_, file), bytes, why)) {
+        engine::log(engine::LogLevel::Warn, kTag, "cannot load effect %s: %s", file.c_str(), why.c_str());
+    } else {
+        // A chunk is decoded whole while loading, so the bytes may go when this returns.
+        SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+        if (!chunk) engine::log(engine::LogLevel::Warn, kTag, "cannot load effect %s: %s", file.c_str(), Mix_GetError());
+    }
     chunks_[file] = chunk;
     return chunk;
 }

@@ -1,5 +1,7 @@
 // SdlAudioEngine: the desktop audio engine over SDL2_mixer. Music streams with Mix_Music; effects
-// are chunks cached per file, each played on a mixer channel that remembers its effect id.
+// are chunks cached per file, each played on a mixer channel that remembers its effect id. Sound
+// files are read by the engine's own reader (regular files only, size-capped, never a blocking
+// open) and handed to the mixer as memory.
 #pragma once
 
 #include <map>
@@ -41,6 +43,9 @@ private:
     std::string assetsDir_;
     _Mix_Music* music_ = nullptr;
     std::string musicFile_;
+    /// The encoded track music_ streams from: the mixer reads it while playing, so it lives as
+    /// long as music_.
+    std::string musicBytes_;
     /// Loaded effects by file; null for files that failed to load (logged once).
     std::map<std::string, Mix_Chunk*> chunks_;
     /// Effect id playing on each channel (0: none).

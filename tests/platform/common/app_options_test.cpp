@@ -132,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         HookCase{"headlessDrag", {"--script", "s", "--drag-after", "1", "1", "1", "2", "2", "3"}, "for the desktop window"},
         HookCase{"headlessQuit", {"--monkey", "5", "--quit-after", "3"}, "for the desktop window"},
         HookCase{"headlessStats", {"--script", "s", "--frame-stats", "f"}, "for the desktop window"},
-        HookCase{"headlessClick", {"--script", "s", "--click-after", "1", "1", "1"}, "for the desktop window"}),
+        HookCase{"headlessClick", {"--script", "s", "--click-after", "1", "1", "1"}, "for the desktop window"},
+        HookCase{"stallOnAFile", {"--stall-after", "3", "pipe"}, ""},
+        HookCase{"stallWithoutAFile", {"--stall-after", "3"}, "--stall-after needs a frame count and a file"},
+        HookCase{"stallOnAnEmptyName", {"--stall-after", "3", ""}, "--stall-after needs a frame count and a file"},
+        HookCase{"stallBeforeFrameOne", {"--stall-after", "0", "pipe"}, "of 1 or more, got '0'"},
+        HookCase{"headlessStall", {"--monkey", "5", "--stall-after", "3", "pipe"}, "for the desktop window"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppOptionsHookValuesTest, theHooksKeepWhatTheyWereGiven) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/services/audio_engine.h"
 #include "platform/desktop/sdl_audio_engine.h"
 #include "tests/platform/platform_test_support.h"
 
@@ -80,6 +84,58 @@ TEST_F(SdlAudioEngineTest, musicFollowsTheEngineStateMachine) {
     audio->stopAllEffects();
     audio.reset();
     SDL_Quit();
+}
+
+TEST_F(SdlAudioEngineTest, whatIsNotARegularSoundFileIsRefusedWithoutWaiting) {
+    // A named pipe with no writer in a sound's place used to block the mixer's own open for ever.
+    // Each case runs in a child whose alarm ends it should a load block: the parent then sees it
+    // killed instead of waiting for ever itself.
+    const std::string folder = platform_test::freshTestFolder();
+    writeSilentWav(folder + "/tune.wav");
+    ASSERT_EQ(::mkfifo((folder + "/pipe.mp3").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((folder + "/folder.mp3").c_str(), 0700), 0);
+    std::ofstream(folder + "/huge.mp3").close();
+    ASSERT_EQ(::truncate((folder + "/huge.mp3").c_str(), static_cast<off_t>(engine::kMaxSoundFileBytes) + 1), 0);
+    struct Case {
+        const char* file;
+        bool music;
+        const char* reason;  // in the log line
+    } cases[] = {{"pipe.mp3", true, "not a regular file"},   {"pipe.mp3", false, "not a regular file"},
+                 {"folder.mp3", false, "not a regular file"}, {"huge.mp3", true, "larger than"},
+                 {"huge.mp3", false, "larger than"}};
+    for (const Case& c : cases) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(20);  // only ever reached when a load blocks
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (SDL_Init(0) != 0) ::_exit(10);
+            auto audio = platform::SdlAudioEngine::open(folder);
+            if (!audio) ::_exit(11);
+            engine::LogCapture capture;
+            bool refused = false;
+            if (c.music) {
+                audio->playBackgroundMusic(c.file, true);
+                refused = !audio->isBackgroundMusicPlaying() && capture.count(c.reason) == 1;
+            } else {
+                refused = audio->playEffect(c.file, false, 1, 0, 1) == 0 && capture.count(c.reason) == 1;
+            }
+            // The engine goes on playing what is there.
+            audio->playBackgroundMusic("tune.wav", true);
+            const bool playsOn = audio->isBackgroundMusicPlaying() && audio->playEffect("tune.wav", false, 1, 0, 1) > 0;
+            ::_exit(!refused ? 12 : !playsOn ? 13 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_FALSE(WIFSIGNALED(status)) << c.file << (c.music ? " as music" : " as effect")
+                                          << ": the load blocked (the child was ended by signal "
+                                          << WTERMSIG(status) << ")";
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << c.file << (c.music ? " as music" : " as effect")
+                                              << " (10/11: no audio, 12: not refused with the reason, 13: "
+                                              << "did not play on)";
+        }
+    }
 }
 
 }  // namespace
