@@ -4,12 +4,19 @@
 #include "engine/services/png_saver.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/render/png_writer.h"
 
 namespace engine {
+
+namespace {
+constexpr const char* kTag = "PngSaver";
+}  // namespace
 
 PngSaveJob::Outcome PngSaveJob::outcome() const {
     std::lock_guard lock(mutex_);
@@ -44,29 +51,38 @@ PngSaver::~PngSaver() {
 
 std::shared_ptr<PngSaveJob> PngSaver::save(Image image, const std::string& path) {
     auto job = std::shared_ptr<PngSaveJob>(new PngSaveJob(path));
-    Request request{job, std::move(image)};
+    Request request{job, std::move(image), 0};
     std::vector<std::shared_ptr<PngSaveJob>> dropped;
+    bool writeNow = mode_ == Mode::Immediate;
     {
         std::lock_guard lock(mutex_);
+        // Everything that may run out of memory comes before the first change to the records, so a
+        // save that throws leaves them as they were (no path stays Busy for ever).
         PathRecord& record = paths_[path];
         // A picture of this path that nobody has started on yet would only be overwritten by this
         // one: drop it rather than encode it for nothing.
-        auto stale = [&](const Request& queued) { return queued.job->path() == path; };
+        auto stale = [&](const Request& queued) { return queued.job->path() == path && queued.job != job; };
         for (const Request& queued : queue_) {
             if (stale(queued)) dropped.push_back(queued.job);
         }
+        if (mode_ == Mode::Background && !worker_.joinable()) {
+            // Short of memory or threads, the picture is written here and now rather than lost.
+            try {
+                worker_ = std::thread([this] { workerLoop(); });
+            } catch (const std::system_error& e) {
+                log(LogLevel::Warn, kTag, "no worker thread (%s): saving on the caller's thread", e.what());
+                writeNow = true;
+            }
+        }
+        if (!writeNow) queue_.push_back(std::move(request));
         queue_.erase(std::remove_if(queue_.begin(), queue_.end(), stale), queue_.end());
         record.unfinished -= static_cast<int>(dropped.size());
         ++record.unfinished;
-
-        if (mode_ != Mode::Immediate) {
-            queue_.push_back(std::move(request));
-            if (mode_ == Mode::Background && !worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
-        }
+        (writeNow ? request : queue_.back()).sequence = nextSequence_++;
     }
     for (const auto& d : dropped) d->finish(PngSaveJob::Outcome::Superseded);
     if (mode_ == Mode::Background) workSignal_.notify_one();
-    if (mode_ == Mode::Immediate) write(std::move(request));
+    if (writeNow) write(std::move(request));
     return job;
 }
 
@@ -93,6 +109,13 @@ SaveState PngSaver::state(const std::string& path) const {
     if (it == paths_.end()) return SaveState::None;
     if (it->second.unfinished > 0) return SaveState::Busy;
     return it->second.last;
+}
+
+void PngSaver::recordFailure(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    PathRecord& record = paths_[path];
+    record.last = SaveState::Failed;
+    record.lastSequence = nextSequence_++;
 }
 
 void PngSaver::waitUntilIdle() {
@@ -126,19 +149,30 @@ int PngSaver::queuedCount() const {
 }
 
 void PngSaver::write(Request request) {
-    const bool ok = writePngFile(request.image, request.job->path());
+    // The encoder's buffers are the largest allocations of a save; without the memory for them
+    // the save fails (the old file stays) and the game plays on. On the worker thread an escaping
+    // exception would end the whole process.
+    bool ok = false;
+    try {
+        ok = writePngFile(request.image, request.job->path());
+    } catch (const std::bad_alloc&) {
+        log(LogLevel::Warn, kTag, "not enough memory to save %s", request.job->path().c_str());
+    }
     {
         std::lock_guard lock(mutex_);
         if (request.image.pixels.capacity() > spare_.pixels.capacity()) spare_ = std::move(request.image);
     }
-    record(request.job->path(), ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed);
+    record(request.job->path(), request.sequence, ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed);
     request.job->finish(ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed);
 }
 
-void PngSaver::record(const std::string& path, PngSaveJob::Outcome outcome) {
+void PngSaver::record(const std::string& path, unsigned long long sequence, PngSaveJob::Outcome outcome) {
     std::lock_guard lock(mutex_);
     PathRecord& record = paths_[path];
     --record.unfinished;
+    // A failure recorded after this request was made is the newer news.
+    if (sequence < record.lastSequence) return;
+    record.lastSequence = sequence;
     record.last = outcome == PngSaveJob::Outcome::Saved ? SaveState::Saved : SaveState::Failed;
 }
 

@@ -76,6 +76,11 @@ public:
     /// Where `path` stands; Busy until every save of it has finished.
     SaveState state(const std::string& path) const;
 
+    /// A save of `path` that failed before it reached the saver (no memory to capture the picture):
+    /// it counts as the latest save, so the path reads Failed once the older ones are done, and
+    /// the file keeps the last picture written.
+    void recordFailure(const std::string& path);
+
     /// Blocks until nothing is queued or being written (Manual mode: runs the queue).
     void waitUntilIdle();
     /// Manual mode: writes every queued save now, on the calling thread; returns how many.
@@ -87,16 +92,19 @@ private:
     struct Request {
         std::shared_ptr<PngSaveJob> job;
         Image image;
+        /// Order of asking, per saver: the latest request is the one a path's state reports.
+        unsigned long long sequence = 0;
     };
     struct PathRecord {
         int unfinished = 0;
         SaveState last = SaveState::None;
+        unsigned long long lastSequence = 0;
     };
 
     /// Encodes and writes one request, then records its outcome. Any thread; takes the lock only
     /// to record.
     void write(Request request);
-    void record(const std::string& path, PngSaveJob::Outcome outcome);
+    void record(const std::string& path, unsigned long long sequence, PngSaveJob::Outcome outcome);
     void workerLoop();
 
     const Mode mode_;
@@ -105,6 +113,7 @@ private:
     std::condition_variable idleSignal_;
     std::deque<Request> queue_;
     std::map<std::string, PathRecord> paths_;
+    unsigned long long nextSequence_ = 1;
     int writing_ = 0;
     /// The pixels of the last picture written, kept for reusableImage.
     Image spare_;

@@ -3,6 +3,7 @@
 #include "engine/services/settings_store.h"
 
 #include <cerrno>
+#include <new>
 #include <sys/stat.h>
 
 #include "engine/base/atomic_file.h"
@@ -90,7 +91,13 @@ std::string SettingsStore::serialize() const {
 
 bool SettingsStore::flush() {
     std::string error;
-    if (writeFileAtomically(path_, serialize(), &error)) return true;
+    // Without the memory for the file's text the flush fails like any other write: the old file
+    // stays, the values stay in memory for the next flush, and the game plays on.
+    try {
+        if (writeFileAtomically(path_, serialize(), &error)) return true;
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory";
+    }
     log(LogLevel::Warn, kTag, "cannot save settings to %s: %s", path_.c_str(), error.c_str());
     return false;
 }

@@ -2,6 +2,7 @@
 // saver, the follow-up that waits for that save, and the three scenes' drawing lists.
 #include "game/common/snapshot_capture.h"
 
+#include <new>
 #include <utility>
 
 #include "engine/base/log.h"
@@ -63,32 +64,48 @@ bool snapshotSaveFailed() { return engine::pngSaver().state(snapshotPath()) == e
 bool snapshotSaveBusy() { return engine::pngSaver().state(snapshotPath()) == engine::SaveState::Busy; }
 
 std::shared_ptr<engine::RenderTarget> captureSnapshot(const SnapshotShot& shot) {
-    auto target = engine::RenderTarget::createWithPixels(engine::pngSaver().reusableImage(
-        static_cast<int>(shot.area.width), static_cast<int>(shot.area.height)));
-    target->setPosition(shot.area.width / 2.0f, shot.area.height / 2.0f);
-
     const bool toolbarWasVisible = shot.toolbarMenu != nullptr && shot.toolbarMenu->isVisible();
-    if (shot.toolbarMenu) shot.toolbarMenu->setVisible(false);
-    if (shot.ownTitle) shot.ownTitle->setVisible(true);
     std::shared_ptr<engine::Sprite> title;
-    if (shot.temporaryTitle && shot.layer) title = addTemporaryTitle(shot);
-
-    target->begin();
-    if (shot.drawList) {
-        for (const engine::Node* node : shot.drawList(title.get())) {
-            if (node) target->drawNode(*node);
+    // The screen looks as before the capture whichever way it ends.
+    struct Restore {
+        const SnapshotShot& shot;
+        const bool toolbarWasVisible;
+        std::shared_ptr<engine::Sprite>& title;
+        ~Restore() {
+            if (title) title->removeFromParent(true);
+            if (shot.toolbarMenu) shot.toolbarMenu->setVisible(toolbarWasVisible);
+            if (shot.ownTitle) shot.ownTitle->setVisible(false);
         }
+    };
+    try {
+        Restore restore{shot, toolbarWasVisible, title};
+        auto target = engine::RenderTarget::createWithPixels(engine::pngSaver().reusableImage(
+            static_cast<int>(shot.area.width), static_cast<int>(shot.area.height)));
+        target->setPosition(shot.area.width / 2.0f, shot.area.height / 2.0f);
+
+        if (shot.toolbarMenu) shot.toolbarMenu->setVisible(false);
+        if (shot.ownTitle) shot.ownTitle->setVisible(true);
+        if (shot.temporaryTitle && shot.layer) title = addTemporaryTitle(shot);
+
+        target->begin();
+        if (shot.drawList) {
+            for (const engine::Node* node : shot.drawList(title.get())) {
+                if (node) target->drawNode(*node);
+            }
+        }
+        target->end();
+
+        engine::logDebug(kLogTag, "saving a %dx%d snapshot", target->pixelWidth(), target->pixelHeight());
+        // The target is drawn once: its pixels go to the saver as they are.
+        engine::pngSaver().save(target->takeImage(), snapshotPath());
+        return target;
+    } catch (const std::bad_alloc&) {
+        // No memory for the picture: this save fails ("Image Not Saved" at the follow-up), the
+        // last good file stays, and play goes on.
+        engine::pngSaver().recordFailure(snapshotPath());
+        engine::log(engine::LogLevel::Warn, kLogTag, "not enough memory to capture the snapshot");
+        return nullptr;
     }
-    target->end();
-
-    if (title) title->removeFromParent(true);
-    if (shot.toolbarMenu) shot.toolbarMenu->setVisible(toolbarWasVisible);
-    if (shot.ownTitle) shot.ownTitle->setVisible(false);
-
-    engine::logDebug(kLogTag, "saving a %dx%d snapshot", target->pixelWidth(), target->pixelHeight());
-    // The target is drawn once: its pixels go to the saver as they are.
-    engine::pngSaver().save(target->takeImage(), snapshotPath());
-    return target;
 }
 
 void scheduleSnapshotFollowUp(engine::Node& layer, const std::string& key, std::function<void()> followUp) {

@@ -59,7 +59,8 @@ struct SnapshotShot {
 };
 
 /// Draws the shot and starts saving it as the snapshot file. Returns the target it drew into
-/// (never added to the scene; its pixels have gone to the saver).
+/// (never added to the scene; its pixels have gone to the saver), or null when there was not the
+/// memory to capture it: that save then reads as failed and the file keeps the last picture.
 std::shared_ptr<engine::RenderTarget> captureSnapshot(const SnapshotShot& shot);
 
 /// Runs `followUp` once, as `layer`'s one-shot timer `key`: 0.1 s from now, or at the first frame

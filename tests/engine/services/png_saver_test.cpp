@@ -21,6 +21,7 @@
 #include "engine/render/image_codec.h"
 #include "engine/services/services.h"
 #include "tests/engine/services/test_support.h"
+#include "tests/support/low_memory.h"
 
 namespace {
 
@@ -116,6 +117,59 @@ TEST_P(PngSaverModeTest, AFailedSaveSaysSoAndLeavesTheOlderFile) {
     saver.waitUntilIdle();
     EXPECT_EQ(saver.state(path), SaveState::Failed);
     EXPECT_TRUE(samePicture(readBack(path), good));
+}
+
+TEST_P(PngSaverModeTest, NoMemoryToEncodeFailsTheSaveKeepsTheOldFileAndSavingGoesOn) {
+    if (const char* why = testsupport::whyLowMemoryRunsAreUnavailable()) GTEST_SKIP() << why;
+    const PngSaver::Mode mode = GetParam().mode;
+    ScratchDirectory dir;
+    const std::string path = dir.file("IMAGE.png");
+    const std::string report = testsupport::runInChild([&]() -> std::string {
+        PngSaver saver(mode);
+        const engine::Image good = picture(32, 24, 9);
+        saver.save(good, path);
+        saver.waitUntilIdle();
+        if (saver.state(path) != SaveState::Saved) return "the first save did not succeed";
+        const std::string goodBytes = servicetest::readFile(path);
+        // 64 MB of noise, made before the cap: encoding it needs more than the cap leaves, also on
+        // the background worker, whose own malloc arena (mapped when it started) holds 64 MB.
+        engine::Image big = noise(4096, 4096, 4);
+        std::shared_ptr<PngSaveJob> job;
+        {
+            testsupport::AddressSpaceCap cap(2u << 20);
+            if (!cap.active()) return "the cap could not be set";
+            job = saver.save(std::move(big), path);
+            if (mode == PngSaver::Mode::Manual) saver.runQueued();
+            job->wait();
+        }
+        if (job->outcome() != PngSaveJob::Outcome::Failed) return "the save under the cap did not fail";
+        if (saver.state(path) != SaveState::Failed) return "the path does not read Failed";
+        if (servicetest::readFile(path) != goodBytes) return "the last good file was not kept";
+        const engine::Image next = picture(20, 10, 33);
+        saver.save(next, path);
+        saver.waitUntilIdle();
+        if (saver.state(path) != SaveState::Saved || !samePicture(readBack(path), next)) {
+            return "saving did not go on once memory was back";
+        }
+        return "";
+    });
+    EXPECT_EQ(report, "");
+}
+
+TEST_P(PngSaverModeTest, AFailureRecordedBeforeTheSaverIsTheLatestNews) {
+    // A capture that had no memory counts as the latest save even while an older one is queued.
+    ScratchDirectory dir;
+    const std::string path = dir.file("IMAGE.png");
+    PngSaver saver(GetParam().mode);
+    const engine::Image older = picture(8, 8, 2);
+    saver.save(older, path);
+    saver.recordFailure(path);
+    saver.waitUntilIdle();
+    EXPECT_EQ(saver.state(path), SaveState::Failed);
+    EXPECT_TRUE(samePicture(readBack(path), older));
+    saver.save(picture(8, 8, 3), path);
+    saver.waitUntilIdle();
+    EXPECT_EQ(saver.state(path), SaveState::Saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PngSaverModeTest,

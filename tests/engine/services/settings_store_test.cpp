@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "test_support.h"
+#include "tests/support/low_memory.h"
 
 namespace {
 
@@ -82,6 +83,35 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFile) {
     SettingsStore reopened(path);
     EXPECT_TRUE(reopened.getBool("SoundOn"));
     EXPECT_FALSE(reopened.getBool("extra"));
+}
+
+TEST_F(SettingsStoreTest, NoMemoryForTheFlushFailsItKeepsTheOldFileAndTheGameGoesOn) {
+    if (const char* why = testsupport::whyLowMemoryRunsAreUnavailable()) GTEST_SKIP() << why;
+    const std::string path = storePath();
+    const std::string report = testsupport::runInChild([&]() -> std::string {
+        SettingsStore store(path);
+        // Keys enough for a file of some 8 MB, whose text cannot be built under the cap.
+        for (int i = 0; i < 100000; ++i) store.setBool("key " + std::to_string(i) + std::string(70, 'k'), i % 2);
+        store.setBool("SoundOn", true);
+        if (!store.flush()) return "the first flush failed";
+        const std::string before = servicetest::readFile(path);
+        store.setBool("SoundOn", false);
+        bool flushed = true;
+        {
+            engine::LogCapture capture;
+            testsupport::AddressSpaceCap cap(1u << 20);
+            if (!cap.active()) return "the cap could not be set";
+            flushed = store.flush();
+            cap.lift();
+            if (capture.count("not enough memory") != 1) return "the failure was not logged once";
+        }
+        if (flushed) return "the flush under the cap reported success";
+        if (servicetest::readFile(path) != before) return "the old file was not kept";
+        if (store.getBool("SoundOn")) return "the running game lost its choice";
+        if (!store.flush() || SettingsStore(path).getBool("SoundOn")) return "flushing did not go on";
+        return "";
+    });
+    EXPECT_EQ(report, "");
 }
 
 TEST_F(SettingsStoreTest, FlushFailsWhenTheDirectoryIsAFile) {

@@ -19,6 +19,7 @@
 #include "game/common/game_state.h"
 #include "game/support/play_screen_fixture.h"
 #include "tests/game/common/snapshot_test_support.h"
+#include "tests/support/low_memory.h"
 
 namespace {
 
@@ -284,6 +285,49 @@ TEST_F(ProbeSceneTest, TheTargetTakesTheAreaGivenTruncatedToWholePixels) {
     EXPECT_EQ(picture.width, 700);
     EXPECT_EQ(picture.height, 500);
     EXPECT_EQ(pixelAtWindow(picture, 699, 499), kBlue);
+}
+
+TEST_F(ProbeSceneTest, NoMemoryToCaptureFailsThatSaveKeepsTheLastPictureAndPlayGoesOn) {
+    if (const char* why = testsupport::whyLowMemoryRunsAreUnavailable()) GTEST_SKIP() << why;
+    startProbe({768, 1024});
+    add(solidSprite(768, 1024, kBlue, 384, 512));
+    const std::size_t children = layer_->getChildren().size();
+    const std::string report = testsupport::runInChild([&]() -> std::string {
+        auto cameraShot = [&](engine::Size area) {
+            game::SnapshotShot shot = game::makeupCameraShot(*layer_, toolbar_, area, 1, 1, {});
+            const engine::Layer* layer = layer_.get();
+            shot.drawList = [layer](const engine::Node* title) {
+                return std::vector<const engine::Node*>{layer, title};
+            };
+            return shot;
+        };
+        if (!game::captureSnapshot(cameraShot(window_))) return "the first capture failed";
+        engine::pngSaver().waitUntilIdle();
+        if (game::snapshotSaveFailed()) return "the first save failed";
+        const std::string goodBytes = snapshottest::readSnapshotBytes();
+        // A picture four times the window's: its pixels do not fit under the cap.
+        std::shared_ptr<engine::RenderTarget> target;
+        {
+            testsupport::AddressSpaceCap cap(1u << 20);
+            if (!cap.active()) return "the cap could not be set";
+            target = game::captureSnapshot(cameraShot({1536, 2048}));
+        }
+        engine::pngSaver().waitUntilIdle();
+        if (target) return "the capture under the cap did not fail";
+        if (!game::snapshotSaveFailed()) return "the save does not read as failed";
+        if (snapshottest::readSnapshotBytes() != goodBytes) return "the last good picture was not kept";
+        if (!toolbar_->isVisible()) return "the toolbar stayed hidden";
+        if (layer_->getChildren().size() != children) return "the temporary title stayed on the layer";
+        game::handOverSnapshot();
+        const auto& shown = engine::recordingMessageBox()->shown();
+        if (shown.empty() || shown.back().first != game::kNotSavedTitle) return "the player was not told";
+        runFrames(10);
+        if (!game::captureSnapshot(cameraShot(window_))) return "capturing did not go on";
+        engine::pngSaver().waitUntilIdle();
+        if (game::snapshotSaveFailed()) return "saving did not go on";
+        return "";
+    });
+    EXPECT_EQ(report, "");
 }
 
 // ---- Follow-ups ----------------------------------------------------------------------------

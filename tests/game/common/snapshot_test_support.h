@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/atomic_file.h"
 #include "engine/base/paths.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/png_writer.h"
@@ -46,6 +47,12 @@ inline std::shared_ptr<engine::Sprite> solidSprite(int w, int h, Px px, float x,
 }
 
 inline std::optional<engine::Image> readSnapshot() { return engine::decodeImageFile(game::snapshotPath()); }
+/// The snapshot file's bytes as they stand ("" when there is none).
+inline std::string readSnapshotBytes() {
+    std::string bytes;
+    engine::readWholeFile(game::snapshotPath(), bytes);
+    return bytes;
+}
 
 /// The PNG's colour type is RGBA (8-bit with an alpha channel).
 inline bool snapshotHasAlpha() {
