@@ -34,6 +34,7 @@ void onQuitSignal(int signal) {
         ::_exit(128 + signal);
     }
     firstSignal.store(signal);
+    say("glowparlour: quit signal received; a second one ends the game at once\n");
     const char wake = 1;
     [[maybe_unused]] const auto ignored = ::write(wakeFds[1], &wake, 1);
     errno = saved;

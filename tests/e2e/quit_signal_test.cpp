@@ -94,7 +94,13 @@ TEST_P(QuitSignalTest, endsTheGame) {
     const bool ready = readUntil(errFds[0], c.stalled ? "frame loop stalled" : "D/desktop: window", err);
     EXPECT_TRUE(ready) << err;
     if (ready) {
-        for (int signal : c.signals) ::kill(pid, signal);
+        for (std::size_t i = 0; i < c.signals.size(); ++i) {
+            ::kill(pid, c.signals[i]);
+            // Two signals sent at once may arrive as one: the next goes once the first was seen.
+            if (i + 1 < c.signals.size()) {
+                EXPECT_TRUE(readUntil(errFds[0], "quit signal received", err)) << err;
+            }
+        }
     }
     readUntil(errFds[0], "\x01never\x01", err);  // to the end of the stream
     ::close(errFds[0]);

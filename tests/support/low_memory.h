@@ -11,23 +11,12 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <string>
 
 namespace testsupport {
-
-/// Why capped runs cannot be made in this build, or null when they can.
-inline const char* whyLowMemoryRunsAreUnavailable() {
-#if defined(__SANITIZE_ADDRESS__)
-    return "the address sanitizer reserves its shadow memory up front, so an address-space cap stops it starting";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-    return "the sanitizers reserve their shadow memory up front, so an address-space cap stops them starting";
-#endif
-#endif
-    return nullptr;
-}
 
 /// Bytes of address space this process holds now (the first field of /proc/self/statm).
 inline std::size_t addressSpaceInUse() {
@@ -62,6 +51,35 @@ private:
     rlimit saved_{};
     bool active_ = false;
 };
+
+/// Whether a cap set in this process is enforced: a child caps itself and asks for far more. Under
+/// qemu-user the emulator takes the cap for itself and ignores it.
+inline bool addressSpaceCapIsEnforced() {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        AddressSpaceCap cap(1u << 20);
+        void* block = cap.active() ? std::malloc(256u << 20) : nullptr;
+        ::_exit(cap.active() && block == nullptr ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// Why capped runs cannot be made here, or null when they can.
+inline const char* whyLowMemoryRunsAreUnavailable() {
+#if defined(__SANITIZE_ADDRESS__)
+    return "the address sanitizer reserves its shadow memory up front, so an address-space cap stops it starting";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+    return "the sanitizers reserve their shadow memory up front, so an address-space cap stops them starting";
+#endif
+#endif
+    static const bool enforced = addressSpaceCapIsEnforced();
+    if (!enforced) return "an address-space cap (RLIMIT_AS) is not enforced here (qemu-user, for one, ignores it)";
+    return nullptr;
+}
 
 /// Runs `body` in a forked child and returns what it reports: "" when all went as expected,
 /// otherwise what did not (or how the child ended). The child ends with _exit, so nothing of the
