@@ -5,7 +5,7 @@ BUILD := build
 WERROR := $(if $(CI),ON,OFF)
 DEVICE ?= ipad
 
-.PHONY: all setup configure build test test-asan play demo assets-sheet bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
+.PHONY: all setup configure build test test-asan test-arm play demo assets-sheet bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
 
 all: build
 
@@ -28,6 +28,14 @@ test-asan: setup
 	cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The cross check: arm64 (armhf too with ARMHF=1) built with Debian's cross compilers, its tests
+# under qemu-user, and the demo and a monkey seed played on the emulated CPU and by a native clang
+# build, compared pixel for pixel with the native build's (scripts/test-arm).
+ARMHF ?= 0
+test-arm: build
+	@ARMHF=$(ARMHF) scripts/setup-arm
+	JOBS=$(JOBS) NATIVE_BUILD=$(BUILD) GLOW_WERROR=$(WERROR) ARMHF=$(ARMHF) scripts/test-arm
 
 play: build
 	@scripts/play $(BUILD)/platform/glowparlour --device $(DEVICE)
@@ -98,7 +106,8 @@ monkey-asan: setup
 # on its committed seed corpus; what they find new goes to build-fuzz/corpus/NAME, a crash to
 # build-fuzz/crash-NAME-*. Each run's output stays in build-fuzz/fuzz-NAME.log.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := script_parser settings_reader particle_description picture_decoder snapshot_reader
+FUZZ_TARGETS := script_parser settings_reader particle_description picture_decoder snapshot_reader app_options \
+  web_options dump_names
 fuzz: setup
 	@command -v clang++ > /dev/null || { echo "make fuzz needs clang++ (scripts/setup installs it)"; exit 1; }
 	CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz

@@ -45,6 +45,9 @@ TEST(JsonValueTest, stringsAreEscapedAndStayValidUtf8) {
     EXPECT_EQ(platform::quoteJsonString("caf\xc3\xa9"), "\"caf\xc3\xa9\"");
     EXPECT_EQ(platform::quoteJsonString("bad\xff"), "\"bad\\ufffd\"");
     EXPECT_EQ(platform::quoteJsonString("cut\xc3"), "\"cut\\ufffd\"");
+    // Bytes that never begin a sequence, followed by what looks like its continuation.
+    EXPECT_EQ(platform::quoteJsonString("\xff\x8b\x8d"), "\"\\ufffd\\ufffd\\ufffd\"");
+    EXPECT_EQ(platform::quoteJsonString("\xf5\x80\x80\x80"), "\"\\ufffd\\ufffd\\ufffd\\ufffd\"");
 }
 
 TEST(JsonValueTest, documentsParseBackWithTheirValuesAndKeyOrder) {
