@@ -22,7 +22,10 @@ namespace {
 
 JsonValue fromReport(const engine::FieldReport& report) {
     JsonValue obj = JsonValue::object();
-    for (const auto& [name, value] : report.entries()) {
+    for (const auto& entry : report.entries()) {
+        // Named copies rather than a structured binding: clang 14 cannot capture those in a lambda.
+        const auto& name = entry.first;
+        const auto& value = entry.second;
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
