@@ -141,15 +141,10 @@ void Dressup::reportFields(engine::FieldReport& report) const {
 // --- Toolbar -------------------------------------------------------------------------------
 
 void Dressup::addMenuItem() {
-    buildToolbar(*this, toolbar,
-                 {.drawerButton = &Dressup::onmnmenu,
-                  .home = &Dressup::onmnuhome,
-                  .reset = &Dressup::onmnurefresh,
+    buildToolbar({.drawerButton = &Dressup::onmnmenu,
                   .camera = &Dressup::onmnucamera,
-                  .sound = &Dressup::onmnusound,
                   .next = &Dressup::onmnunext,
                   .previous = &Dressup::onmnuprevipus,
-                  .disablemenu = &Dressup::disablemenu,
                   .resetTarget = &SceneManager::goDressup,
                   .hasFinishButton = true});
 }
