@@ -1,6 +1,6 @@
 // The spa's tool play: a touch picks up the current step's tool (or bounces the tool its bottle
 // points to), moves drag it and do its work on the face, the end of the touch puts it back on the
-// next frame, and a check every 0.1 s lets the shower in hand wash the treatment layers off. The
+// next frame (or at once, when another touch begins before then), and a check every 0.1 s lets the shower in hand wash the treatment layers off. The
 // eye pads toggle on every touch that lands on them. What every tool shares is written once here,
 // driven by the tool table; below it, what each tool adds. All positions are window coordinates.
 #include <cstdint>
@@ -18,6 +18,8 @@ namespace game {
 namespace {
 
 constexpr const char* kLogTag = "GameLayer2";
+/// The one-shot that puts the lifted tool back on the frame after the lift.
+constexpr const char* kPutBackTimer = "TouchEnd";
 constexpr uint8_t kWashingFade = 10;
 /// A layer at or below this opacity is washed off.
 constexpr int kWashedOpacity = 9;
@@ -39,6 +41,13 @@ engine::Vec2 firstTouch(const std::vector<engine::Touch>& touches) { return touc
 
 void GameLayer2::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     if (touches.empty()) return;
+    // A lifted tool whose put-back still waits for its frame goes back first. Otherwise this touch
+    // could pick up a tool that the waiting put-back then drops where it stands, leaving the lifted
+    // tool on the face with its effects running.
+    if (isScheduled(kPutBackTimer)) {
+        unschedule(kPutBackTimer);
+        TouchEnd();
+    }
     touchPoint = firstTouch(touches);
     engine::logDebug(kLogTag, "%f %f", static_cast<double>(touchPoint.x), static_cast<double>(touchPoint.y));
     TouchOnSprite();
@@ -53,7 +62,7 @@ void GameLayer2::onTouchesMoved(const std::vector<engine::Touch>& touches) {
 }
 
 void GameLayer2::onTouchesEnded(const std::vector<engine::Touch>&) {
-    scheduleOnce("TouchEnd", [this](float) { TouchEnd(); }, 0.0f);
+    scheduleOnce(kPutBackTimer, [this](float) { TouchEnd(); }, 0.0f);
 }
 
 void GameLayer2::onTouchesCancelled(const std::vector<engine::Touch>& touches) { onTouchesEnded(touches); }
