@@ -1,8 +1,9 @@
 // The spa's tool play: a touch picks up the current step's tool (or bounces the tool its bottle
 // points to), moves drag it and do its work on the face, the end of the touch puts it back on the
-// next frame (or at once, when another touch begins before then), and a check every 0.1 s lets the shower in hand wash the treatment layers off. The
-// eye pads toggle on every touch that lands on them. What every tool shares is written once here,
-// driven by the tool table; below it, what each tool adds. All positions are window coordinates.
+// next frame (or at once, when another touch begins before then), and a check every 0.1 s lets
+// the shower in hand wash the treatment layers off. The eye pads toggle on every touch that lands
+// on them. What every tool shares is written once here, driven by the tool table; below it, what
+// each tool adds. All positions are window coordinates.
 #include <cstdint>
 
 #include "engine/base/log.h"

@@ -31,7 +31,7 @@ struct Device {
 void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
 
 const Device kDevices[] = {
-    {"ipad", {768, 1024}},     {"ipad_retina", {1536, 2048}}, {"iphone5", {640, 1136}},
+    {"ipad", {768, 1024}},        {"ipad_retina", {1536, 2048}}, {"iphone5", {640, 1136}},
     {"iphone5_land", {1136, 640}}, {"phone_hd", {1080, 1920}},
 };
 
