@@ -5,7 +5,9 @@ BUILD := build
 WERROR := $(if $(CI),ON,OFF)
 DEVICE ?= ipad
 
-.PHONY: all setup configure build test test-asan play demo assets-sheet bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
+PREFIX ?= /usr/local
+
+.PHONY: all setup configure build install package test test-asan play demo assets-sheet bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
 
 all: build
 
@@ -20,6 +22,14 @@ configure: setup
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Installs the game under PREFIX (bin/glowparlour, share/glowparlour, the menu entry and icons).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, build/package/glowparlour_VERSION_ARCH.deb (`apt install ./build/package/...`).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
