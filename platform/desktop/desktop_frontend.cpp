@@ -5,7 +5,8 @@
 // which nothing changed presents nothing. Then the loop sleeps until the frame interval is over.
 // The hidden test hooks feed the test mouse's clicks and drags in before each frame, and the
 // frame stats note each frame's work time for --frame-stats. F11 and Alt+Enter switch full screen;
-// the window's size and full-screen state are kept in the writable folder for the next run.
+// the window's size and full-screen state are kept in the writable folder for the next run. The
+// log goes to the state folder's game.log as well as to stderr.
 #include "platform/desktop/desktop_frontend.h"
 
 #include <SDL.h>
@@ -28,6 +29,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
+#include "platform/common/run_log.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
@@ -63,7 +65,11 @@ public:
           testMouse_(options.testClicks, options.testDrags),
           stats_(static_cast<std::size_t>(
               std::clamp(std::max(options.quitAfterFrames, options.screenshotAfterFrames), 0, kFramesReserved))) {}
-    ~DesktopFrontend() override { shutDown(); }
+    ~DesktopFrontend() override {
+        shutDown();
+        // Lines logged from here on go to stderr alone; the file closes after its last line.
+        if (runLog_) engine::setLogSink(engine::stderrLogSink);
+    }
 
     bool installServices() override;
     bool openSurface(engine::Size windowSize) override;
@@ -84,6 +90,8 @@ private:
     void shutDown();
 
     AppOptions options_;
+    /// The log of this run in the state folder, beside stderr.
+    std::unique_ptr<RunLog> runLog_;
     bool openExternally_ = false;
     DesktopHost* host_ = nullptr;
     OverlayMessageBox* messageBox_ = nullptr;
@@ -104,6 +112,13 @@ private:
 };
 
 bool DesktopFrontend::installServices() {
+    std::string why;
+    runLog_ = RunLog::open(defaultLogDirectory(), kMaxRunLogBytes, &why);
+    if (runLog_) {
+        teeLogInto(*runLog_);
+    } else {
+        engine::log(engine::LogLevel::Warn, kTag, "the log goes to stderr only: %s", why.c_str());
+    }
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "glowparlour: SDL cannot start: %s\n", SDL_GetError());
@@ -162,10 +177,13 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
     // keeps the device size (and its screenshots the game's own pixels).
     SDL_Rect usable{0, 0, 0, 0};
     if (driver != "offscreen" && driver != "dummy") SDL_GetDisplayUsableBounds(0, &usable);
-    // The size the player left the window at last time, still fitted to this screen (it may be a
-    // smaller one now); without a good record, the device size fitted.
+    // The size the player left the window at last time for a game of this shape, still fitted to
+    // this screen (it may be a smaller one now); otherwise the device size fitted. Full screen is
+    // the player's choice whatever the shape.
     const std::optional<WindowState> remembered = readWindowState(windowStatePath());
-    const WindowSize fitted = fitWindowToScreen(remembered ? remembered->size : device, {usable.w, usable.h});
+    const bool sameShape =
+        remembered && remembered->device.width == device.width && remembered->device.height == device.height;
+    const WindowSize fitted = fitWindowToScreen(sameShape ? remembered->size : device, {usable.w, usable.h});
     window_ = DesktopWindow::open(kWindowTitle, fitted, device);
     if (!window_) return false;
     if (remembered && remembered->fullscreen) window_->setFullscreen(true);
@@ -299,7 +317,10 @@ void DesktopFrontend::shutDown() {
     if (SDL_WasInit(0) == 0 && !window_) return;
     // The frame drawer points into this front end's frame.
     engine::SceneController::instance().setFrameDrawer(nullptr);
-    if (window_) writeWindowState(windowStatePath(), {window_->windowedSize(), window_->fullscreen()});
+    if (window_) {
+        const WindowSize device{options_.width, options_.height};
+        writeWindowState(windowStatePath(), {device, window_->windowedSize(), window_->fullscreen()});
+    }
     engine::installAudio(nullptr);
     input_.reset();
     overlays_.reset();

@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kTag = "desktop";
-/// A record is two short lines; anything much longer is not one.
+/// A record is three short lines; anything much longer is not one.
 constexpr std::size_t kMaxRecordBytes = 256;
 
 /// Takes one "word value..." line off the front of `text`; false at the end or without a newline.
@@ -33,33 +33,45 @@ std::optional<int> wholeNumber(std::string_view text) {
     return value;
 }
 
+/// "WORD W H" with both sides in 1..kMaxRememberedSide.
+std::optional<WindowSize> sizeLine(std::string_view line, std::string_view word) {
+    if (line.size() <= word.size() || line.substr(0, word.size()) != word || line[word.size()] != ' ') {
+        return std::nullopt;
+    }
+    line.remove_prefix(word.size() + 1);
+    const auto space = line.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    const auto width = wholeNumber(line.substr(0, space));
+    const auto height = wholeNumber(line.substr(space + 1));
+    if (!width || !height) return std::nullopt;
+    if (*width < 1 || *height < 1 || *width > kMaxRememberedSide || *height > kMaxRememberedSide) return std::nullopt;
+    return WindowSize{*width, *height};
+}
+
 }  // namespace
 
 std::string formatWindowState(const WindowState& state) {
-    return "size " + std::to_string(state.size.width) + " " + std::to_string(state.size.height) + "\nfullscreen " +
+    return "device " + std::to_string(state.device.width) + " " + std::to_string(state.device.height) + "\nsize " +
+           std::to_string(state.size.width) + " " + std::to_string(state.size.height) + "\nfullscreen " +
            (state.fullscreen ? "1" : "0") + "\n";
 }
 
 std::optional<WindowState> parseWindowState(const std::string& text) {
     std::string_view rest = text;
-    std::string_view sizeLine, fullscreenLine;
-    if (!takeLine(rest, sizeLine) || !takeLine(rest, fullscreenLine) || !rest.empty()) return std::nullopt;
-
-    constexpr std::string_view kSize = "size ";
-    if (sizeLine.substr(0, kSize.size()) != kSize) return std::nullopt;
-    sizeLine.remove_prefix(kSize.size());
-    const auto space = sizeLine.find(' ');
-    if (space == std::string_view::npos) return std::nullopt;
-    const auto width = wholeNumber(sizeLine.substr(0, space));
-    const auto height = wholeNumber(sizeLine.substr(space + 1));
-    if (!width || !height) return std::nullopt;
-    if (*width < 1 || *height < 1 || *width > kMaxRememberedSide || *height > kMaxRememberedSide) return std::nullopt;
+    std::string_view deviceText, sizeText, fullscreenText;
+    if (!takeLine(rest, deviceText) || !takeLine(rest, sizeText) || !takeLine(rest, fullscreenText) || !rest.empty()) {
+        return std::nullopt;
+    }
+    const auto device = sizeLine(deviceText, "device");
+    const auto size = sizeLine(sizeText, "size");
+    if (!device || !size) return std::nullopt;
 
     WindowState state;
-    state.size = {*width, *height};
-    if (fullscreenLine == "fullscreen 1") {
+    state.device = *device;
+    state.size = *size;
+    if (fullscreenText == "fullscreen 1") {
         state.fullscreen = true;
-    } else if (fullscreenLine != "fullscreen 0") {
+    } else if (fullscreenText != "fullscreen 0") {
         return std::nullopt;
     }
     return state;

@@ -11,11 +11,15 @@
 namespace platform {
 
 struct WindowState {
+    /// The game's frame size the window was sized for: the size is the player's choice for that
+    /// shape only (another --device opens at its own default size).
+    WindowSize device;
     /// The window's size when not full screen, in window pixels.
     WindowSize size;
     bool fullscreen = false;
     bool operator==(const WindowState& other) const {
-        return size.width == other.size.width && size.height == other.size.height && fullscreen == other.fullscreen;
+        return device.width == other.device.width && device.height == other.device.height &&
+               size.width == other.size.width && size.height == other.size.height && fullscreen == other.fullscreen;
     }
 };
 
@@ -24,7 +28,7 @@ inline constexpr const char* kWindowStateFile = "window-state";
 /// Sides beyond this are not a window anybody had (a corrupt record).
 inline constexpr int kMaxRememberedSide = 16384;
 
-/// The state text: "size W H" and "fullscreen 0|1" lines.
+/// The state text: "device W H", "size W H" and "fullscreen 0|1" lines.
 std::string formatWindowState(const WindowState& state);
 /// The state in `text`; nothing unless it is exactly what formatWindowState writes, with sides
 /// from 1 to kMaxRememberedSide.

@@ -1,6 +1,7 @@
 // The desktop window remembers its size across runs, in SDL's off-screen window: a run leaves the
 // record in its data folder, the next run opens at the remembered size (its screenshot has it),
-// and a corrupt record opens the window at the device's size and is replaced at the end.
+// a size kept for another device's shape or a corrupt record opens the window at the device's
+// size, and the record is replaced at the end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,12 +32,20 @@ TEST(DesktopWindowStateTest, theWindowOpensAtTheRememberedSizeUnlessTheRecordIsB
         int width, height;   // the window that opens
         const char* left;    // the record the run leaves
     } cases[] = {
-        {"none", nullptr, 640, 1136, "size 640 1136\nfullscreen 0\n"},
-        {"remembered", "size 320 500\nfullscreen 0\n", 320, 500, "size 320 500\nfullscreen 0\n"},
+        {"none", nullptr, 640, 1136, "device 640 1136\nsize 640 1136\nfullscreen 0\n"},
+        {"remembered", "device 640 1136\nsize 320 500\nfullscreen 0\n", 320, 500,
+         "device 640 1136\nsize 320 500\nfullscreen 0\n"},
         // The off-screen driver's screen is 1024 x 768; the size out of full screen is kept.
-        {"fullScreen", "size 320 500\nfullscreen 1\n", 1024, 768, "size 320 500\nfullscreen 1\n"},
-        {"corrupt", "size 320 five hundred\nfullscreen 0\n", 640, 1136, "size 640 1136\nfullscreen 0\n"},
-        {"truncated", "size 320", 640, 1136, "size 640 1136\nfullscreen 0\n"},
+        {"fullScreen", "device 640 1136\nsize 320 500\nfullscreen 1\n", 1024, 768,
+         "device 640 1136\nsize 320 500\nfullscreen 1\n"},
+        // A size chosen for another device's shape is not this one's.
+        {"anotherDevice", "device 768 1024\nsize 300 400\nfullscreen 0\n", 640, 1136,
+         "device 640 1136\nsize 640 1136\nfullscreen 0\n"},
+        {"anotherDeviceFullScreen", "device 768 1024\nsize 300 400\nfullscreen 1\n", 1024, 768,
+         "device 640 1136\nsize 640 1136\nfullscreen 1\n"},
+        {"corrupt", "device 640 1136\nsize 320 five hundred\nfullscreen 0\n", 640, 1136,
+         "device 640 1136\nsize 640 1136\nfullscreen 0\n"},
+        {"truncated", "device 640 1136\nsize 320", 640, 1136, "device 640 1136\nsize 640 1136\nfullscreen 0\n"},
     };
     for (const auto& c : cases) {
         const std::string folder = e2e::freshTestFolder() + "/" + c.name;
@@ -55,7 +64,7 @@ TEST(DesktopWindowStateTest, theWindowOpensAtTheRememberedSizeUnlessTheRecordIsB
 TEST(DesktopWindowStateTest, aSecondRunOpensAsTheFirstLeftIt) {
     const std::string folder = e2e::freshTestFolder();
     std::filesystem::create_directories(folder + "/data");
-    e2e::writeFile(folder + "/data", "window-state", "size 400 700\nfullscreen 0\n");
+    e2e::writeFile(folder + "/data", "window-state", "device 640 1136\nsize 400 700\nfullscreen 0\n");
     ASSERT_EQ(shotRun(folder, "first.png").exitCode, 0);
     ASSERT_EQ(shotRun(folder, "second.png").exitCode, 0);
     const engine::Image second = e2e::readShot(folder + "/second.png");

@@ -22,9 +22,9 @@ void writeText(const std::string& path, const std::string& text) {
 TEST(WindowStateTest, whatIsWrittenIsReadBack) {
     const std::string folder = platform_test::freshTestFolder();
     const platform::WindowState states[] = {
-        {{768, 1024}, false},
-        {{1, 1}, true},
-        {{platform::kMaxRememberedSide, 333}, false},
+        {{768, 1024}, {768, 1024}, false},
+        {{640, 1136}, {1, 1}, true},
+        {{1536, 2048}, {platform::kMaxRememberedSide, 333}, false},
     };
     for (const platform::WindowState& state : states) {
         const std::string path = folder + "/" + platform::kWindowStateFile;
@@ -41,31 +41,36 @@ TEST(WindowStateTest, onlyAWholeGoodRecordIsRead) {
         const char* text;
         bool good;
     } cases[] = {
-        {"windowed", "size 800 1000\nfullscreen 0\n", true},
-        {"fullscreen", "size 800 1000\nfullscreen 1\n", true},
+        {"windowed", "device 768 1024\nsize 800 1000\nfullscreen 0\n", true},
+        {"fullscreen", "device 768 1024\nsize 800 1000\nfullscreen 1\n", true},
         {"empty", "", false},
-        {"noLastNewline", "size 800 1000\nfullscreen 0", false},
-        {"sizeOnly", "size 800 1000\n", false},
-        {"extraLine", "size 800 1000\nfullscreen 0\nmore\n", false},
-        {"linesSwapped", "fullscreen 0\nsize 800 1000\n", false},
-        {"zeroWidth", "size 0 1000\nfullscreen 0\n", false},
-        {"negativeHeight", "size 800 -5\nfullscreen 0\n", false},
-        {"tooWide", "size 16385 1000\nfullscreen 0\n", false},
-        {"overflow", "size 99999999999 1000\nfullscreen 0\n", false},
-        {"notANumber", "size wide 1000\nfullscreen 0\n", false},
-        {"trailingJunk", "size 800 1000x\nfullscreen 0\n", false},
-        {"oneSide", "size 800\nfullscreen 0\n", false},
-        {"fullscreenTwo", "size 800 1000\nfullscreen 2\n", false},
-        {"fullscreenWord", "size 800 1000\nfullscreen yes\n", false},
-        {"carriageReturns", "size 800 1000\r\nfullscreen 0\r\n", false},
+        {"noLastNewline", "device 768 1024\nsize 800 1000\nfullscreen 0", false},
+        {"noDevice", "size 800 1000\nfullscreen 0\n", false},
+        {"sizeOnly", "device 768 1024\nsize 800 1000\n", false},
+        {"extraLine", "device 768 1024\nsize 800 1000\nfullscreen 0\nmore\n", false},
+        {"linesSwapped", "device 768 1024\nfullscreen 0\nsize 800 1000\n", false},
+        {"zeroWidth", "device 768 1024\nsize 0 1000\nfullscreen 0\n", false},
+        {"zeroDevice", "device 0 1024\nsize 800 1000\nfullscreen 0\n", false},
+        {"negativeHeight", "device 768 1024\nsize 800 -5\nfullscreen 0\n", false},
+        {"tooWide", "device 768 1024\nsize 16385 1000\nfullscreen 0\n", false},
+        {"overflow", "device 768 1024\nsize 99999999999 1000\nfullscreen 0\n", false},
+        {"notANumber", "device 768 1024\nsize wide 1000\nfullscreen 0\n", false},
+        {"trailingJunk", "device 768 1024\nsize 800 1000x\nfullscreen 0\n", false},
+        {"oneSide", "device 768 1024\nsize 800\nfullscreen 0\n", false},
+        {"wordRunOn", "device 768 1024\nsizes 800 1000\nfullscreen 0\n", false},
+        {"fullscreenTwo", "device 768 1024\nsize 800 1000\nfullscreen 2\n", false},
+        {"fullscreenWord", "device 768 1024\nsize 800 1000\nfullscreen yes\n", false},
+        {"carriageReturns", "device 768 1024\r\nsize 800 1000\r\nfullscreen 0\r\n", false},
         {"binary", "\x89PNG\r\n\x1a\n", false},
     };
     for (const auto& c : cases) {
         const auto state = platform::parseWindowState(c.text);
         EXPECT_EQ(state.has_value(), c.good) << c.name;
     }
-    const auto full = platform::parseWindowState("size 800 1000\nfullscreen 1\n");
+    const auto full = platform::parseWindowState("device 640 1136\nsize 800 1000\nfullscreen 1\n");
     ASSERT_TRUE(full);
+    EXPECT_EQ(full->device.width, 640);
+    EXPECT_EQ(full->device.height, 1136);
     EXPECT_EQ(full->size.width, 800);
     EXPECT_EQ(full->size.height, 1000);
     EXPECT_TRUE(full->fullscreen);
@@ -84,7 +89,7 @@ TEST(WindowStateTest, aCorruptOrUnreadableRecordIsNothingWithOneLogLine) {
         bool asFolder;
         std::string text;
     } cases[] = {
-        {"corrupt", false, "size 800 banana\nfullscreen 0\n"},
+        {"corrupt", false, "device 768 1024\nsize 800 banana\nfullscreen 0\n"},
         {"huge", false, std::string(100000, '7')},
         {"aFolderInItsPlace", true, ""},
     };
@@ -104,13 +109,13 @@ TEST(WindowStateTest, aCorruptOrUnreadableRecordIsNothingWithOneLogLine) {
 TEST(WindowStateTest, aFailedWriteSaysSoAndKeepsTheOldRecord) {
     const std::string folder = platform_test::freshTestFolder();
     engine::LogCapture log;
-    EXPECT_FALSE(platform::writeWindowState(folder + "/no/such/folder/window-state", {{800, 600}, false}));
+    EXPECT_FALSE(platform::writeWindowState(folder + "/no/such/folder/window-state", {{768, 1024}, {800, 600}, false}));
     EXPECT_EQ(log.textsWithTag("desktop").size(), 1u);
 
     // A folder where the record should be is never replaced.
     const std::string path = folder + "/window-state";
     fs::create_directories(path);
-    EXPECT_FALSE(platform::writeWindowState(path, {{800, 600}, false}));
+    EXPECT_FALSE(platform::writeWindowState(path, {{768, 1024}, {800, 600}, false}));
     EXPECT_TRUE(fs::is_directory(path));
 }
 
