@@ -108,7 +108,8 @@ monkey-asan: setup
 # on its committed seed corpus; what they find new goes to build-fuzz/corpus/NAME, a crash to
 # build-fuzz/crash-NAME-*. Each run's output stays in build-fuzz/fuzz-NAME.log.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := script_parser settings_reader particle_description picture_decoder snapshot_reader
+FUZZ_TARGETS := script_parser settings_reader particle_description picture_decoder snapshot_reader \
+  window_state_reader
 fuzz: setup
 	@command -v clang++ > /dev/null || { echo "make fuzz needs clang++ (scripts/setup installs it)"; exit 1; }
 	CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz
