@@ -15,8 +15,9 @@ EM_JS(void, glowJsOfferDownload, (const char* name, const char* mime, const unsi
 });
 EM_JS(void, glowJsOpenInNewTab, (const char* address), { Module.glowPage.openInNewTab(UTF8ToString(address)); });
 EM_JS(void, glowJsPersist, (), { Module.glowPage.persistStorage(); });
-EM_JS(void, glowJsShowFrame, (const unsigned char* rgba, int width, int height), {
-    Module.glowPage.showFrame(rgba, width, height);
+EM_JS(void, glowJsShowFrame, (const unsigned char* rgba, int width, int height, int left, int top, int right,
+                              int bottom), {
+    Module.glowPage.showFrame(rgba, width, height, left, top, right, bottom);
 });
 EM_JS(void, glowJsStartError, (const char* message), { Module.glowPage.startError(UTF8ToString(message)); });
 
@@ -48,7 +49,9 @@ public:
     }
     void openInNewTab(const std::string& address) override { glowJsOpenInNewTab(address.c_str()); }
     void persistStorage() override { glowJsPersist(); }
-    void showFrame(const std::uint8_t* rgba, int width, int height) override { glowJsShowFrame(rgba, width, height); }
+    void showFrame(const std::uint8_t* rgba, int width, int height, engine::PixelBox box) override {
+        glowJsShowFrame(rgba, width, height, box.left, box.top, box.right, box.bottom);
+    }
 };
 
 class JsAudioSink : public WebAudioSink {

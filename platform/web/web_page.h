@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/pixel_box.h"
+
 namespace platform {
 
 class WebPage {
@@ -28,8 +30,9 @@ public:
     virtual void openInNewTab(const std::string& address) = 0;
     /// Writes the writable folder's files through to the browser's storage.
     virtual void persistStorage() = 0;
-    /// Shows a composed frame (opaque RGBA, `width` x `height`) in the canvas.
-    virtual void showFrame(const std::uint8_t* rgba, int width, int height) = 0;
+    /// Puts the `box` of a composed frame (opaque RGBA, `width` x `height`) into the canvas, whose
+    /// other pixels stay as they were.
+    virtual void showFrame(const std::uint8_t* rgba, int width, int height, engine::PixelBox box) = 0;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 //   title      the title screen's first frame (ipad, ipad-retina, and the page's own size)
 //   address    a bad page address shows why the game cannot start
 //   click-path the next arrow, the make-up card, boxes and a drag across the face, frame by frame
+//   damage     an idle title puts no pixels; a drag puts only the box it changed
 //   spa        the spa card, its shampoo bottle, eye pads and the bubble tool's drags
 //   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
 //              the same data folder sees it
@@ -194,6 +195,25 @@ function framesDiffer(a, b) {
   return false;
 }
 
+/** Before the page's scripts run: every putImageData into a canvas is recorded (its dirty box). */
+async function recordPuts(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.glowPuts = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...box) {
+      const [left, top, width, height] = box.length === 4 ? box : [0, 0, image.width, image.height];
+      window.glowPuts.push({ left, top, right: left + width, bottom: top + height });
+      return put.call(this, image, x, y, ...box);
+    };
+  });
+}
+const putsSoFar = (page) => page.evaluate(() => window.glowPuts.length);
+/** Resolves after `n` of the browser's animation frames. */
+const animationFrames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
+  const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+  next(count);
+}), n);
+
 // ---- the cases ----
 
 const CLICK_PATH = `wait 0.5
@@ -296,6 +316,70 @@ const cases = {
         throw new Error(`click path ${name}: the frame did not change from the shot before`);
       }
       previous = pixels;
+    });
+    await page.close();
+  },
+
+  async damage(ctx) {
+    // Nothing moves, nothing is put: the title in its own animation frames puts its first frame and
+    // then no pixels across 60 frames. A drag of the spa's bubble tool puts, frame by frame, only the
+    // box the game redrew (never the whole frame), and the canvas still ends up as the native shot.
+    const idle = await ctx.newPage();
+    await recordPuts(idle);
+    await openGame(idle, `${ctx.base}?device=ipad`);
+    await idle.waitForFunction(() => window.glowTest.firstFrameMs() !== null, { timeout: 60000 });
+    await animationFrames(idle, 10);
+    const settled = await putsSoFar(idle);
+    const statsBefore = await idle.evaluate(() => window.glowTest.stats());
+    await animationFrames(idle, 60);
+    const stillPuts = (await putsSoFar(idle)) - settled;
+    const statsAfter = await idle.evaluate(() => window.glowTest.stats());
+    if (settled < 1) throw new Error('the title was never put into the canvas');
+    if (statsAfter.frames - statsBefore.frames < 60) throw new Error('the game ran no frames: ' + JSON.stringify(statsAfter));
+    if (stillPuts !== 0) throw new Error(`the idle title put pixels ${stillPuts} times in 60 frames`);
+    await idle.close();
+
+    const folder = path.join(work, 'damage');
+    // The spa's bubble tool across the face, whose foam shows as it goes.
+    const firstDrag = SPA_PATH.search(/^drag /m), dragEnd = SPA_PATH.indexOf('\n', firstDrag);
+    const before = SPA_PATH.slice(0, firstDrag), drag = SPA_PATH.slice(firstDrag, dragEnd).replace(/#.*/, '').trim();
+    const after = SPA_PATH.slice(dragEnd + 1);
+    nativeRun(folder, 'ipad', SPA_PATH);
+    const page = await ctx.newPage();
+    await recordPuts(page);
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    await playInPage(page, before, () => {});
+    const [, x0, y0, x1, y1, seconds] = drag.split(/\s+/).map(Number);
+    const frames = Math.round(seconds * FRAMES_PER_SECOND);
+    const whole = DEVICES.ipad[0] * DEVICES.ipad[1];
+    const step = async () => {
+      await page.evaluate(() => { window.glowTest.step(1); window.glowTest.present(); });
+      const puts = await page.evaluate(() => window.glowPuts.splice(0));
+      const { lastPut } = await page.evaluate(() => window.glowTest.stats());
+      return { puts, lastPut };
+    };
+    await page.evaluate(() => { window.glowTest.present(); window.glowPuts.splice(0); });
+    await page.mouse.move(x0, y0);
+    await page.mouse.down();
+    await step();
+    let moving = 0;
+    for (let i = 1; i <= frames; ++i) {
+      await page.mouse.move(x0 + (x1 - x0) * i / frames, y0 + (y1 - y0) * i / frames);
+      const { puts, lastPut } = await step();
+      if (puts.length > 1) throw new Error(`drag frame ${i}: ${puts.length} puts`);
+      if (puts.length === 0) continue;
+      ++moving;
+      const p = puts[0];
+      const area = (p.right - p.left) * (p.bottom - p.top);
+      if (p.left !== lastPut[0] || p.top !== lastPut[1] || p.right !== lastPut[2] || p.bottom !== lastPut[3]) {
+        throw new Error(`drag frame ${i}: put ${JSON.stringify(p)}, the game redrew ${JSON.stringify(lastPut)}`);
+      }
+      if (area <= 0 || area >= whole / 2) throw new Error(`drag frame ${i}: put ${JSON.stringify(p)}, more than its change`);
+    }
+    await page.mouse.up();
+    if (moving < frames / 2) throw new Error(`only ${moving} of the drag's ${frames} frames put anything`);
+    await playInPage(page, 'frames 1\n' + after, async (name, pixels) => {
+      compareFrames('after the drag ' + name, pixels, nativeShot(folder, name), folder);
     });
     await page.close();
   },

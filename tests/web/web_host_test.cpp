@@ -31,7 +31,7 @@ public:
     }
     void openInNewTab(const std::string& address) override { calls.push_back("open " + address); }
     void persistStorage() override { calls.push_back("persist"); }
-    void showFrame(const std::uint8_t*, int, int) override { calls.push_back("frame"); }
+    void showFrame(const std::uint8_t*, int, int, engine::PixelBox) override { calls.push_back("frame"); }
 
     std::vector<std::string> calls;
 };

@@ -78,11 +78,15 @@
   window.addEventListener('resize', fit);
 
   var frameImage = null;
-  function showFrame(pointer, width, height) {
+  // Puts the frame's changed box (left, top, right, bottom) into the canvas; the rest of the
+  // canvas still shows the frame from before.
+  function showFrame(pointer, width, height, left, top, right, bottom) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       fit();
+      // A resized canvas is cleared: all of this frame goes in.
+      left = 0; top = 0; right = width; bottom = height;
     }
     // A view of the wasm memory, made again when the memory has grown (its buffer changes).
     if (!frameImage || frameImage.data.buffer !== HEAPU8.buffer || frameImage.pointer !== pointer ||
@@ -90,7 +94,7 @@
       var pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
       frameImage = { data: pixels, pointer: pointer, image: new ImageData(pixels, width, height) };
     }
-    context.putImageData(frameImage.image, 0, 0);
+    context.putImageData(frameImage.image, 0, 0, left, top, right - left, bottom - top);
     if (firstFrameAt === null) timeline.firstFrame = firstFrameAt = performance.now();
   }
 
