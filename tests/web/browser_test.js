@@ -8,6 +8,10 @@
 //   address    a bad page address shows why the game cannot start
 //   click-path the next arrow, the make-up card, boxes and a drag across the face, frame by frame
 //   damage     an idle title puts no pixels; a drag puts only the box it changed
+//   loading    the page's loading screen and its bar on a slow link; the canvas only with a frame
+//   cannot load opened from disk or missing a file: the page says why
+//   hidden audio  a hidden page's audio context is suspended, and resumes when shown
+//   console    debug lines at the console's debug level; no build machine path in any built file
 //   spa        the spa card, its shampoo bottle, eye pads and the bubble tool's drags
 //   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
 //              the same data folder sees it
@@ -382,6 +386,122 @@ const cases = {
       compareFrames('after the drag ' + name, pixels, nativeShot(folder, name), folder);
     });
     await page.close();
+  },
+
+  async loading(ctx) {
+    // On a slow link the page's own loading screen shows, its bar growing with the bytes fetched,
+    // and the canvas stays hidden until the game's first frame takes the loading screen's place.
+    const page = await ctx.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.glowLoadingSamples = [];
+      const sample = () => {
+        const loading = document.getElementById('loading'), stage = document.getElementById('stage');
+        const bar = document.getElementById('progress-bar');
+        if (loading && stage && bar) {
+          window.glowLoadingSamples.push({
+            loading: getComputedStyle(loading).display !== 'none',
+            bar: bar.getBoundingClientRect().width / bar.parentElement.getBoundingClientRect().width,
+            canvasShown: getComputedStyle(stage).visibility === 'visible' && getComputedStyle(stage).display !== 'none',
+            firstFrame: !!(window.glowTest && window.glowTest.firstFrameMs() !== null)
+          });
+        }
+        if (!(window.glowTest && window.glowTest.firstFrameMs() !== null)) setTimeout(sample, 40);
+        else requestAnimationFrame(() => requestAnimationFrame(sample.final));
+      };
+      sample.final = () => window.glowLoadingSamples.push({ final: true, loading: getComputedStyle(document.getElementById('loading')).display !== 'none',
+        canvasShown: getComputedStyle(document.getElementById('stage')).visibility === 'visible' });
+      document.addEventListener('DOMContentLoaded', sample);
+    });
+    const session = await page.createCDPSession();
+    await session.send('Network.enable');
+    // About 4 MB in some 2.5 s: slow enough to see the bar move.
+    await session.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 1.6e6, uploadThroughput: 1e5 });
+    await openGame(page, `${ctx.base}?device=ipad`);
+    await page.waitForFunction(() => window.glowLoadingSamples.some((s) => s.final), { timeout: 60000 });
+    const samples = await page.evaluate(() => window.glowLoadingSamples);
+    const during = samples.filter((s) => !s.final && !s.firstFrame);
+    const partway = during.filter((s) => s.loading && s.bar > 0.05 && s.bar < 0.95);
+    if (partway.length < 2) throw new Error('the loading bar was not seen part-way: ' + JSON.stringify(during.slice(-5)));
+    for (let i = 1; i < during.length; ++i) {
+      if (during[i].bar + 1e-6 < during[i - 1].bar) throw new Error('the loading bar went back');
+    }
+    if (during.some((s) => s.canvasShown)) throw new Error('the canvas showed before the first frame');
+    if (during.some((s) => !s.loading)) throw new Error('the loading screen went before the first frame');
+    const final = samples.find((s) => s.final);
+    if (final.loading || !final.canvasShown) throw new Error('after the first frame: ' + JSON.stringify(final));
+    await page.close();
+  },
+
+  async 'cannot load'(ctx) {
+    // Opened from disk, or with a file that does not arrive: the page itself says why.
+    const cases = [
+      { name: 'from disk', url: 'file://' + path.join(site, 'index.html'), says: /served over HTTP|make serve-web/ },
+      { name: 'no .data', url: `${ctx.base}?device=ipad`, block: /glowparlour\.data$/, says: /could not load glowparlour\.data/ },
+      { name: 'no .wasm', url: `${ctx.base}?device=ipad`, block: /glowparlour\.wasm$/, says: /could not load glowparlour\.wasm/ },
+    ];
+    for (const c of cases) {
+      const page = await ctx.newPage();
+      if (c.block) {
+        await page.setRequestInterception(true);
+        page.on('request', (r) => (c.block.test(new URL(r.url()).pathname) ? r.respond({ status: 404, body: 'gone' }) : r.continue()));
+      }
+      await page.goto(c.url, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.glowStartError !== undefined, { timeout: 30000 });
+      const shown = await page.evaluate(() => {
+        const e = document.getElementById('error');
+        return { text: e.textContent, visible: getComputedStyle(e).display !== 'none',
+                 loading: getComputedStyle(document.getElementById('loading')).display !== 'none' };
+      });
+      if (!shown.visible || !c.says.test(shown.text) || shown.loading) throw new Error(`${c.name}: ${JSON.stringify(shown)}`);
+      await page.close();
+    }
+  },
+
+  async 'hidden audio'(ctx) {
+    // A hidden page is silent: its audio context is suspended, and runs again when it shows.
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    await playInPage(page, 'tap 20 1000\nframes 1\n', () => {});
+    await page.waitForFunction(() => window.glowTest.audioState().context === 'running', { timeout: 20000 });
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForFunction(() => window.glowTest.audioState().context === 'suspended', { timeout: 10000 });
+    const held = await page.evaluate(() => window.glowTest.audioState());
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+    const stillHeld = await page.evaluate(() => window.glowTest.audioState());
+    if (stillHeld.time !== held.time) throw new Error('the sound clock ran on while hidden');
+    await setHidden(false);
+    await page.waitForFunction(() => window.glowTest.audioState().context === 'running', { timeout: 10000 });
+    const back = await page.evaluate(() => window.glowTest.audioState());
+    if (back.music !== 'playing') throw new Error('the music did not carry on: ' + JSON.stringify(back));
+    await page.close();
+  },
+
+  async console(ctx) {
+    // The game's debug lines (one for every touch) go to the console's debug level, not among its
+    // warnings; the built files hold no path of the machine that built them.
+    const page = await ctx.newPage();
+    const lines = [];
+    page.on('console', (m) => lines.push({ type: m.type(), text: m.text() }));
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    await playInPage(page, 'tap 20 1000\nframes 1\ntap 691 512\nframes 1\n', () => {});
+    const debugAsWarning = lines.filter((l) => l.type === 'warn' || l.type === 'warning').filter((l) => /^[VD]\//.test(l.text));
+    if (debugAsWarning.length) throw new Error('debug lines as warnings: ' + JSON.stringify(debugAsWarning.slice(0, 3)));
+    if (!lines.some((l) => l.type === 'debug' && /^D\//.test(l.text))) throw new Error('no debug line reached the console: ' + JSON.stringify(lines.slice(0, 5)));
+    await page.close();
+    const machinePaths = [repo, site, path.dirname(native), assets].filter((p) => p.length > 1);
+    const walk = (dir) => fs.readdirSync(dir, { withFileTypes: true })
+      .flatMap((e) => (e.isDirectory() ? walk(path.join(dir, e.name)) : [path.join(dir, e.name)]));
+    for (const file of walk(site).filter((f) => !f.endsWith('.gz'))) {
+      const bytes = fs.readFileSync(file);
+      for (const p of machinePaths) {
+        if (bytes.includes(p)) throw new Error(`${path.relative(site, file)} holds the build machine's path ${p}`);
+      }
+    }
   },
 
   async spa(ctx) {

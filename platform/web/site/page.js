@@ -23,8 +23,17 @@
 
   Module.canvas = canvas;
   Module.arguments = ['?' + params.toString()];
-  Module.printErr = function (text) { console.warn(text); };
+  // The game's log lines start with their level's letter (D/tag: text): debug lines go to the
+  // console's debug level (hidden by default), not among the warnings.
+  var consoleFor = { V: console.debug, D: console.debug, I: console.info, W: console.warn, E: console.error };
+  Module.printErr = function (text) {
+    var level = /^([VDIWE])\//.exec(text);
+    (level ? consoleFor[level[1]] : console.warn).call(console, text);
+  };
   Module.print = function (text) { console.log(text); };
+  Module.onAbort = function (what) {
+    Module.glowPage.startError('the game stopped (' + what + '). Reload the page to try again.');
+  };
 
   // ---- storage: IndexedDB through emscripten's file system at /data ----
   var syncing = false;
@@ -62,7 +71,6 @@
   });
   Module.postRun = Module.postRun || [];
   Module.postRun.push(function () {
-    document.getElementById('loading').style.display = 'none';
     timeline.main = performance.now();
     window.glowReady = true;
   });
@@ -95,7 +103,12 @@
       frameImage = { data: pixels, pointer: pointer, image: new ImageData(pixels, width, height) };
     }
     context.putImageData(frameImage.image, 0, 0, left, top, right - left, bottom - top);
-    if (firstFrameAt === null) timeline.firstFrame = firstFrameAt = performance.now();
+    if (firstFrameAt === null) {
+      // The loading screen stays until there is a frame to show in its place.
+      timeline.firstFrame = firstFrameAt = performance.now();
+      stage.classList.remove('waiting');
+      document.getElementById('loading').classList.add('done');
+    }
   }
 
   // ---- pointers: canvas pixels to frame pixels ----
@@ -146,8 +159,12 @@
   window.addEventListener('keydown', unlockAudio);
 
   // ---- visibility: a hidden page is the game in the background ----
+  // Hidden means silent: the sound stops with the frames and carries on where it was when the page
+  // shows again (suspending the context holds every source at its place).
   document.addEventListener('visibilitychange', function () {
     if (Module._glow_web_visibility) Module._glow_web_visibility(document.hidden ? 1 : 0);
+    if (!audio) return;
+    if (document.hidden) audio.suspend(); else audio.resume();
   });
 
   // ---- overlays ----
@@ -220,7 +237,7 @@
     persistStorage: persistStorage,
     showFrame: showFrame,
     startError: function (message) {
-      document.getElementById('loading').style.display = 'none';
+      document.getElementById('loading').classList.add('done');
       stage.style.display = 'none';
       var error = document.getElementById('error');
       error.textContent = 'Glow Parlour cannot start: ' + message;
@@ -363,7 +380,8 @@
     opened: opened,
     downloads: downloads,
     audioState: function () {
-      return { unlocked: !!audio, music: music.state, musicSounding: !!music.source, effects: effects.size };
+      return { unlocked: !!audio, context: audio ? audio.state : null, music: music.state, musicSounding: !!music.source,
+               effects: effects.size, time: audio ? audio.currentTime : 0 };
     },
     messageShowing: function () {
       return messages.length === 0 ? null : { title: messages[0].title, text: messages[0].text };
