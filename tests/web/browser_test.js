@@ -22,6 +22,7 @@
 //   camera     the snapshot offered as a PNG download, and the game's message box saying so
 //   message    the message box covers the game and queues its messages until each one's OK
 //   corrupt    a corrupt settings file in the browser's storage reads as none and is replaced
+//   share      the share buttons hand the snapshot PNG to navigator.share where it takes files
 //   missing    a missing asset shows the placeholder, as natively
 // With --figures it measures instead (no test mode): the first frame after navigation and compose
 // and present time per frame at ipad and ipad-retina sizes, and the download sizes.
@@ -721,6 +722,44 @@ const cases = {
       throw new Error(`message ${JSON.stringify(message)}, natively ${JSON.stringify([title, text])}`);
     }
     await page.close();
+  },
+
+  async share(ctx) {
+    // On the certificate, where the browser's share sheet takes files (stubbed here), the Twitter
+    // button offers the snapshot PNG with the share text; where it does not, the address opens.
+    const TO_CERTIFICATE = 'tap 691 512\ntap 383 541\nwait 0.5\ntap 710 140\nwait 0.3\ntap 710 140\nwait 0.5\n' +
+      'tap 710 140\ntap 710 140\ntap 710 140\nwait 0.2\ntap 710 140\nwait 0.3\n';
+    for (const canShareFiles of [true, false]) {
+      const page = await ctx.newPage();
+      await page.evaluateOnNewDocument((takesFiles) => {
+        window.glowShares = [];
+        navigator.canShare = (data) => takesFiles && !!data && Array.isArray(data.files);
+        navigator.share = async (data) => {
+          const files = await Promise.all(data.files.map(async (f) => ({ name: f.name, type: f.type,
+            bytes: Array.from(new Uint8Array(await f.arrayBuffer())) })));
+          window.glowShares.push({ text: data.text, files });
+        };
+      }, canShareFiles);
+      await openGame(page, `${ctx.base}?test=1&device=ipad`);
+      await playInPage(page, TO_CERTIFICATE + 'tap 230 944\nframes 2\n', () => {});
+      await page.waitForFunction((n) => window.glowShares.length >= n || window.glowTest.opened.length > 0, { timeout: 10000 }, 1);
+      const shares = await page.evaluate(() => window.glowShares);
+      const opened = await page.evaluate(() => window.glowTest.opened);
+      const stored = await page.evaluate(() => { try { return Array.from(FS.readFile('/data/IMAGE.png')); } catch (e) { return null; } });
+      if (!stored) throw new Error('no snapshot was stored on the way to the certificate');
+      if (canShareFiles) {
+        if (shares.length !== 1 || opened.length !== 0) throw new Error(`shares ${shares.length}, opened ${JSON.stringify(opened)}`);
+        const [file] = shares[0].files;
+        if (shares[0].text !== 'My new look from Glow Parlour' || file.type !== 'image/png' || !/\.png$/.test(file.name)) {
+          throw new Error('shared ' + JSON.stringify({ text: shares[0].text, name: file.name, type: file.type }));
+        }
+        if (fnv1a(file.bytes) !== fnv1a(stored) || file.bytes.length !== stored.length) throw new Error('the shared PNG is not the snapshot');
+        decodePng(Buffer.from(file.bytes));
+      } else if (shares.length !== 0 || opened.length !== 1 || !opened[0].startsWith('https://twitter.com/intent/tweet')) {
+        throw new Error(`with no file sharing: shares ${shares.length}, opened ${JSON.stringify(opened)}`);
+      }
+      await page.close();
+    }
   },
 
   async missing(ctx) {

@@ -16,9 +16,37 @@
   // When each stage of the start was reached (ms since navigation), for the figures.
   var timeline = { script: performance.now() };
 
-  // device=page: the game's frame is the page's own size.
+  // ---- the frame's size: one game pixel to one screen pixel ----
+  // The page's room for the game: the window less the safe-area insets (the notch, the home bar).
+  function room() {
+    var style = getComputedStyle(document.body);
+    var px = function (name) { return parseFloat(style[name]) || 0; };
+    return {
+      width: Math.max(1, window.innerWidth - px('paddingLeft') - px('paddingRight')),
+      height: Math.max(1, window.innerHeight - px('paddingTop') - px('paddingBottom'))
+    };
+  }
+  // The most pixels a frame may have: a phone composes a 1170 x 1560 frame (a 390-point-wide phone
+  // at three screen pixels per point) well inside 1/60 s while something moves; much more than
+  // this would be paid for in dropped frames. Above it the frame is scaled down (and the browser
+  // scales it up again, a little soft).
+  var MAX_FRAME_PIXELS = 1170 * 1560;
+  function frameSizeFor(cssWidth, cssHeight) {
+    var ratio = window.devicePixelRatio || 1;
+    var width = cssWidth * ratio, height = cssHeight * ratio;
+    var scale = Math.min(1, Math.sqrt(MAX_FRAME_PIXELS / (width * height)));
+    return Math.max(1, Math.round(width * scale)) + 'x' + Math.max(1, Math.round(height * scale));
+  }
+  var DEFAULT_SHAPE = { width: 768, height: 1024 };  // the default device's frame
   if (params.get('device') === 'page' && !params.has('page')) {
-    params.set('page', Math.max(1, Math.round(window.innerWidth)) + 'x' + Math.max(1, Math.round(window.innerHeight)));
+    // device=page: the game's frame is the page's own size, in screen pixels.
+    var whole = room();
+    params.set('page', frameSizeFor(whole.width, whole.height));
+  } else if (!params.has('device') && !params.has('window')) {
+    // By default the default device's shape, as large as it shows on this page, in screen pixels.
+    var space = room();
+    var fitted = Math.min(space.width / DEFAULT_SHAPE.width, space.height / DEFAULT_SHAPE.height);
+    params.set('window', frameSizeFor(DEFAULT_SHAPE.width * fitted, DEFAULT_SHAPE.height * fitted));
   }
 
   Module.canvas = canvas;
@@ -76,14 +104,33 @@
   });
 
   // ---- the canvas, fitted to the page at the frame's shape ----
+  var turnHint = document.getElementById('turn');
   function fit() {
     if (!canvas.width || !canvas.height) return;
-    var scale = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
-    stage.style.width = Math.floor(canvas.width * scale) + 'px';
-    stage.style.height = Math.floor(canvas.height * scale) + 'px';
+    var space = room();
+    var scale = Math.min(space.width / canvas.width, space.height / canvas.height);
+    stage.style.width = canvas.width * scale + 'px';
+    stage.style.height = canvas.height * scale + 'px';
     stage.style.fontSize = Math.max(10, Math.round(canvas.height * scale / 40)) + 'px';
+    // A portrait game on a phone held sideways: a gentle hint over the letterboxed frame.
+    var touchDevice = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    turnHint.classList.toggle('showing', touchDevice && canvas.height > canvas.width && space.width > space.height);
   }
   window.addEventListener('resize', fit);
+
+  // ---- full screen, where the browser allows it ----
+  var fullscreenButton = document.getElementById('fullscreen');
+  var root = document.documentElement;
+  if (root.requestFullscreen && document.fullscreenEnabled) {
+    fullscreenButton.classList.add('showing');
+    fullscreenButton.addEventListener('click', function () {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else root.requestFullscreen().catch(function (e) { console.info('glowparlour: no full screen: ' + e); });
+    });
+    document.addEventListener('fullscreenchange', function () {
+      fullscreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    });
+  }
 
   var frameImage = null;
   // Puts the frame's changed box (left, top, right, bottom) into the canvas; the rest of the
@@ -205,6 +252,7 @@
     return hash;
   }
   var opened = [];
+  var shared = [];
   var downloads = [];
   Module.glowPage = {
     showMessage: function (title, text) {
@@ -233,6 +281,20 @@
     openInNewTab: function (address) {
       opened.push(address);
       window.open(address, '_blank', 'noopener');
+    },
+    shareOrOpen: function (address, text, picture) {
+      if (picture && navigator.share && navigator.canShare) {
+        var data = { files: [new File([picture], 'GlowParlour.png', { type: 'image/png' })], text: text, title: 'Glow Parlour' };
+        if (navigator.canShare(data)) {
+          shared.push({ text: text, files: data.files.map(function (f) { return { name: f.name, type: f.type, size: f.size }; }) });
+          navigator.share(data).catch(function (error) {
+            // Dismissed by the player: nothing more to do. Refused by the browser: the address instead.
+            if (error && error.name !== 'AbortError') Module.glowPage.openInNewTab(address);
+          });
+          return;
+        }
+      }
+      Module.glowPage.openInNewTab(address);
     },
     persistStorage: persistStorage,
     showFrame: showFrame,
@@ -378,6 +440,7 @@
       persistStorage();
     },
     opened: opened,
+    shared: shared,
     downloads: downloads,
     audioState: function () {
       return { unlocked: !!audio, context: audio ? audio.state : null, music: music.state, musicSounding: !!music.source,
