@@ -23,6 +23,9 @@
 //   message    the message box covers the game and queues its messages until each one's OK
 //   corrupt    a corrupt settings file in the browser's storage reads as none and is replaced
 //   share      the share buttons hand the snapshot PNG to navigator.share where it takes files
+//   sharp      on a phone at ratio 3 the canvas's backing store is its CSS size times 3; a sideways hint
+//   offline    the service worker: a reload with the server stopped shows the title; new builds replace it
+//   manifest   the web app manifest is valid, its icons exist at their sizes; the favicon exists
 //   missing    a missing asset shows the placeholder, as natively
 // With --figures it measures instead (no test mode): the first frame after navigation and compose
 // and present time per frame at ipad and ipad-retina sizes, and the download sizes.
@@ -81,9 +84,9 @@ function findOnPath(names) {
   throw new Error(`none of ${names.join(', ')} is on PATH (run scripts/setup-web)`);
 }
 
-function startServer() {
+function startServer(root = site) {
   return new Promise((resolve, reject) => {
-    const server = childProcess.fork(path.join(repo, 'scripts', 'serve-web'), ['--port', '0', '--root', site],
+    const server = childProcess.fork(path.join(repo, 'scripts', 'serve-web'), ['--port', '0', '--root', root],
       { stdio: ['ignore', 'ignore', 'inherit', 'ipc'] });
     server.once('message', (m) => resolve({ server, base: `http://127.0.0.1:${m.port}/` }));
     server.once('exit', (code) => reject(new Error('the web server stopped: ' + code)));
@@ -760,6 +763,113 @@ const cases = {
       }
       await page.close();
     }
+  },
+
+  async sharp(ctx) {
+    // On a 390 x 844 phone at three screen pixels per CSS pixel: by default the frame is the
+    // default device's shape at the page's screen pixels (the canvas's backing store is its CSS
+    // size times 3); with device=page the page's shape, scaled down to the frame cap when larger.
+    const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    const cap = 1170 * 1560;
+    const cases = [
+      { query: '', exact: true, shape: 768 / 1024 },
+      { query: 'device=page', exact: false, shape: 390 / 844 },
+    ];
+    for (const c of cases) {
+      const page = await ctx.newPage();
+      await page.setViewport(phone);
+      await openGame(page, `${ctx.base}?${c.query}`);
+      await page.waitForFunction(() => window.glowTest.firstFrameMs() !== null, { timeout: 60000 });
+      const got = await page.evaluate(() => {
+        const canvas = document.getElementById('game'), rect = canvas.getBoundingClientRect();
+        return { width: canvas.width, height: canvas.height, cssWidth: rect.width, cssHeight: rect.height,
+                 game: window.glowTest.state(), turn: getComputedStyle(document.getElementById('turn')).display };
+      });
+      const what = `${c.query || 'default'}: ${JSON.stringify(got)}`;
+      if (got.game.width !== got.width || got.game.height !== got.height) throw new Error('the game frame is not the canvas: ' + what);
+      if (Math.abs(got.width / got.height - c.shape) > 0.01) throw new Error('wrong shape: ' + what);
+      if (c.exact) {
+        if (got.width !== Math.round(got.cssWidth * 3) || got.height !== Math.round(got.cssHeight * 3)) {
+          throw new Error('the backing store is not the CSS size times 3: ' + what);
+        }
+      } else if (got.width * got.height > cap * 1.01 || got.width * got.height < cap * 0.95) {
+        throw new Error('not the capped size: ' + what);
+      }
+      if (got.turn !== 'none') throw new Error('the turn hint shows on an upright phone: ' + what);
+      // Held sideways: the portrait game letterboxed, and the gentle hint.
+      await page.setViewport({ ...phone, width: 844, height: 390 });
+      await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none', { timeout: 5000 })
+        .catch(() => { throw new Error('no turn hint on a phone held sideways: ' + what); });
+      await page.close();
+    }
+  },
+
+  async offline(ctx) {
+    // After one visit the service worker is active and a reload with the server stopped still
+    // shows the title; a new build (a new version) replaces the old cache at the next visit.
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'glow-site-'));
+    fs.cpSync(site, copy, { recursive: true });
+    const own = await startServer(copy);
+    const page = await ctx.newPage();
+    try {
+      const folder = path.join(work, 'offline');
+      nativeRun(folder, 'ipad', 'shot first.png\n');
+      await openGame(page, `${own.base}?test=1&device=ipad`);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+      const version = JSON.parse(fs.readFileSync(path.join(copy, 'build.json'), 'utf8')).version;
+      const keys = await page.evaluate(() => caches.keys());
+      if (JSON.stringify(keys) !== JSON.stringify(['glowparlour-' + version])) throw new Error('caches: ' + JSON.stringify(keys));
+
+      // A new build: its service worker, with a new version, takes over at the next visit.
+      const swFile = path.join(copy, 'sw.js');
+      fs.writeFileSync(swFile, fs.readFileSync(swFile, 'utf8').replace(version, 'newer' + version));
+      fs.rmSync(swFile + '.gz', { force: true });
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'glowparlour-newer' + v), { timeout: 30000 }, version)
+        .catch(async () => { throw new Error('the new build did not replace the cache: ' + JSON.stringify(await page.evaluate(() => caches.keys()))); });
+
+      own.server.kill();
+      await new Promise((r) => own.server.once('exit', r));
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
+      compareFrames('title with the server stopped', await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
+    } finally {
+      await page.close();
+      own.server.kill();
+      fs.rmSync(copy, { recursive: true, force: true });
+    }
+  },
+
+  async manifest(ctx) {
+    // Installable: the browser reads the manifest without errors; it names the game, is portrait,
+    // standalone or full screen, and its icons exist at the sizes it says.
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const session = await page.createCDPSession();
+    const { errors, data, url } = await session.send('Page.getAppManifest');
+    if (!data || errors.length) throw new Error(`manifest ${url}: ${JSON.stringify(errors)}`);
+    const m = JSON.parse(data);
+    if (m.name !== 'Glow Parlour' || !m.short_name || !['standalone', 'fullscreen'].includes(m.display) ||
+        m.orientation !== 'portrait' || !/^#[0-9a-f]{6}$/i.test(m.theme_color) || !/^#[0-9a-f]{6}$/i.test(m.background_color)) {
+      throw new Error('manifest fields: ' + data);
+    }
+    const sizes = new Set();
+    for (const icon of m.icons) {
+      const response = await fetch(new URL(icon.src, url));
+      if (!response.ok) throw new Error(`icon ${icon.src}: HTTP ${response.status}`);
+      const bytes = Buffer.from(await response.arrayBuffer());
+      if (icon.type === 'image/png') {
+        const png = decodePng(bytes);
+        if (`${png.width}x${png.height}` !== icon.sizes) throw new Error(`icon ${icon.src} is ${png.width}x${png.height}, not ${icon.sizes}`);
+        sizes.add(icon.sizes);
+      } else if (!bytes.toString('utf8').includes('<svg')) {
+        throw new Error(`icon ${icon.src} is not an SVG`);
+      }
+    }
+    for (const needed of ['192x192', '512x512']) if (!sizes.has(needed)) throw new Error('no icon of ' + needed);
+    const favicon = await fetch(new URL('favicon.ico', url));
+    if (!favicon.ok) throw new Error('favicon.ico: HTTP ' + favicon.status);
+    await page.close();
   },
 
   async missing(ctx) {
