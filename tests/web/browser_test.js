@@ -445,6 +445,8 @@ const cases = {
     ];
     for (const c of cases) {
       const page = await ctx.newPage();
+      // The network as it is, not the offline copy an earlier page of this case may have left.
+      await page.setBypassServiceWorker(true);
       if (c.block) {
         await page.setRequestInterception(true);
         page.on('request', (r) => (c.block.test(new URL(r.url()).pathname) ? r.respond({ status: 404, body: 'gone' }) : r.continue()));
