@@ -78,7 +78,8 @@ test-web: setup
 
 # First frame, compose and present times in chromium, and the download sizes.
 bench-web: web
-	node tests/web/browser_test.js --figures
+	@cd tests/web && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error
+	NODE_PATH=/usr/share/nodejs node tests/web/web_bench.js
 
 # Random play on the virtual clock, checked after every event (see --help): `make monkey` plays a
 # million events on DEVICE; SEED picks the run and replays it.
