@@ -94,14 +94,17 @@ TEST_F(DirectoryListingTest, AMissingFolderIsAnError) {
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
-TEST_F(DirectoryListingTest, StaleTemporariesAreCleanedAndAnUnreadableFolderIsReported) {
-    // A dead writer's temporary (pid 2147483647 is never alive) goes; a folder that cannot be
-    // opened is reported with one log line instead of passing for a clean one.
+TEST_F(DirectoryListingTest, StaleTemporariesOfADeadWriterAreCleaned) {
+    // A dead writer's temporary (pid 2147483647 is never alive) goes.
     const fs::path target = folder / "settings.txt";
     std::ofstream(folder / "settings.txt.tmp-2147483647-0-0") << "half";
     EXPECT_TRUE(engine::removeStaleTemporaries(target.string()));
     EXPECT_FALSE(fs::exists(folder / "settings.txt.tmp-2147483647-0-0"));
+}
 
+TEST_F(DirectoryListingTest, AFolderOfTemporariesThatCannotBeReadIsReported) {
+    // A folder that cannot be opened is reported with one log line instead of passing for a
+    // clean one.
     // A file where the folder should be: the folder exists as a path but cannot be listed.
     const fs::path notAFolder = folder / "plain";
     std::ofstream(notAFolder) << "x";
