@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
     }
     const platform::ParsedOptions parsed = platform::parseAppOptions(args, "assets");
-    if (!parsed.ok() || parsed.options.help) return 0;  // --help starts nothing
+    if (!parsed.ok() || parsed.options.help || parsed.options.version) return 0;  // these start nothing
     const platform::AppOptions& o = parsed.options;
     // What a good command line gives stays within what the game can open and play.
     if (o.width < 1 || o.height < 1 || o.width > platform::kMaxWindowSide || o.height > platform::kMaxWindowSide) {
