@@ -29,7 +29,9 @@ test-asan: setup
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-play: build
+# Builds only what it runs (the game and its assets), so a fresh clone opens its window sooner.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target glowparlour assets
 	@scripts/play $(BUILD)/platform/glowparlour --device $(DEVICE)
 
 demo: build
