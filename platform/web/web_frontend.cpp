@@ -33,6 +33,12 @@
 #include "platform/web/web_host.h"
 #include "platform/web/web_message_box.h"
 
+// The page runs the frames (Module.glowPage.startFrames in page.js): on every animation frame while
+// something moves, less often while nothing has for a while.
+// clang-format off
+EM_JS(void, glowJsStartFrames, (), { Module.glowPage.startFrames(); });
+// clang-format on
+
 namespace platform {
 
 namespace {
@@ -73,14 +79,15 @@ public:
     void visibility(bool hidden);
     void stepFrames(int count);
     void composeAndShow();
-    void animationFrame();
+    /// One frame of real elapsed time; true when it put pixels into the canvas.
+    bool animationFrame();
     std::string statsJson() const;
     std::string stateJson() const;
     void resetStats() { times_ = FrameTimes(); }
 
 private:
     void compose(engine::Scene* scene);
-    void show();
+    bool show();
     void persistSettingsIfFlushed();
 
     WebOptions options_;
@@ -136,22 +143,22 @@ int WebFrontend::run() {
     }
     engine::SceneController::instance().setFrameDrawer([this](engine::Scene& scene) { compose(&scene); });
     last_ = emscripten_get_now();
-    // 0 frames a second: the browser's animation frames pace the loop.
-    emscripten_set_main_loop_arg([](void* self) { static_cast<WebFrontend*>(self)->animationFrame(); }, this, 0, 0);
+    glowJsStartFrames();
     return 0;
 }
 
-void WebFrontend::animationFrame() {
+bool WebFrontend::animationFrame() {
     const double start = emscripten_get_now();
     const double dt = std::clamp((start - last_) / 1000.0, 0.0, kMaxFrameSeconds);
     last_ = start;
     engine::SceneController::instance().mainLoop(dt);
     // The drawing step runs only with a scene; without one the frame is black.
     if (engine::SceneController::instance().getRunningScene() == nullptr) compose(nullptr);
-    show();
+    const bool shown = show();
     persistSettingsIfFlushed();
     times_.frameMs += emscripten_get_now() - start;
     ++times_.frames;
+    return shown;
 }
 
 void WebFrontend::compose(engine::Scene* scene) {
@@ -160,9 +167,9 @@ void WebFrontend::compose(engine::Scene* scene) {
     times_.composeMs += emscripten_get_now() - start;
 }
 
-void WebFrontend::show() {
+bool WebFrontend::show() {
     const engine::PixelBox box = frame_->takeChanged();
-    if (box.empty()) return;
+    if (box.empty()) return false;
     const double start = emscripten_get_now();
     const engine::Image& pixels = frame_->pixels();
     page_->showFrame(pixels.pixels.data(), pixels.width, pixels.height, box);
@@ -170,6 +177,7 @@ void WebFrontend::show() {
     ++times_.puts;
     times_.pixelsPut += static_cast<long long>(box.right - box.left) * (box.bottom - box.top);
     lastPut_ = box;
+    return true;
 }
 
 void WebFrontend::composeAndShow() {
@@ -279,6 +287,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void glow_web_pointer(int kind, int id, float x, float y) {
     if (platform::activeFrontend) platform::activeFrontend->pointer(kind, id, x, y);
+}
+
+/// One frame of the game (outside test mode); 1 when it changed the canvas.
+EMSCRIPTEN_KEEPALIVE int glow_web_frame() {
+    return platform::activeFrontend && platform::activeFrontend->animationFrame() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void glow_web_visibility(int hidden) {

@@ -339,12 +339,19 @@ const cases = {
     await animationFrames(idle, 10);
     const settled = await putsSoFar(idle);
     const statsBefore = await idle.evaluate(() => window.glowTest.stats());
-    await animationFrames(idle, 60);
+    // 60 of the game's frames (the first of them on animation frames, then ten a second).
+    await idle.waitForFunction((n) => window.glowTest.stats().frames >= n, { timeout: 30000, polling: 50 }, statsBefore.frames + 60);
     const stillPuts = (await putsSoFar(idle)) - settled;
-    const statsAfter = await idle.evaluate(() => window.glowTest.stats());
     if (settled < 1) throw new Error('the title was never put into the canvas');
-    if (statsAfter.frames - statsBefore.frames < 60) throw new Error('the game ran no frames: ' + JSON.stringify(statsAfter));
     if (stillPuts !== 0) throw new Error(`the idle title put pixels ${stillPuts} times in 60 frames`);
+    // Still for a while: the game runs on the slow tick; a press brings the animation frames back.
+    const still = await idle.evaluate(() => window.glowTest.frameLoop());
+    if (still !== 'idle') throw new Error(`a still title runs its frames as '${still}'`);
+    await idle.mouse.move(20, 1000);
+    await idle.mouse.down();
+    const pressed = await idle.evaluate(() => window.glowTest.frameLoop());
+    await idle.mouse.up();
+    if (pressed !== 'active') throw new Error(`a press left the frames '${pressed}'`);
     await idle.close();
 
     const folder = path.join(work, 'damage');

@@ -166,9 +166,33 @@
       y: (clientY - rect.top) * canvas.height / rect.height
     };
   }
+  // ---- the frames: every animation frame while something moves ----
+  // After half a second in which no frame changed the canvas, the game runs ten frames a second
+  // instead (its clock still follows real time), so a still screen costs next to nothing; a touch
+  // or a changed frame brings the animation frames back at once. Nothing runs while hidden.
+  var IDLE_AFTER_FRAMES = 30, IDLE_TICK_MS = 100;
+  var framesRunning = false, stillFrames = 0, frameTimer = null, frameRequest = null;
+  function runFrame() {
+    frameTimer = frameRequest = null;
+    if (document.hidden) return;
+    stillFrames = Module._glow_web_frame() ? 0 : stillFrames + 1;
+    scheduleFrame();
+  }
+  function scheduleFrame() {
+    if (!framesRunning || document.hidden || frameTimer !== null || frameRequest !== null) return;
+    if (stillFrames >= IDLE_AFTER_FRAMES) frameTimer = setTimeout(runFrame, IDLE_TICK_MS);
+    else frameRequest = requestAnimationFrame(runFrame);
+  }
+  function wakeFrames() {
+    stillFrames = 0;
+    if (frameTimer !== null) { clearTimeout(frameTimer); frameTimer = null; }
+    scheduleFrame();
+  }
+
   var DOWN = 0, MOVE = 1, UP = 2, CANCEL = 3, MOUSE = -1;
   function send(kind, id, clientX, clientY) {
     if (!Module._glow_web_pointer) return;
+    wakeFrames();
     var p = framePoint(clientX, clientY);
     Module._glow_web_pointer(kind, id, p.x, p.y);
   }
@@ -210,6 +234,7 @@
   // shows again (suspending the context holds every source at its place).
   document.addEventListener('visibilitychange', function () {
     if (Module._glow_web_visibility) Module._glow_web_visibility(document.hidden ? 1 : 0);
+    if (!document.hidden) wakeFrames();
     if (!audio) return;
     if (document.hidden) audio.suspend(); else audio.resume();
   });
@@ -298,6 +323,10 @@
     },
     persistStorage: persistStorage,
     showFrame: showFrame,
+    startFrames: function () {
+      framesRunning = true;
+      scheduleFrame();
+    },
     startError: function (message) {
       document.getElementById('loading').classList.add('done');
       stage.style.display = 'none';
@@ -427,6 +456,8 @@
     stats: function () { return JSON.parse(UTF8ToString(Module._glow_web_stats())); },
     resetStats: function () { Module._glow_web_reset_stats(); },
     firstFrameMs: function () { return firstFrameAt; },
+    // 'active' (every animation frame), 'idle' (ten a second) or 'stopped' (hidden, or test mode).
+    frameLoop: function () { return frameRequest !== null ? 'active' : frameTimer !== null ? 'idle' : 'stopped'; },
     timeline: function () { return timeline; },
     storageIdle: storageIdle,
     // A file of the writable folder (a plain name), read or written as text, for storage tests.
