@@ -792,7 +792,14 @@ const cases = {
       const got = await page.evaluate(() => {
         const canvas = document.getElementById('game'), rect = canvas.getBoundingClientRect();
         return { width: canvas.width, height: canvas.height, cssWidth: rect.width, cssHeight: rect.height,
-                 game: window.glowTest.state(), turn: getComputedStyle(document.getElementById('turn')).display };
+                 game: window.glowTest.state(), turn: getComputedStyle(document.getElementById('turn')).display,
+                 // Where the full-screen button shows, it is off the game's frame.
+                 buttonOverGame: (() => {
+                   const b = document.getElementById('fullscreen');
+                   if (getComputedStyle(b).display === 'none') return false;
+                   const r = b.getBoundingClientRect();
+                   return r.left < rect.right && r.right > rect.left && r.top < rect.bottom && r.bottom > rect.top;
+                 })() };
       });
       const what = `${c.query || 'default'}: ${JSON.stringify(got)}`;
       if (got.game.width !== got.width || got.game.height !== got.height) throw new Error('the game frame is not the canvas: ' + what);
@@ -805,6 +812,7 @@ const cases = {
         throw new Error('not the capped size: ' + what);
       }
       if (got.turn !== 'none') throw new Error('the turn hint shows on an upright phone: ' + what);
+      if (got.buttonOverGame) throw new Error('the full-screen button covers the game: ' + what);
       // Held sideways: the portrait game letterboxed, and the gentle hint.
       await page.setViewport({ ...phone, width: 844, height: 390 });
       await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none', { timeout: 5000 })

@@ -105,6 +105,7 @@
 
   // ---- the canvas, fitted to the page at the frame's shape ----
   var turnHint = document.getElementById('turn');
+  var fullscreenButton = document.getElementById('fullscreen');
   function fit() {
     if (!canvas.width || !canvas.height) return;
     var space = room();
@@ -115,14 +116,16 @@
     // A portrait game on a phone held sideways: a gentle hint over the letterboxed frame.
     var touchDevice = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     turnHint.classList.toggle('showing', touchDevice && canvas.height > canvas.width && space.width > space.height);
+    // The full-screen button only in the letterbox's room, never over the game's own buttons.
+    var margin = Math.max((space.height - canvas.height * scale) / 2, (space.width - canvas.width * scale) / 2);
+    fullscreenButton.classList.toggle('showing', fullscreenAllowed && margin >= 40);
   }
   window.addEventListener('resize', fit);
 
   // ---- full screen, where the browser allows it ----
-  var fullscreenButton = document.getElementById('fullscreen');
   var root = document.documentElement;
-  if (root.requestFullscreen && document.fullscreenEnabled) {
-    fullscreenButton.classList.add('showing');
+  var fullscreenAllowed = !!(root.requestFullscreen && document.fullscreenEnabled);
+  if (fullscreenAllowed) {
     fullscreenButton.addEventListener('click', function () {
       if (document.fullscreenElement) document.exitFullscreen();
       else root.requestFullscreen().catch(function (e) { console.info('glowparlour: no full screen: ' + e); });
