@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/runtime/touch_dispatcher.h"
+#include "engine/runtime/view.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/services/png_saver.h"
@@ -76,6 +78,7 @@ public:
     int run() override;
 
     void pointer(int kind, int id, float x, float y);
+    void pageResized(int width, int height);
     void visibility(bool hidden);
     void stepFrames(int count);
     void composeAndShow();
@@ -96,6 +99,11 @@ private:
     std::unique_ptr<SettingsSync> settingsSync_;
     std::unique_ptr<DamagedFrame> frame_;
     engine::PixelBox lastPut_;
+    /// A new window size the page asked for, taken by the next screen: the view has it already (so
+    /// the next screen is laid out for it), the frame and the pointers keep the running screen's
+    /// size until another screen runs.
+    std::optional<engine::Size> resized_;
+    const engine::Scene* sizedScene_ = nullptr;
     bool hidden_ = false;
     double last_ = 0;
     FrameTimes times_;
@@ -162,6 +170,14 @@ bool WebFrontend::animationFrame() {
 }
 
 void WebFrontend::compose(engine::Scene* scene) {
+    if (resized_ && scene != sizedScene_) {
+        // Another screen: the frame takes the size it was laid out for.
+        const int width = static_cast<int>(resized_->width), height = static_cast<int>(resized_->height);
+        frame_ = std::make_unique<DamagedFrame>(width, height);
+        pointers_ = std::make_unique<PointerIds>(width, height);
+        resized_.reset();
+        engine::logDebug(kTag, "frame %dx%d from this screen on", width, height);
+    }
     const double start = emscripten_get_now();
     frame_->compose(scene);
     times_.composeMs += emscripten_get_now() - start;
@@ -207,7 +223,22 @@ void WebFrontend::pointer(int kind, int id, float x, float y) {
         default: change = pointers_->up(id, x, y, true); break;
     }
     if (!change) return;
+    if (resized_) {
+        // The running screen still has the old frame, whose bottom edge is the game's y = 0; the
+        // view already has the new height the game measures from.
+        change->position.y += resized_->height - static_cast<float>(frame_->height());
+    }
     engine::SceneController::instance().getTouchDispatcher().queueTouch(change->phase, change->id, change->position);
+}
+
+void WebFrontend::pageResized(int width, int height) {
+    engine::SceneController& controller = engine::SceneController::instance();
+    if (width < 1 || height < 1 || controller.getView() == nullptr) return;
+    const engine::Size size{static_cast<float>(width), static_cast<float>(height)};
+    if (!resized_ && width == frame_->width() && height == frame_->height()) return;
+    if (!resized_) sizedScene_ = controller.getRunningScene();
+    resized_ = size;
+    controller.getView()->setFrameSize(size);
 }
 
 void WebFrontend::visibility(bool hidden) {
@@ -292,6 +323,11 @@ EMSCRIPTEN_KEEPALIVE void glow_web_pointer(int kind, int id, float x, float y) {
 /// One frame of the game (outside test mode); 1 when it changed the canvas.
 EMSCRIPTEN_KEEPALIVE int glow_web_frame() {
     return platform::activeFrontend && platform::activeFrontend->animationFrame() ? 1 : 0;
+}
+
+/// The page's new size in frame pixels (device=page): the window size from the next screen on.
+EMSCRIPTEN_KEEPALIVE void glow_web_page_resized(int width, int height) {
+    if (platform::activeFrontend) platform::activeFrontend->pageResized(width, height);
 }
 
 EMSCRIPTEN_KEEPALIVE void glow_web_visibility(int hidden) {

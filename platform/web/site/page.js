@@ -38,7 +38,9 @@
     return Math.max(1, Math.round(width * scale)) + 'x' + Math.max(1, Math.round(height * scale));
   }
   var DEFAULT_SHAPE = { width: 768, height: 1024 };  // the default device's frame
-  if (params.get('device') === 'page' && !params.has('page')) {
+  // device=page follows the page when it turns or is resized: the next screen has its new size.
+  var followsPage = params.get('device') === 'page' && !params.has('page');
+  if (followsPage) {
     // device=page: the game's frame is the page's own size, in screen pixels.
     var whole = room();
     params.set('page', frameSizeFor(whole.width, whole.height));
@@ -121,6 +123,11 @@
     fullscreenButton.classList.toggle('showing', fullscreenAllowed && margin >= 40);
   }
   window.addEventListener('resize', fit);
+  window.addEventListener('resize', function () {
+    if (!followsPage || !Module._glow_web_page_resized) return;
+    var space = room(), size = frameSizeFor(space.width, space.height).split('x');
+    Module._glow_web_page_resized(Number(size[0]), Number(size[1]));
+  });
 
   // ---- full screen, where the browser allows it ----
   var root = document.documentElement;
