@@ -284,13 +284,15 @@ int main(int argc, char** argv) {
         seamRows(kMusic, capture, loop);
     }
     {
-        // The spa's loudest moment: the music with the water and the steamer looping at once.
-        const Capture capture = playThroughMixer(assets, outFile, 12.0, [&](platform::SdlAudioEngine& e) {
+        // The spa's loudest moment: the music with the water and the steamer looping at once, over
+        // the whole tune.
+        const double seconds = decoded[kMusic].size() / double(kMixerRate) + 1;
+        const Capture capture = playThroughMixer(assets, outFile, seconds, [&](platform::SdlAudioEngine& e) {
             e.playBackgroundMusic(kMusic, true);
             e.playEffect(kWater, true, 1, 0, 1);
             e.playEffect(kSteamer, true, 1, 0, 1);
         });
-        row("music + water + steamer", "full-scale samples in 12 s of mixer output", "0", std::to_string(capture.fullScale),
+        row("music + water + steamer", "full-scale samples over the whole tune", "0", std::to_string(capture.fullScale),
             capture.fullScale == 0);
         float peak = 0;
         for (float v : capture.left) peak = std::max(peak, std::fabs(v));

@@ -332,8 +332,8 @@ if __name__ == "__main__":
     write_mp3("Glow_Parlour.mp3", fit(music(), -20.0, -8.0), 48, lengths)
     write_mp3("sound 4.mp3", set_loudness(click(), -13.0, body_loudness), 48, lengths)
     write_mp3("Mask.mp3", fit(mask_brush(), -17.0, -6.0), 48, lengths)
-    write_mp3("Water_1.mp3", fit(water(), -18.3, -9.0), 48, lengths)
-    write_mp3("HairDryer.mp3", fit(steamer(), -18.3, -9.5), 48, lengths)
+    write_mp3("Water_1.mp3", fit(water(), -18.0, -10.5), 48, lengths)
+    write_mp3("HairDryer.mp3", fit(steamer(), -18.0, -11.0), 48, lengths)
     with open(os.path.join(HERE, "sound_lengths.txt"), "w") as f:
         f.write("# file\tsamples\trate (made by make_sounds.py: the lengths every decoder must give)\n")
         for name, count in lengths:
