@@ -43,45 +43,17 @@ class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = e2e::freshTestFolder();
-        run_ = e2e::runGame({"--device",
-                             "ipad",
-                             "--data-dir",
-                             folder_ + "/desktop-data",
-                             "--record",
-                             "session.script",
-                             "--click-after",
-                             "5",
-                             "691",
-                             "512",  // title: next card
-                             "--click-after",
-                             "25",
-                             "77",
-                             "512",  // and back to the spa card
-                             "--click-after",
-                             "45",
-                             "383",
-                             "541",  // into the spa
-                             "--click-after",
-                             "90",
-                             "710",
-                             "140",  // the next step
-                             "--drag-after",
-                             "110",
-                             "525",
-                             "939",
-                             "300",
-                             "520",
-                             "15",
-                             "--click-after",
-                             "140",
-                             "60",
-                             "140",  // the toolbar's drawer
-                             "--click-after",
-                             "180",
-                             "60",
-                             "230",  // home: the title again
-                             "--quit-after",
-                             "240"},
+        run_ = e2e::runGame({"--device", "ipad", "--data-dir", folder_ + "/desktop-data", "--record", "session.script",
+                             "--click-after", "5", "691", "512",    // title: the next card
+                             "--click-after", "25", "77", "512",    // and back to the spa card
+                             "--click-after", "45", "383", "541",   // into the spa
+                             "--click-after", "70", "60", "140",    // the toolbar's drawer
+                             "--click-after", "100", "60", "230",   // home: the title again
+                             "--click-after", "130", "383", "541",  // the spa again
+                             "--click-after", "160", "210", "879",  // the shampoo bottle
+                             // The bubble tool, still held when the window closes: its place
+                             // at the end is the last move's.
+                             "--drag-after", "220", "525", "939", "300", "520", "30", "--quit-after", "240"},
                             folder_, {{"SDL_VIDEODRIVER", "offscreen"}});
         lines_ = readLines(folder_ + "/session.script");
     }
@@ -122,11 +94,11 @@ TEST_F(ReplayTest, theWindowSessionIsRecordedWithAHeaderTouchesAndACheckpointAtE
         moves += startsWith(line, "move ");
         ups += startsWith(line, "up ");
     }
-    // The title, the spa, the title again: one checkpoint as each shows.
-    EXPECT_GE(checkpoints, 3);
-    EXPECT_EQ(downs, 7);
+    // The title, the spa, the title, the spa: one checkpoint as each shows.
+    EXPECT_GE(checkpoints, 4);
+    EXPECT_EQ(downs, 8);
     EXPECT_EQ(ups, 7);
-    EXPECT_EQ(moves, 15);
+    EXPECT_EQ(moves, 20);
     EXPECT_NE(std::find(lines_.begin(), lines_.end(), "down 383 541 0"), lines_.end());
 }
 
