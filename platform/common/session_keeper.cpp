@@ -33,6 +33,22 @@ void writeAll(int fd, const char* data, std::size_t length) {
     }
 }
 
+/// "frames N" with async-signal-safe calls only.
+void writePendingFrames(int fd, long long frames) {
+    if (frames <= 0) return;
+    char line[32];
+    int i = sizeof line;
+    line[--i] = '\n';
+    do {
+        line[--i] = static_cast<char>('0' + frames % 10);
+        frames /= 10;
+    } while (frames > 0 && i > 7);
+    constexpr char kWord[] = "frames ";
+    i -= sizeof kWord - 1;
+    std::memcpy(line + i, kWord, sizeof kWord - 1);
+    writeAll(fd, line + i, sizeof line - static_cast<std::size_t>(i));
+}
+
 void onFatalSignal(int signal) {
     if (gRecorder) {
         const int fd = open(gKeptPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -40,6 +56,7 @@ void onFatalSignal(int signal) {
             std::size_t length = 0;
             const char* text = gRecorder->keptText(length);
             writeAll(fd, text, length);
+            writePendingFrames(fd, gRecorder->pendingFrames());
             constexpr char kNote[] = "# the game crashed here (fatal signal)\n";
             writeAll(fd, kNote, sizeof kNote - 1);
             close(fd);
@@ -114,6 +131,8 @@ bool SessionKeeper::keepForReport(std::string_view note, std::string* error) {
         return false;
     }
     std::string text(recorder_->text());
+    if (const long long frames = recorder_->pendingFrames(); frames > 0)
+        text += "frames " + std::to_string(frames) + "\n";
     text += "# ";
     text += note;
     text += "\n";

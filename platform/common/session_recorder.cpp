@@ -86,8 +86,7 @@ void SessionRecorder::finish() {
 
 void SessionRecorder::flushFrames() {
     if (pendingFrames_ == 0) return;
-    const long long n = pendingFrames_;
-    pendingFrames_ = 0;
+    const long long n = pendingFrames_.exchange(0);
     append("frames " + std::to_string(n) + "\n");
 }
 

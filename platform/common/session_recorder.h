@@ -52,7 +52,9 @@ public:
 
     long long frames() const { return frames_; }
     bool full() const { return full_; }
-    /// The recording so far.
+    /// Frames run since the last line written: a copy of the recording so far ends with them.
+    long long pendingFrames() const { return pendingFrames_.load(std::memory_order_acquire); }
+    /// The recording so far (without the pending frames).
     std::string_view text() const { return {buffer_.get(), used_.load(std::memory_order_acquire)}; }
     /// The same, for a signal handler: a pointer and length that stay valid for
     /// the recorder's life.
@@ -72,7 +74,7 @@ private:
     StateHash hash_;
     long long frames_ = 0;
     /// Frames run since the last line.
-    long long pendingFrames_ = 0;
+    std::atomic<long long> pendingFrames_{0};
     long long lastCheckpoint_ = 0;
     std::string screen_;
     bool full_ = false;
