@@ -10,6 +10,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/render_target.h"
 #include "engine/scene/sprite.h"
+#include "engine/services/host_operations.h"
 #include "engine/services/message_box.h"
 #include "engine/services/png_saver.h"
 #include "engine/services/services.h"
@@ -56,7 +57,7 @@ void followUpWhenSaved(engine::Node* layer, std::string key, std::function<void(
 
 }  // namespace
 
-std::string snapshotPath() { return engine::joinPath(engine::writableDirectory(), kSnapshotFileName); }
+std::string snapshotPath() { return engine::joinPath(engine::writableDirectory(), engine::kSnapshotFileName); }
 
 bool snapshotSaveFailed() { return engine::pngSaver().state(snapshotPath()) == engine::SaveState::Failed; }
 

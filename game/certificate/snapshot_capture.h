@@ -21,7 +21,6 @@ class Sprite;
 
 namespace game {
 
-inline constexpr const char* kSnapshotFileName = "IMAGE.png";
 /// Seconds between a capture and its follow-up.
 inline constexpr float kSnapshotFollowUpDelay = 0.1f;
 /// The temporary title's z-order on the scene's layer.
@@ -32,7 +31,7 @@ inline constexpr const char* kSavedText = "Image Saved In SD Card";
 inline constexpr const char* kNotSavedTitle = "Image Not Saved";
 inline constexpr const char* kNotSavedText = "The picture could not be saved";
 
-/// The snapshot file's full path.
+/// The snapshot file's full path (engine::kSnapshotFileName in the writable directory).
 std::string snapshotPath();
 /// True when the latest snapshot could not be written (the file, if any, holds an older picture).
 bool snapshotSaveFailed();

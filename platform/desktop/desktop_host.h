@@ -11,19 +11,20 @@ namespace platform {
 
 class DesktopHost : public engine::Host {
 public:
-    enum class Banner { None, Header, Footer };
+    using Banner = engine::BannerPlace;
 
     /// `openExternally` false: the share buttons only log what they would open (tests, hooks).
     explicit DesktopHost(bool openExternally) : openExternally_(openExternally) {}
-
-    void handle(const std::string& operation) override;
 
     Banner banner() const { return banner_; }
     /// True once after each video advert request; the front end then shows its overlay.
     bool takeAdvertRequest();
 
-    /// The fixed address each share operation opens (empty for other operations).
-    static std::string shareTarget(const std::string& operation);
+protected:
+    void showVideoAdvert() override { advertPending_ = true; }
+    void showBanner(engine::BannerPlace place) override { banner_ = place; }
+    void storeSnapshot(const std::string& snapshotPath) override;
+    void openAddress(const engine::HostOperationRow& row) override;
 
 private:
     bool openExternally_;

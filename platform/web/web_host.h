@@ -17,17 +17,16 @@ public:
     /// `clock` gives the time the download is named after (the wall clock by default).
     explicit WebHost(WebPage& page, std::function<std::time_t()> clock = nullptr);
 
-    void handle(const std::string& operation) override;
-
-    /// The fixed address each share operation opens (empty for other operations); the same ones
-    /// the desktop opens.
-    static std::string shareTarget(const std::string& operation);
     /// "GlowParlour-YYYYMMDD-HHMMSS.png" for the local time `when`.
     static std::string snapshotDownloadName(std::time_t when);
 
-private:
-    void offerSnapshot();
+protected:
+    void showVideoAdvert() override { page_.showAdvert(); }
+    void showBanner(engine::BannerPlace place) override;
+    void storeSnapshot(const std::string& snapshotPath) override;
+    void openAddress(const engine::HostOperationRow& row) override;
 
+private:
     WebPage& page_;
     std::function<std::time_t()> clock_;
 };

@@ -1,5 +1,5 @@
 // The browser host: each of the game's requests becomes the right page call, the snapshot a PNG
-// download named by its time, and the share addresses are the desktop's.
+// download named by its time, and each share operation opens its address from the operations' table.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/base/paths.h"
+#include "engine/services/host_operations.h"
 #include "engine/services/services.h"
-#include "platform/desktop/desktop_host.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_message_box.h"
 #include "tests/support/clean_engine.h"
@@ -49,7 +49,7 @@ protected:
 };
 
 struct Request {
-    const char* operation;
+    engine::HostOperation operation;
     const char* pageCall;
 };
 
@@ -61,32 +61,30 @@ TEST_P(HostRequests, BecomeTheirPageCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, HostRequests, testing::Values(
-    Request{"BannerShow_Header", "banner header"},
-    Request{"BannerShow_Footer", "banner footer"},
-    Request{"BannerHide", "banner none"},
-    Request{"IntertialCall_Video", "advert"},
-    Request{"PostOnFaceBook", "open https://www.facebook.com/"},
-    Request{"MoreGame", "open https://play.google.com/store/search?q=Glow%20Parlour&c=apps"}));
+    Request{engine::HostOperation::BannerShow_Header, "banner header"},
+    Request{engine::HostOperation::BannerShow_Footer, "banner footer"},
+    Request{engine::HostOperation::BannerHide, "banner none"},
+    Request{engine::HostOperation::IntertialCall_Video, "advert"},
+    Request{engine::HostOperation::PostOnFaceBook, "open https://www.facebook.com/"},
+    Request{engine::HostOperation::MoreGame, "open https://play.google.com/store/search?q=Glow%20Parlour&c=apps"}));
 
-TEST_F(WebHostTest, UnknownRequestsAskNothingOfThePage) {
-    host.handle("OpenTheFridge");
-    EXPECT_TRUE(page.calls.empty());
-}
-
-TEST_F(WebHostTest, ShareAddressesAreTheDesktopsOnes) {
-    for (const char* operation : {"PostOnFaceBook", "PostOnTwitter", "PostOnEmail", "MoreGame", "BannerHide"}) {
-        EXPECT_EQ(WebHost::shareTarget(operation), platform::DesktopHost::shareTarget(operation)) << operation;
+TEST_F(WebHostTest, EveryShareOperationOpensItsTableAddress) {
+    for (const engine::HostOperationRow& row : engine::kHostOperations) {
+        if (row.action != engine::HostAction::OpenAddress) continue;
+        page.calls.clear();
+        host.handle(row.operation);
+        EXPECT_EQ(page.calls, std::vector<std::string>{std::string("open ") + row.address}) << row.name;
     }
 }
 
 TEST_F(WebHostTest, TheSnapshotIsOfferedAsAPngDownloadNamedByItsTime) {
     std::ofstream(engine::joinPath(engine::writableDirectory(), "IMAGE.png"), std::ios::binary) << "PNGBYTES";
-    host.handle("TakeCamera");
+    host.handle(engine::HostOperation::TakeCamera);
     EXPECT_EQ(page.calls, std::vector<std::string>{"download GlowParlour-20260304-050607.png image/png PNGBYTES"});
 }
 
 TEST_F(WebHostTest, NoSnapshotNoDownload) {
-    host.handle("TakeCamera");
+    host.handle(engine::HostOperation::TakeCamera);
     EXPECT_TRUE(page.calls.empty());
 }
 

@@ -155,7 +155,7 @@ std::vector<Piece> ProcessStateTest::pieces() {
         {"host installed",
          [&] {
              struct Elsewhere : engine::Host {
-                 void handle(const std::string&) override {}
+                 void handle(engine::HostOperation) override {}
              };
              engine::installHost(std::make_unique<Elsewhere>());
          },

@@ -25,7 +25,7 @@ constexpr const char* kTag = "InterfaceJNI";
 class CountingHost : public engine::Host {
 public:
     explicit CountingHost(int* count) : count_(count) {}
-    void handle(const std::string&) override { ++*count_; }
+    void handle(engine::HostOperation) override { ++*count_; }
 
 private:
     int* count_;

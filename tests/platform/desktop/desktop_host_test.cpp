@@ -9,6 +9,7 @@
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
+#include "engine/services/host_operations.h"
 #include "engine/services/services.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/pictures_folder.h"
@@ -25,8 +26,8 @@ TEST_F(TakeCameraTest, copiesTheSnapshotIntoThePicturesFolder) {
     setenv("XDG_PICTURES_DIR", (folder + "/pictures").c_str(), 1);
 
     platform::DesktopHost host(false);
-    host.handle("TakeCamera");
-    host.handle("TakeCamera");  // a second copy in the same second keeps the first
+    host.handle(engine::HostOperation::TakeCamera);
+    host.handle(engine::HostOperation::TakeCamera);  // a second copy in the same second keeps the first
     unsetenv("XDG_PICTURES_DIR");
 
     std::vector<std::filesystem::path> copies;
@@ -49,7 +50,7 @@ TEST_F(TakeCameraTest, withoutASnapshotLogsAndStoresNothing) {
     EXPECT_FALSE(platform::storeSnapshotCopy(folder + "/data/IMAGE.png", folder + "/pictures", 0, error));
     EXPECT_NE(error.find("no snapshot"), std::string::npos);
     setenv("XDG_PICTURES_DIR", (folder + "/pictures").c_str(), 1);
-    platform::DesktopHost(false).handle("TakeCamera");
+    platform::DesktopHost(false).handle(engine::HostOperation::TakeCamera);
     unsetenv("XDG_PICTURES_DIR");
     EXPECT_EQ(capture.count("snapshot not stored"), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder + "/pictures/" + platform::snapshotCopyName(std::time(nullptr))));
@@ -130,27 +131,26 @@ TEST(PicturesFolderTest, followsTheDesktopsChoiceOfFolder) {
 TEST(DesktopHostTest, bannersFollowTheRequestsAndAdvertsAreTakenOnce) {
     platform::DesktopHost host(false);
     EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::None);
-    host.handle("BannerShow_Footer");
+    host.handle(engine::HostOperation::BannerShow_Footer);
     EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::Footer);
-    host.handle("BannerShow_Header");
+    host.handle(engine::HostOperation::BannerShow_Header);
     EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::Header);
-    host.handle("BannerHide");
+    host.handle(engine::HostOperation::BannerHide);
     EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::None);
     EXPECT_FALSE(host.takeAdvertRequest());
-    host.handle("IntertialCall_Video");
+    host.handle(engine::HostOperation::IntertialCall_Video);
     EXPECT_TRUE(host.takeAdvertRequest());
     EXPECT_FALSE(host.takeAdvertRequest());
 }
 
-TEST(DesktopHostTest, shareButtonsHaveFixedAddressesAndOpenNothingWhenOff) {
-    for (const char* op : {"PostOnFaceBook", "PostOnTwitter", "MoreGame"}) {
-        EXPECT_EQ(platform::DesktopHost::shareTarget(op).rfind("https://", 0), 0u) << op;
+TEST(DesktopHostTest, shareButtonsOpenTheirFixedAddressesAndNothingWhenOff) {
+    for (const engine::HostOperationRow& row : engine::kHostOperations) {
+        if (row.action != engine::HostAction::OpenAddress) continue;
+        engine::LogCapture capture;
+        platform::DesktopHost(false).handle(row.operation);
+        EXPECT_EQ(capture.count(std::string(row.name) + ": would open " + row.address + " (opening is off)"), 1u)
+            << row.name;
     }
-    EXPECT_EQ(platform::DesktopHost::shareTarget("PostOnEmail").rfind("mailto:", 0), 0u);
-    EXPECT_TRUE(platform::DesktopHost::shareTarget("TakeCamera").empty());
-    engine::LogCapture capture;
-    platform::DesktopHost(false).handle("PostOnEmail");
-    EXPECT_EQ(capture.count("opening is off"), 1u);
 }
 
 }  // namespace
