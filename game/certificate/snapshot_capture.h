@@ -68,7 +68,13 @@ void scheduleSnapshotFollowUp(engine::Node& layer, const std::string& key, std::
 
 /// The camera follow-up's hand-over: the host takes the picture and the player is told it was
 /// saved; after a failed save the host is asked for nothing and the player is told so.
-void handOverSnapshot();
+void handOverSnapshot(engine::Node& layer);
+
+/// The host takes the picture (TakeCamera), then the player is told how that went: saved, or not
+/// saved when the host could not keep it. A host still at work (a copy off the frame loop) is asked
+/// again each frame, as `layer`'s one-shot timer kSnapshotStoredKey, and the message waits.
+void takeCameraAndTell(engine::Node& layer);
+inline constexpr const char* kSnapshotStoredKey = "SnapshotStored";
 
 // ---- Drawing lists ---------------------------------------------------------------------------
 

@@ -23,13 +23,9 @@ bool DesktopHost::takeAdvertRequest() {
 }
 
 void DesktopHost::storeSnapshot(const std::string& snapshotPath) {
-    std::string error;
-    const auto copy = storeSnapshotCopy(snapshotPath, picturesDirectory(), std::time(nullptr), error);
-    if (copy) {
-        engine::logDebug(kTag, "snapshot stored as %s", copy->c_str());
-    } else {
-        engine::log(engine::LogLevel::Warn, kTag, "snapshot not stored: %s", error.c_str());
-    }
+    // Where the folder is and the time the copy is named after are read now; the bytes are read,
+    // written and synced on the copier's thread.
+    copier_.copy(snapshotPath, picturesDirectory(), std::time(nullptr));
 }
 
 void DesktopHost::openAddress(const engine::HostOperationRow& row) {

@@ -47,11 +47,16 @@ void WebHost::storeSnapshot(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) bytes.clear();
+    snapshotOutcome_ = engine::HostOutcome::Failed;
     if (bytes.empty()) {
         engine::log(engine::LogLevel::Warn, kTag, "snapshot not offered: cannot read %s", path.c_str());
         return;
     }
-    page_.offerDownload(snapshotDownloadName(clock_()), "image/png", bytes);
+    if (!page_.offerDownload(snapshotDownloadName(clock_()), "image/png", bytes)) {
+        engine::log(engine::LogLevel::Warn, kTag, "snapshot not offered: the page could not make the download");
+        return;
+    }
+    snapshotOutcome_ = engine::HostOutcome::Done;
 }
 
 }  // namespace platform

@@ -17,6 +17,9 @@ public:
     /// `clock` gives the time the download is named after (the wall clock by default).
     explicit WebHost(WebPage& page, std::function<std::time_t()> clock = nullptr);
 
+    /// Failed when the latest snapshot could not be read or offered as a download.
+    engine::HostOutcome snapshotOutcome() override { return snapshotOutcome_; }
+
     /// "GlowParlour-YYYYMMDD-HHMMSS.png" for the local time `when`.
     static std::string snapshotDownloadName(std::time_t when);
 
@@ -29,6 +32,7 @@ protected:
 private:
     WebPage& page_;
     std::function<std::time_t()> clock_;
+    engine::HostOutcome snapshotOutcome_ = engine::HostOutcome::Done;
 };
 
 }  // namespace platform

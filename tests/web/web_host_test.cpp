@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,17 @@ public:
         calls.push_back(std::string("banner ") + (banner == Banner::Header ? "header" : banner == Banner::Footer ? "footer" : "none"));
     }
     void showAdvert() override { calls.push_back("advert"); }
-    void offerDownload(const std::string& fileName, const std::string& mimeType,
+    bool offerDownload(const std::string& fileName, const std::string& mimeType,
                        const std::vector<std::uint8_t>& bytes) override {
         calls.push_back("download " + fileName + " " + mimeType + " " + std::string(bytes.begin(), bytes.end()));
+        return downloadsWork;
     }
     void openInNewTab(const std::string& address) override { calls.push_back("open " + address); }
     void persistStorage() override { calls.push_back("persist"); }
     void showFrame(const std::uint8_t*, int, int) override { calls.push_back("frame"); }
 
     std::vector<std::string> calls;
+    bool downloadsWork = true;
 };
 
 class WebHostTest : public testsupport::CleanEngineTest {
@@ -77,15 +80,47 @@ TEST_F(WebHostTest, EveryShareOperationOpensItsTableAddress) {
     }
 }
 
-TEST_F(WebHostTest, TheSnapshotIsOfferedAsAPngDownloadNamedByItsTime) {
-    std::ofstream(engine::joinPath(engine::writableDirectory(), "IMAGE.png"), std::ios::binary) << "PNGBYTES";
+struct DownloadCase {
+    const char* name;
+    bool snapshotThere;
+    bool downloadsWork;
+    engine::HostOutcome outcome;
+    std::vector<std::string> pageCalls;
+};
+
+void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
+
+class SnapshotDownload : public WebHostTest, public testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(SnapshotDownload, IsOfferedNamedByItsTimeAndAFailureIsReported) {
+    const DownloadCase& c = GetParam();
+    if (c.snapshotThere) {
+        std::ofstream(engine::joinPath(engine::writableDirectory(), "IMAGE.png"), std::ios::binary) << "PNGBYTES";
+    }
+    page.downloadsWork = c.downloadsWork;
+    EXPECT_EQ(host.snapshotOutcome(), engine::HostOutcome::Done) << "nothing asked yet";
     host.handle(engine::HostOperation::TakeCamera);
-    EXPECT_EQ(page.calls, std::vector<std::string>{"download GlowParlour-20260304-050607.png image/png PNGBYTES"});
+    EXPECT_EQ(page.calls, c.pageCalls);
+    EXPECT_EQ(host.snapshotOutcome(), c.outcome);
 }
 
-TEST_F(WebHostTest, NoSnapshotNoDownload) {
+const std::string kOffered = "download GlowParlour-20260304-050607.png image/png PNGBYTES";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SnapshotDownload,
+    testing::Values(DownloadCase{"offered", true, true, engine::HostOutcome::Done, {kOffered}},
+                    DownloadCase{"noSnapshot", false, true, engine::HostOutcome::Failed, {}},
+                    DownloadCase{"pageCannotOfferIt", true, false, engine::HostOutcome::Failed, {kOffered}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WebHostTest, AFailedDownloadDoesNotStickToTheNextOne) {
+    page.downloadsWork = false;
     host.handle(engine::HostOperation::TakeCamera);
-    EXPECT_TRUE(page.calls.empty());
+    EXPECT_EQ(host.snapshotOutcome(), engine::HostOutcome::Failed);
+    std::ofstream(engine::joinPath(engine::writableDirectory(), "IMAGE.png"), std::ios::binary) << "PNGBYTES";
+    page.downloadsWork = true;
+    host.handle(engine::HostOperation::TakeCamera);
+    EXPECT_EQ(host.snapshotOutcome(), engine::HostOutcome::Done);
 }
 
 TEST_F(WebHostTest, TheMessageBoxGoesToThePage) {
