@@ -127,6 +127,8 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--ad-placeholders") {
+            o.adPlaceholders = true;
         } else if (arg == "--device") {
             if (!value(v)) return fail("--device needs a device name (" + deviceList() + ")");
             const DeviceProfile* d = findDeviceProfile(v);
@@ -225,6 +227,9 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
         return fail("--screenshot-after, --click-after, --drag-after, --quit-after and --frame-stats are for the desktop "
                     "window; scripts use 'shot', 'tap' and 'drag' and end by themselves");
     }
+    if (o.headless && o.adPlaceholders) {
+        return fail("--ad-placeholders is for the desktop window; headless runs only record the advert requests");
+    }
     if (std::string overlap = overlappingHolds(o); !overlap.empty()) return fail(std::move(overlap));
     return parsed;
 }
@@ -241,6 +246,9 @@ Options:
   --assets DIR      folder with the game's pictures and sounds (default: the build's assets)
   --data-dir DIR    writable folder for settings and the snapshot
                     (default: $XDG_DATA_HOME/glowparlour or ~/.local/share/glowparlour)
+  --ad-placeholders  in the window, show a grey placeholder strip for the game's banner adverts
+                    and a short placeholder screen for its video advert (to check the layout
+                    under them); without it advert requests show nothing
   --headless        no window and no sound device; needs --script
   --script FILE     run FILE on the virtual clock (1/60 s per frame), then exit (implies --headless)
   --monkey N        play N random events headless (taps, drags, several fingers, background),

@@ -42,6 +42,10 @@ struct AppOptions {
     bool headless = false;
     std::string scriptPath;
     bool help = false;
+    /// --ad-placeholders: the desktop window shows a grey strip for the banner requests and a
+    /// short screen for the video advert, to check the layout under them. Off, as players get it:
+    /// the requests are only recorded.
+    bool adPlaceholders = false;
     /// --monkey N: play N random events headless instead of a script (0: no monkey run).
     long long monkeyEvents = 0;
     /// --seed S: the monkey's random seed; the same seed plays the same events.

@@ -115,7 +115,7 @@ bool DesktopFrontend::installServices() {
     auto box = std::make_unique<OverlayMessageBox>();
     messageBox_ = box.get();
     engine::installMessageBox(std::move(box));
-    auto host = std::make_unique<DesktopHost>(openExternally_);
+    auto host = std::make_unique<DesktopHost>(openExternally_, options_.adPlaceholders);
     host_ = host.get();
     engine::installHost(std::move(host));
 

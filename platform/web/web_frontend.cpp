@@ -95,7 +95,7 @@ bool WebFrontend::installServices() {
     page_ = makeJsPage();
     engine::installAudio(std::make_unique<WebAudioEngine>(kWebAssetsDir, makeJsAudioSink()));
     engine::installMessageBox(std::make_unique<WebMessageBox>(*page_));
-    engine::installHost(std::make_unique<WebHost>(*page_));
+    engine::installHost(std::make_unique<WebHost>(*page_, options_.adPlaceholders));
     // No threads in the browser build: pictures are encoded and written inside the save.
     engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
     engine::setWritableDirectory(kWebDataDir);

@@ -24,7 +24,8 @@ WebPage::Banner pageBanner(engine::BannerPlace place) {
 
 }  // namespace
 
-WebHost::WebHost(WebPage& page, std::function<std::time_t()> clock) : page_(page), clock_(std::move(clock)) {
+WebHost::WebHost(WebPage& page, bool adPlaceholders, std::function<std::time_t()> clock)
+    : page_(page), adPlaceholders_(adPlaceholders), clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return std::time(nullptr); };
 }
 
@@ -36,7 +37,15 @@ std::string WebHost::snapshotDownloadName(std::time_t when) {
     return std::string("GlowParlour-") + stamp + ".png";
 }
 
-void WebHost::showBanner(engine::BannerPlace place) { page_.showBanner(pageBanner(place)); }
+// Without placeholders the page is asked for nothing: there is no advert network in a browser, and
+// the video advert's request is over at once.
+void WebHost::showBanner(engine::BannerPlace place) {
+    if (adPlaceholders_) page_.showBanner(pageBanner(place));
+}
+
+void WebHost::showVideoAdvert() {
+    if (adPlaceholders_) page_.showAdvert();
+}
 
 void WebHost::openAddress(const engine::HostOperationRow& row) {
     engine::logDebug(kTag, "%s: opening %s in a new tab", row.name, row.address);

@@ -1,6 +1,7 @@
-// WebHost: the browser's answer to the game's host requests. Banners and the video advert become
-// placeholders on the page, TakeCamera offers the snapshot as a PNG download, and the share and
-// more-games buttons open their fixed addresses in a new tab.
+// WebHost: the browser's answer to the game's host requests. Adverts show nothing (with
+// ?ads=placeholder, banners and the video advert become placeholders on the page), TakeCamera
+// offers the snapshot as a PNG download, and the share and more-games buttons open their fixed
+// addresses in a new tab.
 #pragma once
 
 #include <ctime>
@@ -14,8 +15,10 @@ namespace platform {
 
 class WebHost : public engine::Host {
 public:
-    /// `clock` gives the time the download is named after (the wall clock by default).
-    explicit WebHost(WebPage& page, std::function<std::time_t()> clock = nullptr);
+    /// `adPlaceholders` false (what players get): advert requests ask nothing of the page; true:
+    /// its banner and video advert placeholders. `clock` gives the time the download is named
+    /// after (the wall clock by default).
+    explicit WebHost(WebPage& page, bool adPlaceholders = false, std::function<std::time_t()> clock = nullptr);
 
     /// Failed when the latest snapshot could not be read or offered as a download.
     engine::HostOutcome snapshotOutcome() override { return snapshotOutcome_; }
@@ -24,13 +27,14 @@ public:
     static std::string snapshotDownloadName(std::time_t when);
 
 protected:
-    void showVideoAdvert() override { page_.showAdvert(); }
+    void showVideoAdvert() override;
     void showBanner(engine::BannerPlace place) override;
     void storeSnapshot(const std::string& snapshotPath) override;
     void openAddress(const engine::HostOperationRow& row) override;
 
 private:
     WebPage& page_;
+    bool adPlaceholders_;
     std::function<std::time_t()> clock_;
     engine::HostOutcome snapshotOutcome_ = engine::HostOutcome::Done;
 };

@@ -98,8 +98,11 @@ ParsedWebOptions parseWebOptions(std::string_view query) {
         } else if (key == "missing") {
             if (!isPlainAssetName(value)) return fail("missing= takes an asset name, not '" + value + "'");
             o.missingAsset = value;
+        } else if (key == "ads") {
+            if (value != "placeholder" && value != "none") return fail("ads= takes placeholder or none, not '" + value + "'");
+            o.adPlaceholders = value == "placeholder";
         } else {
-            return fail("unknown setting '" + key + "' in the address (known: device, window, test, missing)");
+            return fail("unknown setting '" + key + "' in the address (known: device, window, test, missing, ads)");
         }
     }
 

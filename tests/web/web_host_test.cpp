@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -48,28 +49,38 @@ protected:
         t.tm_year = 126; t.tm_mon = 2; t.tm_mday = 4; t.tm_hour = 5; t.tm_min = 6; t.tm_sec = 7; t.tm_isdst = -1;
         return std::mktime(&t);
     }();
-    WebHost host{page, [this] { return when; }};
+    std::function<std::time_t()> clock = [this] { return when; };
+    WebHost host{page, false, clock};
 };
 
 struct Request {
     engine::HostOperation operation;
-    const char* pageCall;
+    const char* pageCall;       ///< with ?ads=placeholder
+    bool withoutPlaceholders;   ///< the same call without them (else none at all)
 };
+
+void PrintTo(const Request& r, std::ostream* os) { *os << engine::hostOperationName(r.operation); }
 
 class HostRequests : public WebHostTest, public testing::WithParamInterface<Request> {};
 
-TEST_P(HostRequests, BecomeTheirPageCall) {
-    host.handle(GetParam().operation);
-    EXPECT_EQ(page.calls, std::vector<std::string>{GetParam().pageCall});
+TEST_P(HostRequests, BecomeTheirPageCallAndAdvertsOnlyWithPlaceholders) {
+    const Request& r = GetParam();
+    WebHost withPlaceholders{page, true, clock};
+    withPlaceholders.handle(r.operation);
+    EXPECT_EQ(page.calls, std::vector<std::string>{r.pageCall});
+    page.calls.clear();
+    host.handle(r.operation);
+    EXPECT_EQ(page.calls, r.withoutPlaceholders ? std::vector<std::string>{r.pageCall} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, HostRequests, testing::Values(
-    Request{engine::HostOperation::BannerShow_Header, "banner header"},
-    Request{engine::HostOperation::BannerShow_Footer, "banner footer"},
-    Request{engine::HostOperation::BannerHide, "banner none"},
-    Request{engine::HostOperation::IntertialCall_Video, "advert"},
-    Request{engine::HostOperation::PostOnFaceBook, "open https://www.facebook.com/"},
-    Request{engine::HostOperation::MoreGame, "open https://play.google.com/store/search?q=Glow%20Parlour&c=apps"}));
+    Request{engine::HostOperation::BannerShow_Header, "banner header", false},
+    Request{engine::HostOperation::BannerShow_Footer, "banner footer", false},
+    Request{engine::HostOperation::BannerHide, "banner none", false},
+    Request{engine::HostOperation::IntertialCall_Video, "advert", false},
+    Request{engine::HostOperation::PostOnFaceBook, "open https://www.facebook.com/", true},
+    Request{engine::HostOperation::MoreGame, "open https://play.google.com/store/search?q=Glow%20Parlour&c=apps", true}),
+    [](const auto& info) { return std::string(engine::hostOperationName(info.param.operation)); });
 
 TEST_F(WebHostTest, EveryShareOperationOpensItsTableAddress) {
     for (const engine::HostOperationRow& row : engine::kHostOperations) {

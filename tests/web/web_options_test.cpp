@@ -69,7 +69,24 @@ INSTANTIATE_TEST_SUITE_P(Queries, BadAddresses, testing::Values(
     BadAddress{"?test=1&missing=a//b", "takes an asset name"},
     BadAddress{"?test=1&missing=%2e%2e/x", "takes an asset name"},
     BadAddress{"?device=ipad%2", "broken %-escape"},
-    BadAddress{"?device=%zzipad", "broken %-escape"}));
+    BadAddress{"?device=%zzipad", "broken %-escape"},
+    BadAddress{"?ads=yes", "ads= takes placeholder or none"},
+    BadAddress{"?ads", "ads= takes placeholder or none"}));
+
+TEST(AdvertPlaceholders, AreOffUnlessTheAddressAsksForThem) {
+    const struct {
+        const char* query;
+        bool placeholders;
+    } cases[] = {
+        {"", false}, {"?device=iphone5", false}, {"?ads=none", false},
+        {"?ads=placeholder", true}, {"?test=1&ads=placeholder&device=ipad", true},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseWebOptions(c.query);
+        ASSERT_TRUE(parsed.ok()) << c.query << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.adPlaceholders, c.placeholders) << c.query;
+    }
+}
 
 TEST(DecodeQueryValue, DecodesEscapesAndPlus) {
     std::string out;

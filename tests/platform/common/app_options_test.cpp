@@ -21,6 +21,13 @@ TEST(AppOptionsTest, defaultsAreTheIpadAndTheBuildAssets) {
     EXPECT_FALSE(parsed.options.headless);
 }
 
+TEST(AppOptionsTest, advertPlaceholdersAreOffUnlessAskedFor) {
+    EXPECT_FALSE(platform::parseAppOptions({}, "a").options.adPlaceholders);
+    EXPECT_FALSE(platform::parseAppOptions({"--device", "ipad"}, "a").options.adPlaceholders);
+    EXPECT_TRUE(platform::parseAppOptions({"--ad-placeholders"}, "a").options.adPlaceholders);
+    EXPECT_NE(platform::usageText("glowparlour").find("--ad-placeholders"), std::string::npos);
+}
+
 TEST(AppOptionsTest, everyDeviceHasItsSizeAndWindowOverridesIt) {
     for (const auto& d : platform::kDeviceProfiles) {
         const auto parsed = platform::parseAppOptions({"--device", d.name}, "a");
@@ -132,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         HookCase{"headlessDrag", {"--script", "s", "--drag-after", "1", "1", "1", "2", "2", "3"}, "for the desktop window"},
         HookCase{"headlessQuit", {"--monkey", "5", "--quit-after", "3"}, "for the desktop window"},
         HookCase{"headlessStats", {"--script", "s", "--frame-stats", "f"}, "for the desktop window"},
-        HookCase{"headlessClick", {"--script", "s", "--click-after", "1", "1", "1"}, "for the desktop window"}),
+        HookCase{"headlessClick", {"--script", "s", "--click-after", "1", "1", "1"}, "for the desktop window"},
+        HookCase{"adPlaceholdersInTheWindow", {"--ad-placeholders", "--device", "iphone5"}, ""},
+        HookCase{"adPlaceholdersHeadless", {"--script", "s", "--ad-placeholders"}, "--ad-placeholders is for the desktop window"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppOptionsHookValuesTest, theHooksKeepWhatTheyWereGiven) {

@@ -269,19 +269,31 @@ TEST(PicturesFolderTest, followsTheDesktopsChoiceOfFolder) {
     }
 }
 
-TEST(DesktopHostTest, bannersFollowTheRequestsAndAdvertsAreTakenOnce) {
-    platform::DesktopHost host(false);
-    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::None);
-    host.handle(engine::HostOperation::BannerShow_Footer);
-    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::Footer);
-    host.handle(engine::HostOperation::BannerShow_Header);
-    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::Header);
-    host.handle(engine::HostOperation::BannerHide);
-    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::None);
-    EXPECT_FALSE(host.takeAdvertRequest());
-    host.handle(engine::HostOperation::IntertialCall_Video);
-    EXPECT_TRUE(host.takeAdvertRequest());
-    EXPECT_FALSE(host.takeAdvertRequest());
+TEST(DesktopHostTest, advertsShowNothingUnlessThePlaceholdersAreAskedFor) {
+    using engine::HostOperation;
+    using Banner = platform::DesktopHost::Banner;
+    const struct {
+        HostOperation operation;
+        Banner withPlaceholders;
+        bool advertWithPlaceholders;
+    } steps[] = {
+        {HostOperation::BannerShow_Footer, Banner::Footer, false},
+        {HostOperation::BannerShow_Header, Banner::Header, false},
+        {HostOperation::IntertialCall_Video, Banner::Header, true},
+        {HostOperation::BannerHide, Banner::None, false},
+        {HostOperation::IntertialCall_Video, Banner::None, true},
+    };
+    for (const bool placeholders : {false, true}) {
+        platform::DesktopHost host(false, placeholders);
+        EXPECT_EQ(host.banner(), Banner::None);
+        for (const auto& step : steps) {
+            host.handle(step.operation);
+            const char* name = engine::hostOperationName(step.operation);
+            EXPECT_EQ(host.banner(), placeholders ? step.withPlaceholders : Banner::None) << name << " " << placeholders;
+            EXPECT_EQ(host.takeAdvertRequest(), placeholders && step.advertWithPlaceholders) << name << " " << placeholders;
+            EXPECT_FALSE(host.takeAdvertRequest()) << "taken once";
+        }
+    }
 }
 
 TEST(DesktopHostTest, shareButtonsOpenTheirFixedAddressesAndNothingWhenOff) {
