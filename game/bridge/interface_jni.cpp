@@ -1,7 +1,8 @@
 // The host bridge: each request calls one static "()V" method of the host activity class through
 // JNI, attaching the calling thread when it is not attached yet. Without a Java VM the request goes
 // to the engine's desktop host, by the operations' table. A pending Java exception (class or method
-// not found, a method that threw) is cleared and logged, so it can never break the next JNI call.
+// not found, a method that threw) is cleared and logged, so it can never break the next JNI call;
+// one that was already pending when the request came is left alone and the request is not made.
 #include "game/bridge/interface_jni.h"
 
 #include <jni.h>
@@ -55,6 +56,14 @@ void callThroughJni(JavaVM* vm, const char* operation, const RequestLines& lines
         if (attach < 0) return;
         attached = true;
         if (lines.statusLines) engine::logDebug(kLogTag, "Status isAttached: %d", 1);
+    }
+    // An exception someone else left pending on this thread is theirs to handle: any call into Java
+    // now would be illegal (CheckJNI aborts the app on a phone), and clearing it would hide it.
+    // A thread the bridge has just attached cannot have one.
+    if (!attached && env->ExceptionCheck() == JNI_TRUE) {
+        engine::log(engine::LogLevel::Warn, kLogTag, "%s: a Java exception is already pending; request not made",
+                    operation);
+        return;
     }
     if (lines.statusLines) engine::logDebug(kLogTag, "Status: %d", static_cast<int>(status));
 
