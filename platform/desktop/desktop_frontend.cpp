@@ -25,6 +25,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
+#include "platform/common/echoed_text.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
@@ -234,8 +235,8 @@ int DesktopFrontend::finish(int status) {
     if (options_.frameStatsPath.empty()) return status;
     std::string why;
     if (!stats_.writeFile(options_.frameStatsPath, &why)) {
-        const std::string reason = why.empty() ? "" : ": " + why;
-        std::fprintf(stderr, "glowparlour: cannot write the frame stats '%s'%s\n", options_.frameStatsPath.c_str(),
+        const std::string reason = why.empty() ? "" : ": " + echoedReason(why);
+        std::fprintf(stderr, "glowparlour: cannot write the frame stats %s%s\n", echoedText(options_.frameStatsPath).c_str(),
                      reason.c_str());
         return status == 0 ? 1 : status;
     }
@@ -265,7 +266,7 @@ bool DesktopFrontend::writeScreenshot() {
     const engine::Image shot = window_->readBack();
     if (shot.empty()) return false;
     if (!engine::writePngFile(shot, options_.screenshotPath)) {
-        std::fprintf(stderr, "glowparlour: cannot write the screenshot '%s'\n", options_.screenshotPath.c_str());
+        std::fprintf(stderr, "glowparlour: cannot write the screenshot %s\n", echoedText(options_.screenshotPath).c_str());
         return false;
     }
     return true;
