@@ -65,6 +65,13 @@ std::size_t appendPrintable(std::string& out, std::string_view text, std::size_t
 
 std::string lengthNote(std::size_t size) { return " (" + std::to_string(size) + " bytes)"; }
 
+std::string quoted(std::string_view text, std::size_t maxBytes) {
+    std::string out = "'";
+    const bool cut = appendPrintable(out, text, maxBytes) < text.size();
+    out += cut ? "...'" + lengthNote(text.size()) : "'";
+    return out;
+}
+
 }  // namespace
 
 std::string printableText(std::string_view text, std::size_t maxBytes) {
@@ -73,12 +80,9 @@ std::string printableText(std::string_view text, std::size_t maxBytes) {
     return out;
 }
 
-std::string echoedText(std::string_view text) {
-    std::string out = "'";
-    const bool cut = appendPrintable(out, text, kMaxEchoedBytes) < text.size();
-    out += cut ? "...'" + lengthNote(text.size()) : "'";
-    return out;
-}
+std::string echoedText(std::string_view text) { return quoted(text, kMaxEchoedBytes); }
+
+std::string echoedPath(std::string_view path) { return quoted(path, kMaxEchoedPathBytes); }
 
 std::string echoedReason(std::string_view reason) { return printableText(reason, kMaxReasonBytes); }
 

@@ -24,6 +24,14 @@ std::string printableText(std::string_view text, std::size_t maxBytes = kMaxEcho
 /// `text` in single quotes, as printableText shows it: 'abc', 'a\x1b[31m', 'abc...' (10485760 bytes).
 std::string echoedText(std::string_view text);
 
+/// Longest part of a folder's name a start-up message repeats: enough for the deep paths of a
+/// build tree, where a cut would leave the folder unnamed.
+inline constexpr std::size_t kMaxEchoedPathBytes = 400;
+
+/// A folder's or file's name in single quotes, as echoedText shows it but capped at
+/// kMaxEchoedPathBytes.
+std::string echoedPath(std::string_view path);
+
 /// A reason to append to a message ("cannot write dump file 'x': <reason>"): printable, capped at
 /// kMaxReasonBytes.
 std::string echoedReason(std::string_view reason);

@@ -83,6 +83,16 @@ TEST(EchoedTextTest, aLongTextOfControlBytesIsCutByItsInputAndEscaped) {
     EXPECT_EQ(echoedText(bells), expected + "...' (1000 bytes)");
 }
 
+TEST(EchoedTextTest, pathsAreQuotedWithARoomierCapAndEscaped) {
+    const std::string deep = "/work/build/tests/e2e/work/Folders_UnreadableAssets.StopTheStartUp/assets";
+    EXPECT_EQ(platform::echoedPath(deep), "'" + deep + "'");
+    EXPECT_EQ(platform::echoedPath("/tmp/\x1b"), "'/tmp/\\x1b'");
+    EXPECT_EQ(platform::echoedPath("/tmp/\x1b[0m"), "'/tmp/\\x1b[0m'");
+    EXPECT_EQ(platform::echoedPath("/a\nb"), "'/a\\x0ab'");
+    const std::string huge(1 << 20, 'p');
+    EXPECT_EQ(platform::echoedPath(huge), "'" + std::string(platform::kMaxEchoedPathBytes, 'p') + "...' (1048576 bytes)");
+}
+
 TEST(EchoedTextTest, reasonsAreCappedAndEscapedWithoutQuotes) {
     const std::string path(4 << 20, 'n');
     const std::string reason = path + ".tmp-1: File name too long";
