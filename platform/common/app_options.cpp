@@ -76,6 +76,7 @@ std::string overlappingHolds(const AppOptions& o) {
 std::string deviceList() {
     std::string names;
     for (const DeviceProfile& d : kDeviceProfiles) {
+        if (!d.offered) continue;
         if (!names.empty()) names += ", ";
         names += d.name;
     }
@@ -241,7 +242,8 @@ Plays Glow Parlour in a window, or headless from a script.
 
 Options:
   --device NAME     window size of a device: )" + deviceList() + R"(
-                    (default: ipad, 768x1024)
+                    (default: ipad, 768x1024); iphone5-land (1136x640) also works, kept as a
+                    landscape edge case of the portrait layout, not a layout to play in
   --window WxH      any window size instead of a device, e.g. 800x1200
   --assets DIR      folder with the game's pictures and sounds (default: the build's assets)
   --data-dir DIR    writable folder for settings and the snapshot

@@ -20,7 +20,9 @@ int hexDigit(char c) {
 
 std::string deviceList() {
     std::string names;
-    for (const DeviceProfile& d : kDeviceProfiles) names += std::string(d.name) + ", ";
+    for (const DeviceProfile& d : kDeviceProfiles) {
+        if (d.offered) names += std::string(d.name) + ", ";
+    }
     return names + "page";
 }
 

@@ -109,6 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                     EchoedSetting{"badAsset", "?test=1&missing=../%1b", "missing= takes an asset name, not '../\\x1b'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DeviceList, OffersTheDevicesToPlayOnAndNotTheLandscapeEdgeCase) {
+    const auto refused = parseWebOptions("?device=toaster");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error.find("ipad, ipad-retina, iphone5, phone-hd, page"), std::string::npos) << refused.error;
+    EXPECT_EQ(refused.error.find("iphone5-land"), std::string::npos) << refused.error;
+    EXPECT_TRUE(parseWebOptions("?device=iphone5-land").ok());
+}
+
 TEST(AdvertPlaceholders, AreOffUnlessTheAddressAsksForThem) {
     const struct {
         const char* query;
