@@ -273,6 +273,8 @@ bool DesktopFrontend::writeScreenshot() {
 }
 
 void DesktopFrontend::shutDown() {
+    // A picture the player saved is copied before the process ends, while the log still stands.
+    if (host_) host_->finishCopies();
     // The mixer closes while SDL still runs: the recorder replaces the SDL audio engine first.
     if (SDL_WasInit(0) == 0 && !window_) return;
     // The frame drawer points into this front end's frame.
