@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/base/paths.h"
+#include "engine/base/process_reset.h"
 #include "engine/services/services.h"
 
 namespace engine {
@@ -22,6 +23,11 @@ std::deque<std::string>& requests() {
     return list;
 }
 
+[[maybe_unused]] const bool kResetRegistered = registerProcessReset("host requests", ResetStage::Services, [] {
+    std::lock_guard lock(requestsMutex());
+    requests().clear();
+});
+
 }  // namespace
 
 void Host::handle(HostOperation operation) {
@@ -30,6 +36,7 @@ void Host::handle(HostOperation operation) {
         case HostAction::VideoAdvert: showVideoAdvert(); return;
         case HostAction::Banner: showBanner(row.banner); return;
         case HostAction::StoreSnapshot: storeSnapshot(joinPath(writableDirectory(), kSnapshotFileName)); return;
+        case HostAction::ShareSnapshot: shareSnapshot(row, joinPath(writableDirectory(), kSnapshotFileName)); return;
         case HostAction::OpenAddress: openAddress(row); return;
     }
 }

@@ -38,6 +38,12 @@ protected:
     virtual void storeSnapshot(const std::string& snapshotPath) { (void)snapshotPath; }
     /// Opens `row.address` (a fixed string of the operations' table).
     virtual void openAddress(const HostOperationRow& row) { (void)row; }
+    /// Shares the snapshot file with `row`'s service; a host that cannot share a picture opens
+    /// the row's address instead.
+    virtual void shareSnapshot(const HostOperationRow& row, const std::string& snapshotPath) {
+        (void)snapshotPath;
+        openAddress(row);
+    }
 };
 
 /// A host that only records (headless, tests).

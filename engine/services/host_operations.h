@@ -27,6 +27,7 @@ enum class HostAction {
     VideoAdvert,    ///< a full-screen video advert
     Banner,         ///< the banner at the row's place (or none)
     StoreSnapshot,  ///< keep the snapshot file for the player
+    ShareSnapshot,  ///< share the snapshot with the row's service, else open its fixed address
     OpenAddress,    ///< open the row's fixed address
 };
 
@@ -37,8 +38,8 @@ struct HostOperationRow {
     const char* name;
     HostAction action;
     BannerPlace banner = BannerPlace::None;
-    /// The fixed address an OpenAddress operation opens: nothing from the game or the player is
-    /// ever put into it. Null for the other actions.
+    /// The fixed address a ShareSnapshot or OpenAddress operation opens: nothing from the game or
+    /// the player is ever put into it. Null for the other actions.
     const char* address = nullptr;
 };
 
@@ -48,12 +49,12 @@ inline constexpr HostOperationRow kHostOperations[] = {
     {HostOperation::BannerShow_Header, "BannerShow_Header", HostAction::Banner, BannerPlace::Header},
     {HostOperation::BannerHide, "BannerHide", HostAction::Banner, BannerPlace::None},
     {HostOperation::TakeCamera, "TakeCamera", HostAction::StoreSnapshot},
-    {HostOperation::PostOnFaceBook, "PostOnFaceBook", HostAction::OpenAddress, BannerPlace::None,
+    {HostOperation::PostOnFaceBook, "PostOnFaceBook", HostAction::ShareSnapshot, BannerPlace::None,
      "https://www.facebook.com/"},
-    {HostOperation::PostOnTwitter, "PostOnTwitter", HostAction::OpenAddress, BannerPlace::None,
+    {HostOperation::PostOnTwitter, "PostOnTwitter", HostAction::ShareSnapshot, BannerPlace::None,
      "https://twitter.com/intent/"
      "tweet?text=My%20new%20look%20from%20Glow%20Parlour"},
-    {HostOperation::PostOnEmail, "PostOnEmail", HostAction::OpenAddress, BannerPlace::None,
+    {HostOperation::PostOnEmail, "PostOnEmail", HostAction::ShareSnapshot, BannerPlace::None,
      "mailto:?subject=Glow%20Parlour&body=My%20new%20look%20from%20Glow%"
      "20Parlour"},
     {HostOperation::MoreGame, "MoreGame", HostAction::OpenAddress, BannerPlace::None,
@@ -86,7 +87,8 @@ namespace host_operations_detail {
 constexpr bool everyOperationHasItsRow() {
     for (std::size_t i = 0; i < std::size(kHostOperations); ++i) {
         if (static_cast<std::size_t>(kHostOperations[i].operation) != i) return false;
-        const bool opens = kHostOperations[i].action == HostAction::OpenAddress;
+        const bool opens = kHostOperations[i].action == HostAction::OpenAddress ||
+                           kHostOperations[i].action == HostAction::ShareSnapshot;
         if (opens != (kHostOperations[i].address != nullptr)) return false;
     }
     return std::size(kHostOperations) == static_cast<std::size_t>(HostOperation::MoreGame) + 1;
@@ -94,6 +96,6 @@ constexpr bool everyOperationHasItsRow() {
 }  // namespace host_operations_detail
 static_assert(host_operations_detail::everyOperationHasItsRow(),
               "kHostOperations holds one row per HostOperation, in enum order, "
-              "and an address exactly for OpenAddress");
+              "and an address exactly where one is opened");
 
 }  // namespace engine

@@ -54,6 +54,8 @@ struct AppOptions {
     /// short screen for the video advert, to check the layout under them. Off, as players get it:
     /// the requests are only recorded.
     bool adPlaceholders = false;
+    /// --version: print the version and stop.
+    bool version = false;
     /// --monkey N: play N random events headless instead of a script (0: no monkey run).
     long long monkeyEvents = 0;
     /// --seed S: the monkey's random seed; the same seed plays the same events.

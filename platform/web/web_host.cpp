@@ -13,6 +13,14 @@ namespace {
 
 constexpr const char* kTag = "host";
 
+/// The stored snapshot's bytes (empty when there is none or it cannot be read).
+std::vector<std::uint8_t> readSnapshot(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) bytes.clear();
+    return bytes;
+}
+
 WebPage::Banner pageBanner(engine::BannerPlace place) {
     switch (place) {
         case engine::BannerPlace::Header: return WebPage::Banner::Header;
@@ -52,10 +60,13 @@ void WebHost::openAddress(const engine::HostOperationRow& row) {
     page_.openInNewTab(row.address);
 }
 
+void WebHost::shareSnapshot(const engine::HostOperationRow& row, const std::string& snapshotPath) {
+    engine::logDebug(kTag, "%s: sharing the snapshot, or opening %s", row.name, row.address);
+    page_.shareOrOpen(row.address, kShareText, readSnapshot(snapshotPath));
+}
+
 void WebHost::storeSnapshot(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) bytes.clear();
+    const std::vector<std::uint8_t> bytes = readSnapshot(path);
     snapshotOutcome_ = engine::HostOutcome::Failed;
     if (bytes.empty()) {
         engine::log(engine::LogLevel::Warn, kTag, "snapshot not offered: cannot read %s", path.c_str());

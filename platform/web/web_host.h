@@ -1,7 +1,8 @@
 // WebHost: the browser's answer to the game's host requests. Adverts show nothing (with
 // ?ads=placeholder, banners and the video advert become placeholders on the page), TakeCamera
-// offers the snapshot as a PNG download, and the share and more-games buttons open their fixed
-// addresses in a new tab.
+// offers the snapshot as a PNG download, the share buttons offer the snapshot to the browser's
+// share sheet (or open their fixed addresses where it takes no files) and the more-games button
+// opens its address in a new tab.
 #pragma once
 
 #include <ctime>
@@ -23,6 +24,8 @@ public:
     /// Failed when the latest snapshot could not be read or offered as a download.
     engine::HostOutcome snapshotOutcome() override { return snapshotOutcome_; }
 
+    /// The text shared with the snapshot.
+    static constexpr const char* kShareText = "My new look from Glow Parlour";
     /// "GlowParlour-YYYYMMDD-HHMMSS.png" for the local time `when`.
     static std::string snapshotDownloadName(std::time_t when);
 
@@ -31,6 +34,7 @@ protected:
     void showBanner(engine::BannerPlace place) override;
     void storeSnapshot(const std::string& snapshotPath) override;
     void openAddress(const engine::HostOperationRow& row) override;
+    void shareSnapshot(const engine::HostOperationRow& row, const std::string& snapshotPath) override;
 
 private:
     WebPage& page_;

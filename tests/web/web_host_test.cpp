@@ -33,8 +33,12 @@ public:
         return downloadsWork;
     }
     void openInNewTab(const std::string& address) override { calls.push_back("open " + address); }
+    void shareOrOpen(const std::string& address, const std::string& text,
+                     const std::vector<std::uint8_t>& picture) override {
+        calls.push_back("share " + address + "|" + text + "|" + std::string(picture.begin(), picture.end()));
+    }
     void persistStorage() override { calls.push_back("persist"); }
-    void showFrame(const std::uint8_t*, int, int) override { calls.push_back("frame"); }
+    void showFrame(const std::uint8_t*, int, int, engine::PixelBox) override { calls.push_back("frame"); }
 
     std::vector<std::string> calls;
     bool downloadsWork = true;
@@ -78,17 +82,29 @@ INSTANTIATE_TEST_SUITE_P(Operations, HostRequests, testing::Values(
     Request{engine::HostOperation::BannerShow_Footer, "banner footer", false},
     Request{engine::HostOperation::BannerHide, "banner none", false},
     Request{engine::HostOperation::IntertialCall_Video, "advert", false},
-    Request{engine::HostOperation::PostOnFaceBook, "open https://www.facebook.com/", true},
+    Request{engine::HostOperation::PostOnFaceBook, "share https://www.facebook.com/|My new look from Glow Parlour|", true},
+    Request{engine::HostOperation::PostOnTwitter, "share https://twitter.com/intent/tweet?text=My%20new%20look%20from%20Glow%20Parlour|"
+                                                  "My new look from Glow Parlour|", true},
+    Request{engine::HostOperation::PostOnEmail, "share mailto:?subject=Glow%20Parlour&body=My%20new%20look%20from%20Glow%20Parlour|"
+                                                "My new look from Glow Parlour|", true},
     Request{engine::HostOperation::MoreGame, "open https://play.google.com/store/search?q=Glow%20Parlour&c=apps", true}),
     [](const auto& info) { return std::string(engine::hostOperationName(info.param.operation)); });
 
-TEST_F(WebHostTest, EveryShareOperationOpensItsTableAddress) {
+TEST_F(WebHostTest, TheShareButtonsOfferTheStoredSnapshotAndTheOthersOpenTheirTableAddress) {
+    std::ofstream(engine::joinPath(engine::writableDirectory(), "IMAGE.png"), std::ios::binary) << "PNGBYTES";
+    int shares = 0;
     for (const engine::HostOperationRow& row : engine::kHostOperations) {
-        if (row.action != engine::HostAction::OpenAddress) continue;
+        if (row.action != engine::HostAction::OpenAddress && row.action != engine::HostAction::ShareSnapshot) continue;
         page.calls.clear();
         host.handle(row.operation);
-        EXPECT_EQ(page.calls, std::vector<std::string>{std::string("open ") + row.address}) << row.name;
+        const bool shared = row.action == engine::HostAction::ShareSnapshot;
+        shares += shared;
+        EXPECT_EQ(page.calls, std::vector<std::string>{shared ? std::string("share ") + row.address +
+                                                                    "|My new look from Glow Parlour|PNGBYTES"
+                                                              : std::string("open ") + row.address})
+            << row.name;
     }
+    EXPECT_EQ(shares, 3) << "Facebook, Twitter and e-mail share the picture";
 }
 
 struct DownloadCase {

@@ -42,8 +42,9 @@ protected:
                                                        : "banner none");
     }
     void storeSnapshot(const std::string& path) override { calls.push_back("store " + path); }
-    void openAddress(const engine::HostOperationRow& row) override {
-        calls.push_back(std::string("open ") + row.address);
+    void openAddress(const engine::HostOperationRow& row) override { calls.push_back(std::string("open ") + row.address); }
+    void shareSnapshot(const engine::HostOperationRow& row, const std::string& path) override {
+        calls.push_back(std::string("share ") + row.address + " " + path);
     }
 };
 
@@ -60,15 +61,11 @@ TEST_F(HostDispatchTest, eachOperationReachesItsOneHook) {
         {HostOperation::BannerShow_Header, "banner header"},
         {HostOperation::BannerHide, "banner none"},
         {HostOperation::TakeCamera, "store " + snapshot},
-        {HostOperation::PostOnFaceBook, "open https://www.facebook.com/"},
+        {HostOperation::PostOnFaceBook, "share https://www.facebook.com/ " + snapshot},
         {HostOperation::PostOnTwitter,
-         "open "
-         "https://twitter.com/intent/"
-         "tweet?text=My%20new%20look%20from%20Glow%20Parlour"},
+         "share https://twitter.com/intent/tweet?text=My%20new%20look%20from%20Glow%20Parlour " + snapshot},
         {HostOperation::PostOnEmail,
-         "open "
-         "mailto:?subject=Glow%20Parlour&body=My%"
-         "20new%20look%20from%20Glow%20Parlour"},
+         "share mailto:?subject=Glow%20Parlour&body=My%20new%20look%20from%20Glow%20Parlour " + snapshot},
         {HostOperation::MoreGame, "open https://play.google.com/store/search?q=Glow%20Parlour&c=apps"},
     };
     ASSERT_EQ(std::size(cases), std::size(engine::kHostOperations)) << "a case for every operation";
@@ -77,6 +74,15 @@ TEST_F(HostDispatchTest, eachOperationReachesItsOneHook) {
         host.handle(c.operation);
         EXPECT_EQ(host.calls, std::vector<std::string>{c.call}) << engine::hostOperationName(c.operation);
     }
+}
+
+TEST(HostDispatchDefaults, AHostThatCannotShareAPictureOpensTheAddress) {
+    struct Opener : engine::Host {
+        std::vector<std::string> opened;
+        void openAddress(const engine::HostOperationRow& row) override { opened.push_back(row.address); }
+    } host;
+    host.handle(HostOperation::PostOnFaceBook);
+    EXPECT_EQ(host.opened, std::vector<std::string>{"https://www.facebook.com/"});
 }
 
 }  // namespace

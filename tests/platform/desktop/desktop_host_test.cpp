@@ -298,7 +298,7 @@ TEST(DesktopHostTest, advertsShowNothingUnlessThePlaceholdersAreAskedFor) {
 
 TEST(DesktopHostTest, shareButtonsOpenTheirFixedAddressesAndNothingWhenOff) {
     for (const engine::HostOperationRow& row : engine::kHostOperations) {
-        if (row.action != engine::HostAction::OpenAddress) continue;
+        if (row.action != engine::HostAction::OpenAddress && row.action != engine::HostAction::ShareSnapshot) continue;
         engine::LogCapture capture;
         platform::DesktopHost(false).handle(row.operation);
         EXPECT_EQ(capture.count(std::string(row.name) + ": would open " + row.address + " (opening is off)"), 1u)
