@@ -19,6 +19,8 @@ struct GoodAddress {
     const char* missing;
 };
 
+void PrintTo(const GoodAddress& c, std::ostream* os) { *os << '"' << c.query << '"'; }
+
 class GoodAddresses : public testing::TestWithParam<GoodAddress> {};
 
 TEST_P(GoodAddresses, GiveTheirSizeAndMode) {
@@ -49,6 +51,8 @@ struct BadAddress {
     const char* query;
     const char* saying;  // a part of the error
 };
+
+void PrintTo(const BadAddress& c, std::ostream* os) { *os << '"' << c.query << '"'; }
 
 class BadAddresses : public testing::TestWithParam<BadAddress> {};
 

@@ -85,6 +85,8 @@ struct OperationCase {
     Lines newThread;   ///< log lines from a thread the bridge has to attach
 };
 
+void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
+
 const OperationCase kOperations[] = {
     {"IntertialCall_Video", &game::InterfaceJNI::IntertialCall_Video,
      {"Status: 0", "jClass Located?", "What---", "mID: 1", "Finish"},
@@ -118,8 +120,6 @@ const OperationCase kOperations[] = {
      {"Static postMessageEMail", "Status 2: 0", "Status isAttached: 1", "Status: -2", "jClass Located?", "mID: 1",
       "Finish"}},
 };
-
-void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 
 class JvmBridgeOperation : public JvmFixture, public testing::WithParamInterface<OperationCase> {};
 
