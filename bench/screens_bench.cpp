@@ -33,6 +33,7 @@
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
 #include "engine/render/canvas.h"
+#include "engine/render/recording_canvas.h"
 #include "engine/render/compositor.h"
 #include "engine/render/frame_composer.h"
 #include "engine/render/png_deflate_encoder.h"
@@ -74,13 +75,6 @@ const ScreenCase kScreens[] = {
     {"title", game::SceneManager::OnMainMenu},   {"spa", game::SceneManager::goFaceSpa},
     {"make-up", game::SceneManager::goMakeover}, {"dress-up", game::SceneManager::goDressup},
     {"certificate", game::SceneManager::goCertificate},
-};
-
-/// Collects the quads a scene draws, in drawing order.
-class RecordingCanvas : public engine::Canvas {
-public:
-    void drawTexture(const engine::TextureQuad& quad) override { quads.push_back(quad); }
-    std::vector<engine::TextureQuad> quads;
 };
 
 pixman_image_t* wrap(engine::Image& img) {
@@ -309,9 +303,9 @@ public:
         return centres;
     }
     std::vector<engine::TextureQuad> drawList() const {
-        RecordingCanvas canvas;
+        engine::RecordingCanvas canvas;
         engine::SceneController::instance().getRunningScene()->visit(canvas, engine::AffineTransform::identity());
-        return canvas.quads;
+        return canvas.quads();
     }
     double fullRedraw() const {
         engine::Image full(width_, height_);
