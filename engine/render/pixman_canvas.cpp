@@ -67,6 +67,49 @@ pixman_image_t* tintMask(Color3B tint, uint8_t opacity) {
     return m;
 }
 
+/// Where a quad's picture lands: the whole texture pixels of its source rect (ix0, iy0, iw, ih) and
+/// the map `f` from those pixels to target pixels (y down).
+struct Placement {
+    Mat f;
+    int ix0 = 0, iy0 = 0, iw = 0, ih = 0;
+};
+
+/// The placement of `quad` on a target `dstHeight` pixels high; empty when it draws nothing.
+std::optional<Placement> placementOf(const TextureQuad& quad, int dstHeight) {
+    const Texture* tex = quad.texture;
+    if (!tex || tex->width() <= 0 || tex->height() <= 0) return std::nullopt;
+    const double sx = quad.source.origin.x, sy = quad.source.origin.y;
+    const double sw = quad.source.size.width, sh = quad.source.size.height;
+    if (sw <= 0 || sh <= 0 || quad.dest.width <= 0 || quad.dest.height <= 0) return std::nullopt;
+    // The part of the source rect that lies on the texture, in whole pixels.
+    const int ix0 = std::clamp(static_cast<int>(std::lround(sx)), 0, tex->width());
+    const int iy0 = std::clamp(static_cast<int>(std::lround(sy)), 0, tex->height());
+    const int ix1 = std::clamp(static_cast<int>(std::lround(sx + sw)), 0, tex->width());
+    const int iy1 = std::clamp(static_cast<int>(std::lround(sy + sh)), 0, tex->height());
+    const int iw = ix1 - ix0, ih = iy1 - iy0;
+    if (iw <= 0 || ih <= 0) return std::nullopt;
+
+    // Sub-image pixels -> content space (y up, optionally mirrored) -> canvas -> target pixels (y down).
+    const double kx = quad.dest.width / sw, ky = quad.dest.height / sh;
+    Mat toContent{quad.flipX ? -kx : kx, 0, 0, -ky, quad.flipX ? quad.dest.width - kx * (ix0 - sx) : kx * (ix0 - sx),
+                  quad.dest.height - ky * (iy0 - sy)};
+    const AffineTransform& t = quad.toCanvas;
+    Mat toCanvas{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    Mat toPixels{1, 0, 0, -1, 0, static_cast<double>(dstHeight)};
+    Mat f = after(toPixels, after(toCanvas, toContent));
+    const double det = f.a * f.d - f.b * f.c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return std::nullopt;
+    // pixman samples in 16.16 fixed point, and the boxes below are whole-pixel ints: a picture
+    // reaching beyond that range is left out rather than drawn wrong. A full-screen picture at
+    // 1536 x 2048 may still be magnified about 15 times.
+    for (double cx : {0.0, static_cast<double>(iw)})
+        for (double cy : {0.0, static_cast<double>(ih)})
+            if (!(std::fabs(f.a * cx + f.c * cy + f.tx) <= kMaxCoordinate &&
+                  std::fabs(f.b * cx + f.d * cy + f.ty) <= kMaxCoordinate))
+                return std::nullopt;
+    return Placement{f, ix0, iy0, iw, ih};
+}
+
 PixelBox clipTo(PixelBox b, const Image& img) {
     return {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, img.width), std::min(b.bottom, img.height)};
 }
@@ -147,6 +190,23 @@ void PixmanCanvas::drawTexture(const TextureQuad& quad) {
     }
 }
 
+bool PixmanCanvas::replacesEveryPixel(const TextureQuad& quad, int width, int height) {
+    if (!quad.texture || quad.opacity != 255 || width <= 0 || height <= 0) return false;
+    const std::optional<pixman_op_t> op = operatorFor(quad.blend);
+    if (op != PIXMAN_OP_SRC && !(op == PIXMAN_OP_OVER && ResampleCache::of(*quad.texture).isOpaque())) return false;
+    const std::optional<Placement> placed = placementOf(quad, height);
+    if (!placed) return false;
+    const Mat& f = placed->f;
+    // The same whole-pixel rect the axis-aligned draw below lands on.
+    const double eps = 1e-6 * (std::fabs(f.a) + std::fabs(f.d));
+    if (std::fabs(f.b) > eps || std::fabs(f.c) > eps) return false;
+    const int vw = static_cast<int>(std::lround(std::fabs(f.a) * placed->iw));
+    const int vh = static_cast<int>(std::lround(std::fabs(f.d) * placed->ih));
+    const double left = std::min(f.tx, f.tx + f.a * placed->iw), top = std::min(f.ty, f.ty + f.d * placed->ih);
+    const int L = static_cast<int>(std::floor(left + 0.5)), T = static_cast<int>(std::floor(top + 0.5));
+    return L <= 0 && T <= 0 && L + vw >= width && T + vh >= height;
+}
+
 PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, bool mayReplaceClear) {
     const Texture* tex = quad.texture;
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return {};
@@ -155,35 +215,10 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     pixman_op_t op = *chosen;
     if (quad.opacity == 0 && op != PIXMAN_OP_SRC && op != PIXMAN_OP_CLEAR) return {};
 
-    const double sx = quad.source.origin.x, sy = quad.source.origin.y;
-    const double sw = quad.source.size.width, sh = quad.source.size.height;
-    if (sw <= 0 || sh <= 0 || quad.dest.width <= 0 || quad.dest.height <= 0) return {};
-    // The part of the source rect that lies on the texture, in whole pixels.
-    const int ix0 = std::clamp(static_cast<int>(std::lround(sx)), 0, tex->width());
-    const int iy0 = std::clamp(static_cast<int>(std::lround(sy)), 0, tex->height());
-    const int ix1 = std::clamp(static_cast<int>(std::lround(sx + sw)), 0, tex->width());
-    const int iy1 = std::clamp(static_cast<int>(std::lround(sy + sh)), 0, tex->height());
-    const int iw = ix1 - ix0, ih = iy1 - iy0;
-    if (iw <= 0 || ih <= 0) return {};
-
-    // Sub-image pixels -> content space (y up, optionally mirrored) -> canvas -> target pixels (y down).
-    const double kx = quad.dest.width / sw, ky = quad.dest.height / sh;
-    Mat toContent{quad.flipX ? -kx : kx, 0, 0, -ky, quad.flipX ? quad.dest.width - kx * (ix0 - sx) : kx * (ix0 - sx),
-                  quad.dest.height - ky * (iy0 - sy)};
-    const AffineTransform& t = quad.toCanvas;
-    Mat toCanvas{t.a, t.b, t.c, t.d, t.tx, t.ty};
-    Mat toPixels{1, 0, 0, -1, 0, static_cast<double>(pixman_image_get_height(dst))};
-    Mat f = after(toPixels, after(toCanvas, toContent));
-    const double det = f.a * f.d - f.b * f.c;
-    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return {};
-    // pixman samples in 16.16 fixed point, and the boxes below are whole-pixel ints: a picture
-    // reaching beyond that range is left out rather than drawn wrong. A full-screen picture at
-    // 1536 x 2048 may still be magnified about 15 times.
-    for (double cx : {0.0, static_cast<double>(iw)})
-        for (double cy : {0.0, static_cast<double>(ih)})
-            if (!(std::fabs(f.a * cx + f.c * cy + f.tx) <= kMaxCoordinate &&
-                  std::fabs(f.b * cx + f.d * cy + f.ty) <= kMaxCoordinate))
-                return {};
+    const std::optional<Placement> placement = placementOf(quad, pixman_image_get_height(dst));
+    if (!placement) return {};
+    Mat f = placement->f;
+    const int ix0 = placement->ix0, iy0 = placement->iy0, iw = placement->iw, ih = placement->ih;
 
     Image dstShape;  // only the size is used for clipping
     dstShape.width = pixman_image_get_width(dst);

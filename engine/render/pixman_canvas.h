@@ -32,6 +32,11 @@ public:
 
     void drawTexture(const TextureQuad& quad) override;
 
+    /// True when drawing `quad` into a `width` x `height` target sets every pixel to the quad's own
+    /// pixels whatever was there before (an opaque picture covering the whole target: a screen's
+    /// background), so what the target held before cannot show through.
+    static bool replacesEveryPixel(const TextureQuad& quad, int width, int height);
+
     /// The box of every pixel the draws and the clear so far may have changed (empty: none).
     PixelBox touched() const { return touched_; }
 

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "engine/render/compositor.h"
+#include "engine/render/pixman_canvas.h"
+#include "engine/render/recording_canvas.h"
+#include "engine/runtime/scene_controller.h"
 #include "engine/scene/render_target.h"
 #include "engine/scene/scene.h"
 #include "tests/engine/render/render_test_support.h"
@@ -203,6 +206,133 @@ TEST_F(FrameComposerTest, ATargetDrawnIntoRedrawsOnlyAroundWhatChanged) {
         composer.compose(*stage.scene);
         EXPECT_TRUE(sameAsFullRedraw(composer.frame(), *stage.scene));
     }
+}
+
+::testing::AssertionResult samePixels(const engine::Image& actual, const engine::Image& expected) {
+    if (actual.width != expected.width || actual.height != expected.height)
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (int y = 0; y < actual.height; ++y)
+        for (int x = 0; x < actual.width * 4; ++x)
+            if (actual.row(y)[x] != expected.row(y)[x])
+                return ::testing::AssertionFailure() << "pixel (" << x / 4 << ", " << y << ") channel " << x % 4
+                                                     << " is " << int(actual.row(y)[x]) << ", drawn whole it is "
+                                                     << int(expected.row(y)[x]);
+    return ::testing::AssertionSuccess();
+}
+
+/// The scene's draw list as it stands now.
+std::vector<engine::TextureQuad> drawListOf(const engine::Node& root) {
+    engine::RecordingCanvas recorder;
+    root.visit(recorder, engine::AffineTransform::identity());
+    return recorder.quads();
+}
+
+/// The list drawn quad by quad into a fresh transparent picture: a capture without a frame.
+engine::Image drawnWhole(const std::vector<engine::TextureQuad>& quads) {
+    engine::Image image(kW, kH);
+    engine::PixmanCanvas canvas(image);
+    for (const engine::TextureQuad& q : quads) canvas.drawTexture(q);
+    canvas.finish();
+    return image;
+}
+
+TEST_F(FrameComposerTest, ADrawListStartedFromTheFrameEqualsOneDrawnWhole) {
+    // Every change since the last compose (a capture hides the toolbar and adds a title, and the
+    // play may have moved on): a list whose first picture covers the frame is served from it and
+    // gives what drawing the list into a transparent picture gives; other lists are not served.
+    for (const bool background : {true, false}) {
+        for (const Change& change : kChanges) {
+            SCOPED_TRACE(testing::Message() << change.name << (background ? "" : ", no background"));
+            Stage stage;
+            stage.back->setVisible(background);
+            engine::FrameComposer composer(kW, kH);
+            composer.compose(*stage.scene);
+            change.apply(stage);
+            const std::vector<engine::TextureQuad> quads = drawListOf(*stage.scene);
+            engine::Image captured(kW, kH);
+            EXPECT_EQ(composer.drawFromFrame(quads, captured), background);
+            EXPECT_TRUE(samePixels(captured, background ? drawnWhole(quads) : engine::Image(kW, kH)));
+        }
+    }
+}
+
+TEST_F(FrameComposerTest, AFrameThatDoesNotHoldTheSceneServesNoDrawList) {
+    auto composed = [](engine::FrameComposer& c, Stage& s) { c.compose(*s.scene); };
+    struct Case {
+        const char* name;
+        std::function<void(engine::FrameComposer&, Stage&)> prepare;
+        int width;
+    } cases[] = {
+        {"never composed", [](engine::FrameComposer&, Stage&) {}, kW},
+        {"invalidated",
+         [&](engine::FrameComposer& c, Stage& s) {
+             composed(c, s);
+             c.invalidate();
+         },
+         kW},
+        {"another size", composed, kW - 1},
+        {"background faded",
+         [&](engine::FrameComposer& c, Stage& s) {
+             composed(c, s);
+             s.back->setOpacity(254);
+         },
+         kW},
+        {"background shifted right",
+         [&](engine::FrameComposer& c, Stage& s) {
+             composed(c, s);
+             s.back->setPosition(kW / 2.0f + 1, kH / 2.0f);
+         },
+         kW},
+        {"background shifted left",
+         [&](engine::FrameComposer& c, Stage& s) {
+             composed(c, s);
+             s.back->setPosition(kW / 2.0f - 1, kH / 2.0f);
+         },
+         kW},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage;
+        engine::FrameComposer composer(kW, kH);
+        c.prepare(composer, stage);
+        engine::Image captured(c.width, kH);
+        EXPECT_FALSE(composer.drawFromFrame(drawListOf(*stage.scene), captured));
+        EXPECT_TRUE(samePixels(captured, engine::Image(c.width, kH))) << "left as it was";
+    }
+}
+
+TEST_F(FrameComposerTest, ARenderTargetCaptureStartsFromTheShownFrame) {
+    // A capture of the screen as the game makes one: a node hidden and a title added after the
+    // frame was composed, then the nodes drawn into a window-sized target.
+    Stage stage;
+    engine::FrameComposer composer(kW, kH);
+    composer.compose(*stage.scene);
+    stage.bar->setVisible(false);
+    auto title = spriteAt(solidTexture(12, 5, {10, 200, 30, 220}, "title"), 40, 40);
+    stage.scene->addChild(title, 8);
+    const std::vector<const engine::Node*> nodes = {stage.back.get(), stage.disc.get(), stage.bar.get(),
+                                                    stage.turned.get(), title.get()};
+    auto capture = [&](const engine::FrameComposer* shown) {
+        engine::SceneController::instance().setShownFrame(shown);
+        auto target = engine::RenderTarget::create(kW, kH);
+        target->begin();
+        target->drawNodes(nodes);
+        target->end();
+        engine::SceneController::instance().setShownFrame(nullptr);
+        return target->image();
+    };
+    const engine::Image alone = capture(nullptr);
+    EXPECT_TRUE(samePixels(capture(&composer), alone));
+    // The same nodes one by one, as captures drew them before.
+    auto target = engine::RenderTarget::create(kW, kH);
+    target->begin();
+    for (const engine::Node* n : nodes) target->drawNode(*n);
+    target->end();
+    EXPECT_TRUE(samePixels(target->image(), alone));
+    // Served from the frame indeed: a picture changed behind the frame's back (its owner never
+    // said so) shows its old pixels from the frame, its new ones when drawn afresh.
+    rendertest::fill(stage.back->getTexture()->mutableImage(), {1, 2, 3, 255});
+    EXPECT_FALSE(samePixels(capture(&composer), capture(nullptr)));
 }
 
 engine::DrawRecord recordAt(int left, uint8_t opacity = 255) {
