@@ -110,6 +110,17 @@ std::optional<Placement> placementOf(const TextureQuad& quad, int dstHeight) {
     return Placement{f, ix0, iy0, iw, ih};
 }
 
+/// Pictures drawn at up to this many pixels take their tint through a solid mask at each draw,
+/// larger ones through a copy with the tint multiplied in (kept while the picture keeps its look).
+/// The choice depends on the quad alone, never on what is cached, so a picture redrawn in part
+/// always gives the pixels it gave whole: small ones (particles, whose colour and size change
+/// every frame) then cost no copy per draw, large ones (a tinted dress) one composite per draw.
+constexpr long kTintPerDrawPixels = 128 * 128;
+
+bool tintsPerDraw(Color3B tint, int width, int height) {
+    return tint != kWhite && static_cast<long>(width) * height <= kTintPerDrawPixels;
+}
+
 PixelBox clipTo(PixelBox b, const Image& img) {
     return {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, img.width), std::min(b.bottom, img.height)};
 }
@@ -252,13 +263,14 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
         const PixelBox box = clipTo(PixelBox{L, T, L + vw, T + vh}, dstShape);
         if (box.empty() || vw <= 0 || vh <= 0) return {};
         if (mayReplaceClear) doPendingClear();
-        VariantKey key{ix0, iy0, iw, ih, vw, vh, 1, 1, false, false, tint, true,
+        const Color3B perDraw = tintsPerDraw(tint, vw, vh) ? tint : kWhite;
+        VariantKey key{ix0, iy0, iw, ih, vw, vh, 1, 1, false, false, perDraw == kWhite ? tint : kWhite, true,
                        {f.a, f.b, f.c, f.d, static_cast<double>(-ox), static_cast<double>(-oy)}};
         if (pixman_image_t* copy = cache.variant(key)) {
-            compositeTinted(op, copy, kWhite, quad.opacity, dst, box.left - L, box.top - T, box);
+            compositeTinted(op, copy, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
             return box;
         }
-        if (tint != kWhite) {
+        if (key.tint != kWhite) {
             // A tint multiplied per draw may round a step away from one multiplied into the copy:
             // draw through a copy made for this draw alone, so a picture's pixels never depend on
             // whether its copy exists yet (a frame that redraws only part of it relies on that).
@@ -269,7 +281,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
         }
         // First request: sample directly, exactly as the copy would be made.
         pixman_image_t* src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
-        if (setSampling(src, key)) compositeTinted(op, src, tint, quad.opacity, dst, box.left - L, box.top - T, box);
+        if (setSampling(src, key)) compositeTinted(op, src, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
         pixman_image_unref(src);
         return box;
     }
@@ -284,16 +296,18 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     const PixelBox placed{L, T, L + vw, T + vh};
     const PixelBox box = clipTo(placed, dstShape);
     if (box.empty()) return {};
-    const VariantKey key{ix0, iy0, iw, ih, vw, vh, std::fabs(f.a), std::fabs(f.d), f.a < 0, f.d < 0, tint, false, {}};
-    const bool plain = vw == iw && vh == ih && !key.mirrorX && !key.mirrorY && tint == kWhite;
+    const Color3B perDraw = tintsPerDraw(tint, vw, vh) ? tint : kWhite;
+    const VariantKey key{ix0, iy0, iw, ih, vw, vh, std::fabs(f.a), std::fabs(f.d), f.a < 0, f.d < 0,
+                         perDraw == kWhite ? tint : kWhite, false, {}};
+    const bool plain = vw == iw && vh == ih && !key.mirrorX && !key.mirrorY && key.tint == kWhite;
 
     pixman_image_t* src = nullptr;
     if (plain) {
         src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
     } else if (pixman_image_t* copy = cache.variant(key)) {
         src = pixman_image_ref(copy);
-    } else if (tint != kWhite) {
-        // Tinted: through a copy made for this draw alone (see the transformed case above).
+    } else if (key.tint != kWhite) {
+        // Tinted into the copy: through a copy made for this draw alone (see the transformed case).
         src = ResampleCache::renderVariant(*tex, key);
     } else {
         // First request at this scale: sample directly, exactly as the copy would be made.
@@ -310,7 +324,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
         else
             doPendingClear();
     }
-    compositeTinted(op, src, kWhite, quad.opacity, dst, box.left - L, box.top - T, box);
+    compositeTinted(op, src, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
     pixman_image_unref(src);
     return box;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/render/blend.h"
 #include "engine/render/resample_cache.h"
@@ -52,8 +53,15 @@ const BlendCase kBlendCases[] = {
      {100, 50, 25, 127}},
 };
 
-/// How the 8 x 8 picture is placed: 1:1, scaled (first and second frame at that scale), rotated.
-enum class Placement { Plain, ScaledFirst, ScaledAgain, Rotated, Mirrored };
+/// How the 8 x 8 picture is placed: 1:1, scaled (first and second frame at that scale), rotated,
+/// mirrored, or scaled large enough that a tint goes into a copy rather than through a mask.
+enum class Placement { Plain, ScaledFirst, ScaledAgain, Rotated, Mirrored, LargeFirst, LargeAgain };
+
+std::string placementName(const ::testing::TestParamInfo<Placement>& info) {
+    static const char* const kNames[] = {"Plain",    "ScaledFirst", "ScaledAgain", "Rotated",
+                                         "Mirrored", "LargeFirst",  "LargeAgain"};
+    return kNames[static_cast<int>(info.param)];
+}
 
 class BlendTest : public rendertest::RenderTest, public ::testing::WithParamInterface<Placement> {};
 
@@ -70,23 +78,28 @@ TEST_P(BlendTest, CentrePixelMatchesPremultipliedFormula) {
             case Placement::ScaledAgain: sprite->setScale(1.5f, 1.25f); break;
             case Placement::Rotated: sprite->setRotation(30); break;
             case Placement::Mirrored: sprite->setFlipX(true); break;
+            case Placement::LargeFirst:
+            case Placement::LargeAgain: sprite->setScale(20, 18); break;
         }
+        const bool large = GetParam() == Placement::LargeFirst || GetParam() == Placement::LargeAgain;
         Image target(16, 16);
-        int draws = GetParam() == Placement::ScaledAgain ? 2 : 1;
+        int draws = GetParam() == Placement::ScaledAgain || GetParam() == Placement::LargeAgain ? 2 : 1;
         for (int i = 0; i < draws; ++i) {
             fill(target, c.destination);
             engine::drawNodeInto(*sprite, target);
         }
         EXPECT_TRUE(near(pixelAt(target, 7, 7), c.expected));
         EXPECT_TRUE(near(pixelAt(target, 8, 8), c.expected));
-        // A corner of the target lies outside the picture on every path.
-        EXPECT_TRUE(near(pixelAt(target, 0, 15), c.destination, 0));
+        // A corner of the target lies outside the picture on every path but the large one.
+        if (!large) EXPECT_TRUE(near(pixelAt(target, 0, 15), c.destination, 0));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, BlendTest,
                          ::testing::Values(Placement::Plain, Placement::ScaledFirst, Placement::ScaledAgain,
-                                           Placement::Rotated, Placement::Mirrored));
+                                           Placement::Rotated, Placement::Mirrored, Placement::LargeFirst,
+                                           Placement::LargeAgain),
+                         placementName);
 
 using CompositorTest = rendertest::RenderTest;
 

@@ -137,18 +137,20 @@ TEST_F(FrameComposerTest, ATintedPictureRedrawnInPartLooksAsWhenDrawnWhole) {
         noise.push_back({static_cast<int>((seed >> 16) % (a + 1)), static_cast<int>((seed >> 4) % (a + 1)),
                          static_cast<int>((seed >> 12) % (a + 1)), a});
     }
+    // Small pictures take their tint through a mask at each draw, large ones through a copy.
+    for (const float size : {1.0f, 4.0f})
     for (const bool turned : {false, true}) {
-        SCOPED_TRACE(turned ? "turned" : "scaled");
+        SCOPED_TRACE(testing::Message() << (turned ? "turned" : "scaled") << " x" << size);
         Stage stage;
         auto tinted = spriteAt(textureFromPixels(16, 16, noise), 30, 24);
-        tinted->setScale(2);
+        tinted->setScale(2 * size);
         tinted->setColor({201, 117, 53});
         tinted->setOpacity(231);
         stage.scene->addChild(tinted, 5);
         engine::FrameComposer composer(kW, kH);
         // First shown at another scale, so at this one it is drawn directly before a copy exists.
         composer.compose(*stage.scene);
-        tinted->setScale(2.7f);
+        tinted->setScale(2.7f * size);
         if (turned) tinted->setRotation(23);
         composer.compose(*stage.scene);
         stage.disc->setPosition(22, 20);  // a small change over part of the tinted picture
