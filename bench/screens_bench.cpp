@@ -49,8 +49,8 @@
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
 #include "game/app/app_init.h"
-#include "game/app/game_state.h"
-#include "game/app/scene_manager.h"
+#include "game/common/game_state.h"
+#include "game/common/scene_manager.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/services/services.h"
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 #include "game/spa/game_layer2.h"
 
 namespace {

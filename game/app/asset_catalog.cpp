@@ -6,8 +6,8 @@
 #include <iterator>
 #include <set>
 
-#include "game/app/shared_audio.h"
-#include "game/app/toolbar_pictures.h"
+#include "game/common/shared_audio.h"
+#include "game/common/toolbar_pictures.h"
 #include "game/certificate/certificate_pictures.h"
 #include "game/dressup/dressup_pictures.h"
 #include "game/makeup/makeup_pictures.h"
@@ -15,16 +15,6 @@
 #include "game/title/title_pictures.h"
 
 namespace game {
-
-std::string AssetFamily::name(int n) const {
-    return std::string(prefix) + std::to_string(n) + extension;
-}
-
-std::vector<std::string> AssetFamily::names() const {
-    std::vector<std::string> out;
-    for (int n = first; n <= last; ++n) out.push_back(name(n));
-    return out;
-}
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "engine/runtime/view.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
-#include "game/app/game_state.h"
-#include "game/app/scene_manager.h"
+#include "game/common/game_state.h"
+#include "game/common/scene_manager.h"
 #include "game/app/screen_report.h"
-#include "game/app/shared_audio.h"
-#include "game/certificate/snapshot_capture.h"
+#include "game/common/shared_audio.h"
+#include "game/common/snapshot_capture.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
-// Scene navigation: each screen is built by its factory and shown alone in a fresh scene. The
-// replacement takes effect at the next frame, so the callback that asked for it runs on to its end.
-#include "game/app/scene_manager.h"
+// Scene navigation and its registry of screens: each entry point builds its screen by the screen's
+// factory and shows it alone in a fresh scene. The replacement takes effect at the next frame, so
+// the callback that asked for it runs on to its end.
+#include "game/common/scene_manager.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 
 #include "engine/scene/field_report.h"
 #include "engine/services/services.h"
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 
 namespace game {
 

@@ -11,12 +11,12 @@
 #include "engine/scene/sprite.h"
 #include "engine/services/message_box.h"
 #include "engine/services/services.h"
-#include "game/app/scene_manager.h"
-#include "game/app/screen.h"
-#include "game/app/shared_audio.h"
+#include "game/common/scene_manager.h"
+#include "game/common/screen.h"
+#include "game/common/shared_audio.h"
 #include "game/bridge/interface_jni.h"
 #include "game/certificate/certificate_pictures.h"
-#include "game/certificate/snapshot_capture.h"
+#include "game/common/snapshot_capture.h"
 
 namespace game {
 namespace {

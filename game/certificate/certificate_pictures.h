@@ -3,6 +3,8 @@
 // Plain data, so the asset generator can include it.
 #pragma once
 
+#include "game/common/snapshot_pictures.h"
+
 namespace game::certificate {
 
 inline constexpr const char* kBackgroundPicture = "BG-ipad.jpg";
@@ -18,9 +20,6 @@ inline constexpr const char* kFacebookButtonPicture = "BT_Fb_PG_4-ipad.png";
 inline constexpr const char* kTwitterButtonPicture = "BT_Twitter_PG_4-ipad.png";
 inline constexpr const char* kEmailButtonPicture = "BT_Email_PG_4-ipad.png";
 inline constexpr const char* kPhotoButtonPicture = "BT_Camera_PG_4-ipad.png";
-
-/// The title the spa and make-up captures add to their picture for the moment of the capture.
-inline constexpr const char* kSnapshotTitlePicture = "Title-ipad.png";
 
 inline constexpr const char* kPictures[] = {
     kBackgroundPicture,     kTallPhoneBackgroundPicture, kFramePicture,         kPhotoPicture,

@@ -12,8 +12,8 @@
 #include "engine/base/geometry.h"
 #include "engine/runtime/touch.h"
 #include "engine/scene/layer.h"
-#include "game/app/play_scene.h"
-#include "game/certificate/snapshot_capture.h"
+#include "game/common/play_scene.h"
+#include "game/common/snapshot_capture.h"
 
 namespace engine {
 class Sprite;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/scene/sprite.h"
-#include "game/app/asset_catalog.h"
-#include "game/app/game_state.h"
+#include "game/common/asset_family.h"
+#include "game/common/game_state.h"
 #include "game/dressup/dressup.h"
 
 namespace game {

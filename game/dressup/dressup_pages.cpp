@@ -4,10 +4,10 @@
 // screen from the first page.
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
-#include "game/app/asset_catalog.h"
-#include "game/app/game_state.h"
-#include "game/app/scene_manager.h"
-#include "game/app/shared_audio.h"
+#include "game/common/asset_family.h"
+#include "game/common/game_state.h"
+#include "game/common/scene_manager.h"
+#include "game/common/shared_audio.h"
 #include "game/dressup/dressup.h"
 #include "game/dressup/wardrobe.h"
 

@@ -4,7 +4,7 @@
 #include "game/dressup/wardrobe.h"
 
 #include "engine/scene/sprite.h"
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 
 namespace game {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
-#include "game/app/asset_catalog.h"
+#include "game/common/asset_family.h"
 #include "game/dressup/dressup.h"
 #include "game/dressup/dressup_pictures.h"
 

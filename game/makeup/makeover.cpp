@@ -7,14 +7,14 @@
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
-#include "game/app/asset_catalog.h"
-#include "game/app/game_state.h"
-#include "game/app/scene_manager.h"
-#include "game/app/screen.h"
-#include "game/app/shared_audio.h"
+#include "game/common/asset_family.h"
+#include "game/common/game_state.h"
+#include "game/common/scene_manager.h"
+#include "game/common/screen.h"
+#include "game/common/shared_audio.h"
 #include "game/makeup/makeup_pictures.h"
 #include "game/bridge/interface_jni.h"
-#include "game/certificate/snapshot_capture.h"
+#include "game/common/snapshot_capture.h"
 
 namespace game {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/base/geometry.h"
 #include "engine/runtime/touch.h"
 #include "engine/scene/layer.h"
-#include "game/app/play_scene.h"
+#include "game/common/play_scene.h"
 
 namespace engine {
 class ImageMenuItem;

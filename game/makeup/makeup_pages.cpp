@@ -1,9 +1,9 @@
 // The two pages of make-up boxes behind the toolbar arrows, the way back to the spa screen and the
 // hand-over of the chosen look to the game state on the way on to the dress-up screen.
 #include "engine/scene/menu.h"
-#include "game/app/game_state.h"
-#include "game/app/scene_manager.h"
-#include "game/app/shared_audio.h"
+#include "game/common/game_state.h"
+#include "game/common/scene_manager.h"
+#include "game/common/shared_audio.h"
 #include "game/makeup/makeover.h"
 #include "game/makeup/makeup_palette.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
-#include "game/app/screen.h"
+#include "game/common/screen.h"
 #include "game/makeup/makeover.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/base/geometry.h"
-#include "game/app/asset_catalog.h"
+#include "game/common/asset_family.h"
 #include "game/makeup/makeover.h"
 #include "game/makeup/makeup_pictures.h"
 

@@ -3,7 +3,7 @@
 // asset generator can include it.
 #pragma once
 
-#include "game/app/asset_catalog.h"
+#include "game/common/asset_family.h"
 
 namespace game::makeup {
 

@@ -2,9 +2,9 @@
 // shows, and the next and previous arrows that are the only way between steps.
 #include "engine/scene/render_target.h"
 #include "engine/scene/sprite.h"
-#include "game/app/game_state.h"
-#include "game/app/scene_manager.h"
-#include "game/app/shared_audio.h"
+#include "game/common/game_state.h"
+#include "game/common/scene_manager.h"
+#include "game/common/shared_audio.h"
 #include "game/spa/game_layer2.h"
 #include "game/spa/spa_pictures.h"
 

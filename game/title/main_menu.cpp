@@ -9,9 +9,9 @@
 #include "engine/services/audio_engine.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
-#include "game/app/game_state.h"
-#include "game/app/screen.h"
-#include "game/app/shared_audio.h"
+#include "game/common/game_state.h"
+#include "game/common/screen.h"
+#include "game/common/shared_audio.h"
 #include "game/bridge/interface_jni.h"
 #include "game/title/title_pictures.h"
 

@@ -10,7 +10,7 @@
 #include "engine/base/geometry.h"
 #include "engine/runtime/touch.h"
 #include "engine/scene/layer.h"
-#include "game/app/layout_mapping.h"
+#include "game/common/layout_mapping.h"
 
 namespace engine {
 class ImageMenuItem;

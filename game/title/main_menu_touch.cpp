@@ -3,8 +3,8 @@
 #include "engine/base/log.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/sprite.h"
-#include "game/app/game_state.h"
-#include "game/app/scene_manager.h"
+#include "game/common/game_state.h"
+#include "game/common/scene_manager.h"
 #include "game/title/main_menu.h"
 
 namespace game {

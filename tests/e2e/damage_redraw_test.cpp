@@ -11,7 +11,7 @@
 
 #include "engine/render/compositor.h"
 #include "engine/render/frame_composer.h"
-#include "game/app/scene_manager.h"
+#include "game/common/scene_manager.h"
 #include "tests/game/app/game_test_fixture.h"
 
 namespace {

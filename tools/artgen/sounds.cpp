@@ -1,5 +1,5 @@
 // The sounds: committed MP3 files (made by sounds/make_sounds.py) copied into the assets folder.
-#include "game/app/shared_audio.h"
+#include "game/common/shared_audio.h"
 #include "tools/artgen/art_table.h"
 
 namespace artgen {

@@ -14,8 +14,8 @@
 #include "engine/scene/field_report.h"
 #include "engine/services/settings_store.h"
 #include "game/app/game_app.h"
-#include "game/app/shared_audio.h"
-#include "game/certificate/snapshot_capture.h"
+#include "game/common/shared_audio.h"
+#include "game/common/snapshot_capture.h"
 #include "game/title/main_menu.h"
 #include "tests/game/app/game_test_fixture.h"
 

@@ -17,7 +17,7 @@
 #include "engine/services/recording_audio_engine.h"
 #include "engine/services/services.h"
 #include "game/app/app_init.h"
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 #include "tests/support/clean_engine.h"
 
 namespace game_test {

@@ -7,7 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/sprite.h"
-#include "game/app/scene_manager.h"
+#include "game/common/scene_manager.h"
 #include "game/certificate/certificate.h"
 #include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"

@@ -12,7 +12,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/sprite.h"
 #include "game/app/asset_catalog.h"
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 #include "game/certificate/certificate.h"
 #include "game/dressup/dressup.h"
 #include "game/dressup/wardrobe.h"

@@ -19,12 +19,12 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "game/app/game_state.h"
-#include "game/app/scene_manager.h"
+#include "game/common/game_state.h"
+#include "game/common/scene_manager.h"
 #include "game/support/play_screen_fixture.h"
 #include "tests/support/failing_layer_inits.h"
 #include "game/title/main_menu.h"
-#include "tests/game/certificate/snapshot_test_support.h"
+#include "tests/game/common/snapshot_test_support.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/render_target.h"
 #include "engine/scene/sprite.h"
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 #include "game/certificate/certificate.h"
-#include "game/certificate/snapshot_capture.h"
+#include "game/common/snapshot_capture.h"
 #include "game/dressup/dressup.h"
 #include "game/support/play_screen_fixture.h"
-#include "tests/game/certificate/snapshot_test_support.h"
+#include "tests/game/common/snapshot_test_support.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "game/certificate/certificate.h"
-#include "game/certificate/snapshot_capture.h"
+#include "game/common/snapshot_capture.h"
 #include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
 #include "game/support/play_screen_fixture.h"

@@ -14,9 +14,9 @@
 #include "engine/scene/render_target.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 #include "game/support/play_screen_fixture.h"
-#include "tests/game/certificate/snapshot_test_support.h"
+#include "tests/game/common/snapshot_test_support.h"
 
 namespace {
 

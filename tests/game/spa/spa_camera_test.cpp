@@ -11,7 +11,7 @@
 #include "engine/scene/menu.h"
 #include "game/spa/game_layer2.h"
 #include "game/support/play_screen_fixture.h"
-#include "tests/game/certificate/snapshot_test_support.h"
+#include "tests/game/common/snapshot_test_support.h"
 
 namespace {
 

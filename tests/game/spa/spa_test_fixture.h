@@ -13,7 +13,7 @@
 #include "engine/render/image.h"
 #include "engine/scene/render_target.h"
 #include "engine/scene/sprite.h"
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 #include "game/spa/game_layer2.h"
 #include "game/support/play_screen_fixture.h"
 

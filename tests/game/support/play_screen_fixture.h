@@ -19,8 +19,8 @@
 #include "engine/services/recording_audio_engine.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
-#include "game/app/game_state.h"
-#include "game/app/shared_audio.h"
+#include "game/common/game_state.h"
+#include "game/common/shared_audio.h"
 #include "game/makeup/makeover.h"
 #include "tests/game/app/game_test_fixture.h"
 

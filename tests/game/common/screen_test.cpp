@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/scene/layer.h"
-#include "game/app/layout_mapping.h"
-#include "game/app/screen.h"
+#include "game/common/layout_mapping.h"
+#include "game/common/screen.h"
 #include "game/support/play_screen_fixture.h"
 #include "tests/support/failing_layer_inits.h"
 

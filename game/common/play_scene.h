@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/scene/layer.h"
-#include "game/app/layout_mapping.h"
-#include "game/app/scene_toolbar.h"
+#include "game/common/layout_mapping.h"
+#include "game/common/scene_toolbar.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 // The design-space mapping shared by every screen. One implementation; what differs per screen on
 // the tall-phone profile comes in as a TallPhoneRule. deviceCheck is read at every call, so a
 // screen maps by the profile decided at start-up.
-#include "game/app/layout_mapping.h"
+#include "game/common/layout_mapping.h"
 
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 
 namespace game {
 

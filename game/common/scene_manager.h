@@ -1,5 +1,7 @@
 // SceneManager: the only place that builds a screen and puts it on display, each screen alone in
-// a fresh scene, replacing the running one with no transition.
+// a fresh scene, replacing the running one with no transition. Screens navigate through these
+// entry points without seeing one another; the assembly (game/app/scene_manager.cpp) defines them
+// and is the one place that knows which screen each one builds.
 #pragma once
 
 #include <memory>

@@ -9,7 +9,7 @@
 
 #include "engine/runtime/touch.h"
 #include "engine/scene/node.h"
-#include "game/app/scene_toolbar.h"
+#include "game/common/scene_toolbar.h"
 
 namespace game {
 

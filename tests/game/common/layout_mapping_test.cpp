@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/app/game_state.h"
-#include "game/app/layout_mapping.h"
+#include "game/common/game_state.h"
+#include "game/common/layout_mapping.h"
 
 namespace {
 

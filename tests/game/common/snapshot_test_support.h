@@ -22,8 +22,8 @@
 #include "engine/services/png_saver.h"
 #include "engine/services/recording_audio_engine.h"
 #include "engine/services/services.h"
-#include "game/app/shared_audio.h"
-#include "game/certificate/snapshot_capture.h"
+#include "game/common/shared_audio.h"
+#include "game/common/snapshot_capture.h"
 #include "tests/engine/services/test_support.h"
 
 namespace snapshottest {

@@ -1,7 +1,7 @@
 // The drawer toolbar of the play scenes: build, drawer animation with its delayed hide, home,
 // reset and the persisted sound switch. Leans on the engine's menus, actions, scheduler, settings
 // store and audio engine, and on scene navigation and the host bridge.
-#include "game/app/scene_toolbar.h"
+#include "game/common/scene_toolbar.h"
 
 #include <climits>
 #include <memory>
@@ -13,10 +13,10 @@
 #include "engine/services/audio_engine.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
-#include "game/app/layout_mapping.h"
-#include "game/app/scene_manager.h"
-#include "game/app/shared_audio.h"
-#include "game/app/toolbar_pictures.h"
+#include "game/common/layout_mapping.h"
+#include "game/common/scene_manager.h"
+#include "game/common/shared_audio.h"
+#include "game/common/toolbar_pictures.h"
 #include "game/bridge/interface_jni.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 // Snapshot capture: the render-target drawing of a shot, the save through the engine's picture
 // saver, the follow-up that waits for that save, and the three scenes' drawing lists.
-#include "game/certificate/snapshot_capture.h"
+#include "game/common/snapshot_capture.h"
 
 #include <utility>
 
@@ -13,9 +13,9 @@
 #include "engine/services/message_box.h"
 #include "engine/services/png_saver.h"
 #include "engine/services/services.h"
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 #include "game/bridge/interface_jni.h"
-#include "game/certificate/certificate_pictures.h"
+#include "game/common/snapshot_pictures.h"
 
 namespace game {
 namespace {
@@ -27,7 +27,7 @@ constexpr float kTitleLeftInset = 5.0f;
 constexpr float kTitleTopInset = 10.0f;
 
 std::shared_ptr<engine::Sprite> addTemporaryTitle(const SnapshotShot& shot) {
-    auto title = engine::Sprite::create(certificate::kSnapshotTitlePicture);
+    auto title = engine::Sprite::create(kSnapshotTitlePicture);
     title->setScale(shot.xScale, shot.yScale);
     shot.layer->addChild(title, kSnapshotTitleZOrder);
     const engine::Size box = title->boundingBox().size;

@@ -10,8 +10,8 @@
 
 #include "engine/scene/layer.h"
 #include "engine/scene/menu.h"
-#include "game/app/layout_mapping.h"
-#include "game/app/scene_toolbar.h"
+#include "game/common/layout_mapping.h"
+#include "game/common/scene_toolbar.h"
 #include "game/support/play_screen_fixture.h"
 
 namespace {

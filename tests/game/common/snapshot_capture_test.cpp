@@ -2,7 +2,7 @@
 // picture read back from "IMAGE.png" (its size, its alpha, what is in it and what is not), the
 // temporary title's placement and removal, the dress-up list by the look state, and the follow-up
 // that waits for the save.
-#include "game/certificate/snapshot_capture.h"
+#include "game/common/snapshot_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include "engine/scene/render_target.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 #include "game/support/play_screen_fixture.h"
-#include "tests/game/certificate/snapshot_test_support.h"
+#include "tests/game/common/snapshot_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The process-wide game state: plain 32-bit ints with static storage, zero when the process starts.
 // Only the main thread touches them, so nothing is locked.
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 
 int32_t deviceCheck = 0;
 int32_t LevelIndex = 0;

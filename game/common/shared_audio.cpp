@@ -1,5 +1,5 @@
 // The click every sounding button plays: a one-shot effect, whatever the music setting says.
-#include "game/app/shared_audio.h"
+#include "game/common/shared_audio.h"
 
 #include "engine/services/audio_engine.h"
 #include "engine/services/services.h"

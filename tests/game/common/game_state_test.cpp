@@ -2,7 +2,7 @@
 // untouched by that.
 #include <gtest/gtest.h>
 
-#include "game/app/game_state.h"
+#include "game/common/game_state.h"
 
 namespace {
 
