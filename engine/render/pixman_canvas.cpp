@@ -266,7 +266,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
         const Color3B perDraw = tintsPerDraw(tint, vw, vh) ? tint : kWhite;
         VariantKey key{ix0, iy0, iw, ih, vw, vh, 1, 1, false, false, perDraw == kWhite ? tint : kWhite, true,
                        {f.a, f.b, f.c, f.d, static_cast<double>(-ox), static_cast<double>(-oy)}};
-        if (pixman_image_t* copy = cache.variant(key)) {
+        if (pixman_image_t* copy = cache.variant(key, ResampleCache::budgetFor(dstShape.width, dstShape.height))) {
             compositeTinted(op, copy, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
             return box;
         }
@@ -304,7 +304,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     pixman_image_t* src = nullptr;
     if (plain) {
         src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
-    } else if (pixman_image_t* copy = cache.variant(key)) {
+    } else if (pixman_image_t* copy = cache.variant(key, ResampleCache::budgetFor(dstShape.width, dstShape.height))) {
         src = pixman_image_ref(copy);
     } else if (key.tint != kWhite) {
         // Tinted into the copy: through a copy made for this draw alone (see the transformed case).

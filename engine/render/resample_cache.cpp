@@ -48,9 +48,15 @@ std::size_t ResampleCache::variantBytes() const {
     return total;
 }
 
-pixman_image_t* ResampleCache::variant(const VariantKey& key) {
+std::size_t ResampleCache::budgetFor(int width, int height) {
+    const std::size_t screen =
+        static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4;
+    return std::max(kByteBudget, kScreenCopies * screen);
+}
+
+pixman_image_t* ResampleCache::variant(const VariantKey& key, std::size_t byteBudget) {
     const std::size_t bytes = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height) * 4;
-    if (bytes > kByteBudget) return nullptr;
+    if (bytes > byteBudget) return nullptr;
     ++clock_;
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
     if (it == entries_.end() && firstLookAt(key)) {
@@ -74,7 +80,7 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key) {
 
     // Make room: drop the least recently used copies while over the count or the byte budget.
     while (variantCount() > 0 &&
-           (variantCount() >= kMaxVariants || variantBytes() + it->bytes() > kByteBudget)) {
+           (variantCount() >= kMaxVariants || variantBytes() + it->bytes() > byteBudget)) {
         auto oldest = entries_.end();
         for (auto e = entries_.begin(); e != entries_.end(); ++e)
             if (e->image && (oldest == entries_.end() || e->lastUse < oldest->lastUse)) oldest = e;

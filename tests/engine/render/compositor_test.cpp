@@ -91,7 +91,9 @@ TEST_P(BlendTest, CentrePixelMatchesPremultipliedFormula) {
         EXPECT_TRUE(near(pixelAt(target, 7, 7), c.expected));
         EXPECT_TRUE(near(pixelAt(target, 8, 8), c.expected));
         // A corner of the target lies outside the picture on every path but the large one.
-        if (!large) EXPECT_TRUE(near(pixelAt(target, 0, 15), c.destination, 0));
+        if (!large) {
+            EXPECT_TRUE(near(pixelAt(target, 0, 15), c.destination, 0));
+        }
     }
 }
 
@@ -140,6 +142,33 @@ TEST_F(CompositorTest, ScaledPictureKeepsCrispEdgesAndSameResultWhenCached) {
     EXPECT_TRUE(near(pixelAt(first, 5, 5), {255, 255, 255, 255}, 0));
     EXPECT_EQ(pixelAt(first, 1, 2)[3], 0);
     EXPECT_EQ(pixelAt(first, 6, 5)[3], 0);
+}
+
+TEST_F(CompositorTest, AWindowSizedCopyIsKeptHoweverLargeTheWindow) {
+    // A background stretched over the whole window keeps its copy at every window size, so no
+    // frame resamples it again; a copy larger than the window's budget is still never made.
+    struct Case {
+        const char* name;
+        int window;
+        float scale;
+        std::size_t copies;
+    } cases[] = {
+        {"small window", 256, 4, 1},
+        {"window past the least budget", 2100, 2100 / 64.0f, 1},
+        {"copy past the window's budget", 256, 33, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto texture = solidTexture(64, 64, {20, 90, 160, 255});
+        auto sprite = spriteAt(texture, c.window / 2.0f, c.window / 2.0f);
+        sprite->setScale(c.scale);
+        Image window(c.window, c.window);
+        for (int frame = 0; frame < 2; ++frame) engine::drawNodeInto(*sprite, window);
+        EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), c.copies);
+        EXPECT_TRUE(near(pixelAt(window, c.window / 2, c.window / 2), {20, 90, 160, 255}, 0));
+    }
+    EXPECT_EQ(engine::ResampleCache::budgetFor(768, 1024), engine::ResampleCache::kByteBudget);
+    EXPECT_EQ(engine::ResampleCache::budgetFor(3072, 4096), engine::ResampleCache::kScreenCopies * 3072 * 4096 * 4);
 }
 
 TEST_F(CompositorTest, StillRotatedPictureUsesACopyThatLooksTheSame) {
