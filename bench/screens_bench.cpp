@@ -3,9 +3,11 @@
 // idle frame, the screen switch warm and cold, and the snapshot save, each beside a baseline from
 // the same run: raw pixman composing the very same layers (from the same prerotated and rescaled
 // copies the engine caches, so the ratio compares compositing with compositing) and, for the save,
-// libpng's encoding. Each window size runs in a process of its own, whose peak RSS is printed;
-// then the game itself plays the demo's whole play-through headless at each size, and its peak RSS
-// is printed beside the budget.
+// libpng's encoding. Each window size (768 x 1024, 1536 x 2048, 3072 x 4096) runs in a process of
+// its own, whose peak RSS is printed, and ends with the fair table: every moving frame composed by
+// raw pixman too with the engine's own draw list and damage as the clip, medians and p95 per side,
+// their ratios beside the goal. Then the game itself plays the demo's whole play-through headless
+// at each size, its coordinates scaled to the window, and its peak RSS is printed beside the budget.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <fcntl.h>
@@ -64,6 +66,12 @@ double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
 struct ScreenCase {
@@ -136,6 +144,51 @@ public:
         const double ms = msSince(start);
         pixman_image_unref(fill);
         for (auto& [o, m] : masks) pixman_image_unref(m);
+        pixman_image_unref(dst);
+        return ms;
+    }
+
+    /// One frame composed as the engine composed it: the same quads clipped to the same damage
+    /// boxes, the damage cleared to black first unless the first quad covers the frame opaquely.
+    /// Copies this list shares with earlier frames exist already (as the engine's cached copies
+    /// do); a transform seen for the first time is prepared inside the timing, as the engine must.
+    double composeClipped(const std::vector<engine::TextureQuad>& quads, const std::vector<engine::PixelBox>& damage) {
+        pixman_image_t* dst = wrap(frame_);
+        std::vector<pixman_box32_t> rects;
+        for (const engine::PixelBox& b : damage) rects.push_back({b.left, b.top, b.right, b.bottom});
+        pixman_color_t black{0, 0, 0, 0xffff};
+        pixman_image_t* fill = pixman_image_create_solid_fill(&black);
+        const Clock::time_point start = Clock::now();
+        pixman_region32_t region;
+        pixman_region32_init_rects(&region, rects.data(), static_cast<int>(rects.size()));
+        pixman_image_set_clip_region32(dst, &region);
+        std::map<uint8_t, pixman_image_t*> masks;
+        bool first = true;
+        for (const engine::TextureQuad& q : quads) {
+            Placed p = place(q);
+            if (!p.image) continue;
+            pixman_op_t op = operatorFor(q.blend);
+            if (op == PIXMAN_OP_OVER && q.opacity == 255 && p.opaque) op = PIXMAN_OP_SRC;
+            if (first) {
+                first = false;
+                const bool coversAll = op == PIXMAN_OP_SRC && p.x <= 0 && p.y <= 0 && p.x + p.w >= frame_.width &&
+                                       p.y + p.h >= frame_.height;
+                if (!coversAll)
+                    pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, dst, 0, 0, 0, 0, 0, 0, frame_.width,
+                                             frame_.height);
+            }
+            pixman_image_t*& mask = masks[q.opacity];
+            if (q.opacity != 255 && !mask) {
+                pixman_color_t c{0, 0, 0, static_cast<uint16_t>(q.opacity * 257)};
+                mask = pixman_image_create_solid_fill(&c);
+            }
+            pixman_image_composite32(op, p.image, q.opacity == 255 ? nullptr : mask, dst, 0, 0, 0, 0, p.x, p.y, p.w, p.h);
+        }
+        const double ms = msSince(start);
+        pixman_region32_fini(&region);
+        pixman_image_unref(fill);
+        for (auto& [o, m] : masks)
+            if (m) pixman_image_unref(m);
         pixman_image_unref(dst);
         return ms;
     }
@@ -234,8 +287,15 @@ private:
     std::map<Key, Copy> copies_;
 };
 
+/// One moving frame timed on both sides: the engine's compose and raw pixman's of the same list and
+/// clip, and the share of the frame damaged.
+struct FairFrame {
+    double engine = 0, raw = 0, damagedShare = 0;
+};
+
 struct Row {
     std::string screen;
+    std::vector<FairFrame> fair;
     double moveMedian = 0, moveWorst = 0, rawAtWorst = 0, firstWorst = 0, full = 0, rawFull = 0;
     double idle = 0, warm = 0, cold = 0, rawSwitch = 0, save = 0, encode = 0, libpngEncode = 0;
     int movingFrames = 0;
@@ -360,6 +420,7 @@ public:
         // screen (a tap that navigates) are switches and count in neither.
         std::vector<double> moving;
         bool firstPass = true;
+        RawPixman fairRaw(width_, height_);
         engine::Layer* shownLayer = nullptr;
         auto frame = [&] {
             frames();
@@ -374,6 +435,11 @@ public:
                 return;
             }
             moving.push_back(lastMs_);
+            long damaged = 0;
+            for (const engine::PixelBox& b : composer_->damage())
+                damaged += static_cast<long>(b.right - b.left) * (b.bottom - b.top);
+            row.fair.push_back({lastMs_, fairRaw.composeClipped(drawList(), composer_->damage()),
+                                static_cast<double>(damaged) / (static_cast<double>(width_) * height_)});
             if (lastMs_ >= row.moveWorst) {
                 row.moveWorst = lastMs_;
                 row.rawAtWorst = raw.compose(drawList());
@@ -389,6 +455,9 @@ public:
         random.seed(7);
         screen.show();
         frames();
+        // The raw side's copies of what the screen shows still, made outside the timing as the
+        // engine's were made in the first pass.
+        if (!firstPass) fairRaw.compose(drawList());
         for (int gesture = 0; gesture < 120; ++gesture) {
             const std::vector<engine::Vec2> buttons = buttonCentres();
             if (gesture % 4 != 3 && !buttons.empty()) {
@@ -458,10 +527,58 @@ private:
     bool lastDamaged_ = false;
 };
 
+/// The fair comparison of one window's moving frames, one line per screen: both sides over the
+/// same frames (same draw list, same damage as the clip), median and p95 per side, the ratio of
+/// medians overall and over frames with at least a tenth of the picture damaged, the spread of that
+/// ratio over three interleaved thirds of the frames, and the goal beside it.
+void printFairTable(const std::vector<Row>& rows, int width, int height) {
+    constexpr double kRatioGoal = 1.3, kP95Goal = 1.5;
+    std::printf("\nFair moving frames at %dx%d (engine compose vs raw pixman, same frames, same clip; ms):\n", width,
+                height);
+    std::printf("%-12s %6s | %7s %7s | %7s %7s | %6s %6s %6s | %-13s | %s\n", "screen", "frames", "engine", "p95",
+                "raw", "p95", "ratio", "p95", ">=10%", "thirds", "goal <=1.3 (p95 <=1.5)");
+    for (const Row& r : rows) {
+        if (r.fair.empty()) {
+            std::printf("%-12s %6d | (no moving frames of its own)\n", r.screen.c_str(), 0);
+            continue;
+        }
+        std::vector<double> engine, raw, bigEngine, bigRaw;
+        std::vector<double> thirdsEngine[3], thirdsRaw[3];
+        for (std::size_t i = 0; i < r.fair.size(); ++i) {
+            const FairFrame& f = r.fair[i];
+            engine.push_back(f.engine);
+            raw.push_back(f.raw);
+            thirdsEngine[i % 3].push_back(f.engine);
+            thirdsRaw[i % 3].push_back(f.raw);
+            if (f.damagedShare >= 0.1) bigEngine.push_back(f.engine), bigRaw.push_back(f.raw);
+        }
+        auto ratio = [](const std::vector<double>& e, const std::vector<double>& w, double p) {
+            const double rw = percentile(w, p);
+            return rw > 0 ? percentile(e, p) / rw : 0.0;
+        };
+        const double medianRatio = ratio(engine, raw, 0.5), p95Ratio = ratio(engine, raw, 0.95);
+        double lo = 1e9, hi = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (thirdsEngine[k].empty()) continue;
+            const double t = ratio(thirdsEngine[k], thirdsRaw[k], 0.5);
+            lo = std::min(lo, t), hi = std::max(hi, t);
+        }
+        char big[16] = "     -";
+        if (!bigEngine.empty()) std::snprintf(big, sizeof big, "%6.2f", ratio(bigEngine, bigRaw, 0.5));
+        char thirds[32];
+        std::snprintf(thirds, sizeof thirds, "%5.2f-%5.2f", lo, hi);
+        std::printf("%-12s %6zu | %7.3f %7.3f | %7.3f %7.3f | %6.2f %6.2f %s | %-13s | %s\n", r.screen.c_str(),
+                    r.fair.size(), percentile(engine, 0.5), percentile(engine, 0.95), percentile(raw, 0.5),
+                    percentile(raw, 0.95), medianRatio, p95Ratio, big, thirds,
+                    medianRatio <= kRatioGoal && p95Ratio <= kP95Goal ? "PASS" : "MISS");
+    }
+}
+
 void runWindow(int width, int height) {
     char pattern[] = "/tmp/glow-screens-bench-XXXXXX";
     const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
     Harness harness(width, height, dataDir);
+    std::vector<Row> rows;
     for (const ScreenCase& screen : kScreens) {
         Row r;
         if (!harness.measure(screen, r)) {
@@ -481,7 +598,9 @@ void runWindow(int width, int height) {
                     r.rawFull > 0 ? r.full / r.rawFull : 0.0, r.idle, r.full > 0 ? 100.0 * r.idle / r.full : 0.0, r.warm,
                     r.cold, r.rawSwitch, r.save, r.encode, r.libpngEncode);
         std::fflush(stdout);
+        rows.push_back(std::move(r));
     }
+    printFairTable(rows, width, height);
     engine::resetProcessState();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -491,14 +610,48 @@ void runWindow(int width, int height) {
     std::filesystem::remove_all(dataDir, ignored);
 }
 
-/// Peak RSS in MB of the game playing the demo's play-through headless on `device`, in a folder of
-/// its own (the script writes its shots and dumps under the current folder); -1 when it fails.
-double playThroughPeakRssMb(const char* device) {
+/// The demo's script (written for 768 x 1024) with every touch coordinate multiplied by `factor`,
+/// so that a larger window is played through the same buttons; false when it cannot be written.
+bool writeScaledScript(const std::string& to, double factor) {
+    std::FILE* in = std::fopen(GLOW_PLAYTHROUGH_SCRIPT, "r");
+    if (!in) return false;
+    std::FILE* out = std::fopen(to.c_str(), "w");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    char line[1024];
+    while (std::fgets(line, sizeof line, in)) {
+        std::string text(line);
+        text = text.substr(0, text.find('#'));
+        char word[16] = "";
+        double v[5] = {0, 0, 0, 0, 0};
+        const int n = std::sscanf(text.c_str(), "%15s %lf %lf %lf %lf %lf", word, &v[0], &v[1], &v[2], &v[3], &v[4]);
+        const std::string w = word;
+        if ((w == "tap" || w == "down" || w == "move" || w == "up") && n >= 3) {
+            std::fprintf(out, "%s %g %g", word, v[0] * factor, v[1] * factor);
+            if (n >= 4) std::fprintf(out, " %g", v[2]);  // the touch id
+            std::fprintf(out, "\n");
+        } else if (w == "drag" && n == 6) {
+            std::fprintf(out, "drag %g %g %g %g %g\n", v[0] * factor, v[1] * factor, v[2] * factor, v[3] * factor, v[4]);
+        } else {
+            std::fputs(line, out);
+        }
+    }
+    std::fclose(in);
+    return std::fclose(out) == 0;
+}
+
+/// Peak RSS in MB of the game playing the demo's play-through headless with `windowArgs` (a device
+/// or a window size) and the script's coordinates scaled by `factor`, in a folder of its own (the
+/// script writes its shots and dumps under the current folder); -1 when it fails.
+double playThroughPeakRssMb(const char* windowFlag, const char* windowValue, double factor) {
     char pattern[] = "/tmp/glow-playthrough-XXXXXX";
     if (!::mkdtemp(pattern)) return -1;
-    const std::string dir = pattern, data = dir + "/data";
-    const char* argv[] = {GLOW_GAME_EXE, "--headless", "--device", device, "--data-dir", data.c_str(),
-                          "--script", GLOW_PLAYTHROUGH_SCRIPT, nullptr};
+    const std::string dir = pattern, data = dir + "/data", script = dir + "/playthrough.script";
+    if (!writeScaledScript(script, factor)) return -1;
+    const char* argv[] = {GLOW_GAME_EXE, "--headless", windowFlag,       windowValue, "--data-dir",
+                          data.c_str(),  "--script",   script.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -534,7 +687,7 @@ int main() {
     std::printf("%-12s %-10s %7s %7s %7s %5s %6s | %6s %6s %5s | %6s %6s | %6s %6s %6s | %6s %6s %6s\n", "screen", "window",
                 "median", "worst", "raw", "ratio", "first", "engine", "raw", "ratio", "frame", "/full", "warm", "cold", "raw",
                 "save", "encode", "libpng");
-    for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}}) {
+    for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
@@ -549,16 +702,27 @@ int main() {
             return 1;
         }
     }
-    std::printf("\nThe whole play-through (demo/playthrough.script, headless), peak RSS of the game:\n");
+    std::printf("\nThe whole play-through (demo/playthrough.script, its coordinates scaled to the window, headless),\n"
+                "peak RSS of the game:\n");
     bool played = true;
-    for (auto [device, budget] : {std::pair{"ipad", 128}, std::pair{"ipad-retina", 256}}) {
-        const double mb = playThroughPeakRssMb(device);
+    struct PlayThrough {
+        const char* flag;
+        const char* value;
+        double factor;
+        int budgetMb;  // 0: none set
+    };
+    for (const PlayThrough& p : {PlayThrough{"--device", "ipad", 1, 128}, PlayThrough{"--device", "ipad-retina", 2, 256},
+                                 PlayThrough{"--window", "3072x4096", 4, 0}}) {
+        const double mb = playThroughPeakRssMb(p.flag, p.value, p.factor);
         if (mb < 0) {
-            std::printf("%-12s the play-through failed (run make demo to see why)\n", device);
+            std::printf("%-12s the play-through failed (run make demo to see why)\n", p.value);
             played = false;
             continue;
         }
-        std::printf("%-12s %6.1f MB (budget %d MB) %s\n", device, mb, budget, mb <= budget ? "PASS" : "OVER");
+        if (p.budgetMb > 0)
+            std::printf("%-12s %6.1f MB (budget %d MB) %s\n", p.value, mb, p.budgetMb, mb <= p.budgetMb ? "PASS" : "OVER");
+        else
+            std::printf("%-12s %6.1f MB (no budget set)\n", p.value, mb);
     }
     return played ? 0 : 1;
 }
