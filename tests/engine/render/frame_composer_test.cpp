@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/render/pixman_canvas.h"
 #include "engine/render/recording_canvas.h"
 #include "engine/runtime/scene_controller.h"
+#include "engine/scene/particle_system.h"
 #include "engine/scene/render_target.h"
 #include "engine/scene/scene.h"
 #include "tests/engine/render/render_test_support.h"
@@ -335,6 +337,59 @@ TEST_F(FrameComposerTest, ARenderTargetCaptureStartsFromTheShownFrame) {
     // said so) shows its old pixels from the frame, its new ones when drawn afresh.
     rendertest::fill(stage.back->getTexture()->mutableImage(), {1, 2, 3, 255});
     EXPECT_FALSE(samePixels(capture(&composer), capture(nullptr)));
+}
+
+TEST_F(FrameComposerTest, ThousandsOfTintedParticlesRedrawnInPartEqualAFullRedraw) {
+    // Four emitters of a thousand particles each, tinted with colours that change every frame,
+    // growing and shrinking, added and drawn over, moving across the frame: after every frame the
+    // damage-tracked frame is a full redraw's, pixel for pixel.
+    constexpr int kBigW = 160, kBigH = 120;
+    auto scene = engine::Scene::create();
+    scene->addChild(spriteAt(solidTexture(kBigW, kBigH, {30, 40, 50, 255}, "back"), kBigW / 2.0f, kBigH / 2.0f), -1);
+    auto particle = textureFromPixels(4, 4, {{0, 0, 0, 0},       {90, 90, 90, 128},  {90, 90, 90, 128}, {0, 0, 0, 0},
+                                             {90, 90, 90, 128}, {250, 250, 250, 255}, {250, 250, 250, 255},
+                                             {90, 90, 90, 128}, {90, 90, 90, 128},  {250, 250, 250, 255},
+                                             {250, 250, 250, 255}, {90, 90, 90, 128}, {0, 0, 0, 0},
+                                             {90, 90, 90, 128}, {90, 90, 90, 128},  {0, 0, 0, 0}});
+    engine::ParticleSystem::seedRandom(99);
+    std::vector<std::shared_ptr<engine::ParticleSystem>> emitters;
+    for (int k = 0; k < 4; ++k) {
+        engine::ParticleDescription d;
+        d.maxParticles = engine::ParticleSystem::kMaxParticles;
+        d.emissionRate = 4000;
+        d.particleLifespan = 0.6f;
+        d.particleLifespanVariance = 0.3f;
+        d.speed = 60;
+        d.speedVariance = 40;
+        d.angleVariance = 180;
+        d.startParticleSize = 3;
+        d.startParticleSizeVariance = 2;
+        d.finishParticleSize = 14;
+        d.startColorRed = 1, d.startColorGreen = 0.3f, d.startColorBlue = 0.2f, d.startColorAlpha = 0.9f;
+        d.finishColorRed = 0.2f, d.finishColorGreen = 0.6f, d.finishColorBlue = 1, d.finishColorAlpha = 0.1f;
+        d.blendAdditive = k % 2 == 1;
+        auto emitter = engine::ParticleSystem::createWithDescription(d);
+        emitter->setTexture(particle);
+        emitter->setPosition(30.0f + 35 * k, 60);
+        scene->addChild(emitter, k);
+        emitters.push_back(emitter);
+    }
+    engine::FrameComposer composer(kBigW, kBigH);
+    engine::Image full(kBigW, kBigH);
+    int most = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        for (std::size_t k = 0; k < emitters.size(); ++k) {
+            emitters[k]->setPosition(30.0f + 35 * k + 20 * std::sin(frame * 0.3f + k), 60 + 30 * std::cos(frame * 0.2f));
+            emitters[k]->update(1.0f / 60);
+        }
+        int alive = 0;
+        for (const auto& e : emitters) alive += e->particleCount();
+        most = std::max(most, alive);
+        composer.compose(*scene);
+        engine::drawScene(*scene, full);
+        ASSERT_TRUE(samePixels(composer.frame(), full)) << "frame " << frame << " with " << alive << " particles";
+    }
+    EXPECT_GE(most, 3000);
 }
 
 engine::DrawRecord recordAt(int left, uint8_t opacity = 255) {
