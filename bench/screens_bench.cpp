@@ -31,6 +31,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "bench/model_scene.h"
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
@@ -48,6 +49,7 @@
 #include "engine/runtime/touch_dispatcher.h"
 #include "engine/runtime/view.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
 #include "game/app/app_init.h"
@@ -150,8 +152,9 @@ public:
 
     /// One frame composed as the engine composed it: the same quads clipped to the same damage
     /// boxes, the damage cleared to black first unless the first quad covers the frame opaquely.
-    /// Copies this list shares with earlier frames exist already (as the engine's cached copies
-    /// do); a transform seen for the first time is prepared inside the timing, as the engine must.
+    /// Pictures prepared by `compose` (what the screen shows still) come from their copies, as the
+    /// engine's cached copies do; any other transform is sampled straight from its texture inside
+    /// the timing, through a tint and opacity mask, as a compositor without copies would.
     double composeClipped(const std::vector<engine::TextureQuad>& quads, const std::vector<engine::PixelBox>& damage) {
         pixman_image_t* dst = wrap(frame_);
         std::vector<pixman_box32_t> rects;
@@ -165,7 +168,7 @@ public:
         std::map<uint8_t, pixman_image_t*> masks;
         bool first = true;
         for (const engine::TextureQuad& q : quads) {
-            Placed p = place(q);
+            Placed p = place(q, false);
             if (!p.image) continue;
             pixman_op_t op = operatorFor(q.blend);
             if (op == PIXMAN_OP_OVER && q.opacity == 255 && p.opaque) op = PIXMAN_OP_SRC;
@@ -181,6 +184,12 @@ public:
             if (q.opacity != 255 && !mask) {
                 pixman_color_t c{0, 0, 0, static_cast<uint16_t>(q.opacity * 257)};
                 mask = pixman_image_create_solid_fill(&c);
+            }
+            if (p.direct) {
+                pixman_image_composite32(op, p.image, p.mask, dst, 0, 0, 0, 0, p.x, p.y, p.w, p.h);
+                pixman_image_unref(p.image);
+                if (p.mask) pixman_image_unref(p.mask);
+                continue;
             }
             pixman_image_composite32(op, p.image, q.opacity == 255 ? nullptr : mask, dst, 0, 0, 0, 0, p.x, p.y, p.w, p.h);
         }
@@ -198,7 +207,59 @@ private:
         pixman_image_t* image = nullptr;
         int x = 0, y = 0, w = 0, h = 0;
         bool opaque = false;
+        /// Drawn straight from the texture (a transform of this frame alone): the image is a
+        /// picture of its box resampled for this draw alone, to unref after drawing, with `mask`
+        /// (tint and opacity) or none.
+        bool direct = false;
+        pixman_image_t* mask = nullptr;
     };
+
+    /// A picture sampled straight from its texture with the transform (a, b, c, d, tx, ty) from
+    /// source pixels to target pixels: what a compositor without copies does for a transform it
+    /// sees once.
+    Placed direct(const engine::Texture& tex, int ix0, int iy0, int iw, int ih, double a, double b, double c, double d,
+                  double tx, double ty, engine::Color3B tint, uint8_t opacity) const {
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (double x : {0.0, static_cast<double>(iw)})
+            for (double y : {0.0, static_cast<double>(ih)}) {
+                minX = std::min(minX, a * x + c * y + tx), maxX = std::max(maxX, a * x + c * y + tx);
+                minY = std::min(minY, b * x + d * y + ty), maxY = std::max(maxY, b * x + d * y + ty);
+            }
+        Placed p;
+        p.x = static_cast<int>(std::floor(minX)), p.y = static_cast<int>(std::floor(minY));
+        p.w = static_cast<int>(std::ceil(maxX)) - p.x, p.h = static_cast<int>(std::ceil(maxY)) - p.y;
+        if (p.w <= 0 || p.h <= 0) return {};
+        auto& img = const_cast<engine::Image&>(tex.image());
+        p.image = pixman_image_create_bits(
+            PIXMAN_a8r8g8b8, iw, ih,
+            reinterpret_cast<uint32_t*>(img.pixels.data() + (static_cast<std::size_t>(iy0) * img.width + ix0) * 4),
+            img.width * 4);
+        pixman_f_transform f{{{a, c, tx}, {b, d, ty}, {0, 0, 1}}};
+        pixman_f_transform inverse;
+        if (!pixman_f_transform_invert(&inverse, &f)) {
+            pixman_image_unref(p.image);
+            return {};
+        }
+        pixman_transform fixed;
+        pixman_transform_from_pixman_f_transform(&fixed, &inverse);
+        pixman_image_set_transform(p.image, &fixed);
+        pixman_image_set_filter(p.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        if (b == 0 && c == 0) pixman_image_set_repeat(p.image, PIXMAN_REPEAT_PAD);
+        // Resampled once into a picture of its box, then composited plainly (as the engine does).
+        pixman_image_t* resampled = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, p.w, p.h, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_SRC, p.image, nullptr, resampled, p.x, p.y, 0, 0, 0, 0, p.w, p.h);
+        pixman_image_unref(p.image);
+        p.image = resampled;
+        p.direct = true;
+        if (!(tint == engine::Color3B{255, 255, 255}) || opacity != 255) {
+            const double o = opacity / 255.0;
+            pixman_color_t col{static_cast<uint16_t>(tint.b * o * 257), static_cast<uint16_t>(tint.g * o * 257),
+                               static_cast<uint16_t>(tint.r * o * 257), static_cast<uint16_t>(opacity * 257)};
+            p.mask = pixman_image_create_solid_fill(&col);
+            pixman_image_set_component_alpha(p.mask, 1);
+        }
+        return p;
+    }
     struct Copy {
         pixman_image_t* image = nullptr;
         engine::Image pixels;
@@ -208,7 +269,7 @@ private:
     using Key = std::tuple<uint64_t, uint64_t, float, float, float, float, float, float, float, float, float, float, bool,
                            uint8_t, uint8_t, uint8_t>;
 
-    Placed place(const engine::TextureQuad& q) {
+    Placed place(const engine::TextureQuad& q, bool mayCopy = true) {
         const engine::Texture* tex = q.texture;
         if (!tex || tex->width() <= 0 || q.source.size.width <= 0 || q.source.size.height <= 0 || q.dest.width <= 0 ||
             q.dest.height <= 0)
@@ -232,6 +293,7 @@ private:
                       q.source.size.height, q.dest.width, q.dest.height, t.a, t.b, t.c, t.d, q.flipX, q.color.r,
                       q.color.g, q.color.b};
         auto found = copies_.find(key);
+        if (found == copies_.end() && !mayCopy) return direct(*tex, ix0, iy0, iw, ih, a, b, c, d, tx, ty, q.color, q.opacity);
         if (found == copies_.end()) found = copies_.emplace(key, makeCopy(*tex, ix0, iy0, iw, ih, a, b, c, d, q.color)).first;
         Copy& copy = found->second;
         return {copy.image, static_cast<int>(std::floor(tx + copy.offsetX + 0.5)),
@@ -300,6 +362,12 @@ struct Row {
     double idle = 0, warm = 0, cold = 0, rawSwitch = 0, save = 0, encode = 0, libpngEncode = 0;
     int movingFrames = 0;
 };
+
+std::vector<engine::TextureQuad> drawListOf(const engine::Node& root) {
+    engine::RecordingCanvas canvas;
+    root.visit(canvas, engine::AffineTransform::identity());
+    return canvas.quads();
+}
 
 class Harness {
 public:
@@ -574,6 +642,79 @@ void printFairTable(const std::vector<Row>& rows, int width, int height) {
     }
 }
 
+/// Sprays of particles over a full-window background, as the spa's shower makes them: the
+/// damage-tracked frame against raw pixman with the same draw list and clip, per count of particles.
+void runSprays(int width, int height) {
+    engine::resetProcessState();
+    engine::setLogSink([](const engine::LogLine&) {});
+    const float scale = width / 768.0f;
+    auto background = std::make_shared<engine::Texture>("bg", bench::makePicture(768, 1024, 0, 255, 1));
+    auto drop = std::make_shared<engine::Texture>("drop", bench::makeDisc(32));
+    std::printf("\nSprays at %dx%d (particles of 32 x 32 pictures, tinted, growing; ms):\n", width, height);
+    std::printf("%-10s %6s | %7s %7s | %7s %7s | %6s | %s\n", "particles", "frames", "engine", "p95", "raw", "p95",
+                "ratio", "goal <=1.5 (4000 at 1536 x 2048: <=8.3 ms)");
+    for (const int count : {134, 1000, 4000}) {
+        auto scene = engine::Scene::create();
+        auto back = engine::Sprite::createWithTexture(background);
+        back->setPosition(width / 2.0f, height / 2.0f);
+        back->setScale(width / 768.0f, height / 1024.0f);
+        scene->addChild(back, -1);
+        engine::ParticleSystem::seedRandom(5);
+        const int systems = (count + engine::ParticleSystem::kMaxParticles - 1) / engine::ParticleSystem::kMaxParticles;
+        std::vector<std::shared_ptr<engine::ParticleSystem>> sprays;
+        for (int k = 0; k < systems; ++k) {
+            engine::ParticleDescription d;
+            d.maxParticles = count / systems;
+            d.particleLifespan = 1.0f;
+            d.emissionRate = 3.0f * d.maxParticles;  // always full
+            d.speed = 260 * scale;
+            d.speedVariance = 60 * scale;
+            d.angle = 270;
+            d.angleVariance = 25;
+            d.startParticleSize = 10 * scale;
+            d.startParticleSizeVariance = 4 * scale;
+            d.finishParticleSize = 26 * scale;
+            d.startColorRed = 0.7f, d.startColorGreen = 0.85f, d.startColorBlue = 1, d.startColorAlpha = 0.9f;
+            d.finishColorRed = 0.4f, d.finishColorGreen = 0.6f, d.finishColorBlue = 1, d.finishColorAlpha = 0.2f;
+            auto spray = engine::ParticleSystem::createWithDescription(d);
+            spray->setTexture(drop);
+            scene->addChild(spray, 1);
+            sprays.push_back(spray);
+        }
+        engine::FrameComposer composer(width, height);
+        RawPixman raw(width, height);
+        auto step = [&](int frame) {
+            for (std::size_t k = 0; k < sprays.size(); ++k) {
+                sprays[k]->setPosition(width * (0.3f + 0.4f * static_cast<float>(k + 1) / (sprays.size() + 1)) +
+                                           width * 0.1f * std::sin(frame * 0.05f),
+                                       height * 0.75f);
+                sprays[k]->update(1.0f / 60);
+            }
+        };
+        // A second of spraying fills the sprays; then 150 frames timed.
+        for (int frame = 0; frame < 60; ++frame) {
+            step(frame);
+            composer.compose(*scene);
+        }
+        raw.compose(drawListOf(*scene));  // the background's copy, as the engine's
+        std::vector<double> engineMs, rawMs;
+        for (int frame = 60; frame < 210; ++frame) {
+            step(frame);
+            const Clock::time_point start = Clock::now();
+            composer.compose(*scene);
+            engineMs.push_back(msSince(start));
+            rawMs.push_back(raw.composeClipped(drawListOf(*scene), composer.damage()));
+        }
+        const double ratio = percentile(engineMs, 0.5) / std::max(1e-9, percentile(rawMs, 0.5));
+        bool pass = ratio <= 1.5;
+        if (count == 4000 && width == 1536) pass = pass && percentile(engineMs, 0.5) <= 8.3;
+        std::printf("%-10d %6zu | %7.3f %7.3f | %7.3f %7.3f | %6.2f | %s\n", count, engineMs.size(),
+                    percentile(engineMs, 0.5), percentile(engineMs, 0.95), percentile(rawMs, 0.5),
+                    percentile(rawMs, 0.95), ratio, pass ? "PASS" : "MISS");
+    }
+    engine::resetProcessState();
+}
+
 void runWindow(int width, int height) {
     char pattern[] = "/tmp/glow-screens-bench-XXXXXX";
     const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
@@ -601,6 +742,7 @@ void runWindow(int width, int height) {
         rows.push_back(std::move(r));
     }
     printFairTable(rows, width, height);
+    runSprays(width, height);
     engine::resetProcessState();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -674,7 +816,12 @@ double playThroughPeakRssMb(const char* windowFlag, const char* windowValue, dou
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // `screens_bench sprays`: the sprays' table alone, at each window size.
+    if (argc > 1 && std::strcmp(argv[1], "sprays") == 0) {
+        for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) runSprays(w, h);
+        return 0;
+    }
     std::printf("All times in ms, one thread. moving: damage-tracked frames while taps and drags play (median, worst),\n"
                 "raw = raw pixman composing the worst frame's layers whole from prerotated copies, ratio = worst / raw,\n"
                 "first = the worst frame of the same play's first pass, which makes the engine's resampled copies;\n"

@@ -114,6 +114,28 @@ void initRegion(pixman_region32_t& region, const std::vector<PixelBox>& boxes) {
     }
 }
 
+/// A damage region of more rectangles than this is coarsened: every composite is clipped against
+/// each rectangle it meets, so thousands of small boxes (a spray of particles) would cost more in
+/// clipping than the few extra pixels a coarser region redraws.
+constexpr int kMaxDamageRects = 48;
+/// The grid the boxes of a coarsened region are widened to, in pixels.
+constexpr int kCoarseTile = 32;
+
+/// `region` with more than kMaxDamageRects rectangles replaced by the union of the whole tiles its
+/// boxes touch: a superset, so never too little is redrawn.
+void coarsen(pixman_region32_t& region, const std::vector<PixelBox>& boxes, int width, int height) {
+    if (pixman_region32_n_rects(&region) <= kMaxDamageRects) return;
+    std::vector<PixelBox> tiles;
+    tiles.reserve(boxes.size());
+    auto down = [](int v) { return v / kCoarseTile * kCoarseTile; };
+    auto up = [](int v) { return (v + kCoarseTile - 1) / kCoarseTile * kCoarseTile; };
+    for (const PixelBox& b : boxes)
+        if (!b.empty())
+            tiles.push_back({down(b.left), down(b.top), std::min(up(b.right), width), std::min(up(b.bottom), height)});
+    pixman_region32_fini(&region);
+    initRegion(region, tiles);
+}
+
 std::vector<DrawRecord> recordsOf(const std::vector<TextureQuad>& quads, int width, int height) {
     std::vector<DrawRecord> records;
     records.reserve(quads.size());
@@ -231,10 +253,13 @@ const std::vector<PixelBox>& FrameComposer::compose(const Node& root) {
     std::vector<DrawRecord> records = recordsOf(quads, frame_.width, frame_.height);
 
     pixman_region32_t region;
-    if (!valid_)
+    if (!valid_) {
         initRegion(region, {{0, 0, frame_.width, frame_.height}});
-    else
-        initRegion(region, changedSinceLastCompose(quads, records));
+    } else {
+        const std::vector<PixelBox> changed = changedSinceLastCompose(quads, records);
+        initRegion(region, changed);
+        coarsen(region, changed, frame_.width, frame_.height);
+    }
     drawn_ = std::move(records);
     valid_ = true;
 
@@ -256,8 +281,10 @@ bool FrameComposer::drawFromFrame(const std::vector<TextureQuad>& quads, Image& 
     if (quads.empty() || !PixmanCanvas::replacesEveryPixel(quads.front(), frame_.width, frame_.height)) return false;
     const std::vector<DrawRecord> records = recordsOf(quads, frame_.width, frame_.height);
     target.pixels = frame_.pixels;
+    const std::vector<PixelBox> changed = changedSinceLastCompose(quads, records);
     pixman_region32_t region;
-    initRegion(region, changedSinceLastCompose(quads, records));
+    initRegion(region, changed);
+    coarsen(region, changed, frame_.width, frame_.height);
     if (pixman_region32_not_empty(&region)) drawClipped(quads, records, region, target, false);
     pixman_region32_fini(&region);
     return true;

@@ -279,6 +279,14 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
             pixman_image_unref(once);
             return box;
         }
+        if (perDraw != kWhite && op == PIXMAN_OP_OVER) {
+            // A tinted over reads its source twice: resampled once, exactly as the copy would be,
+            // into the scratch copy.
+            pixman_image_t* scratch = ResampleCache::renderVariantInto(*tex, key, scratch_);
+            compositeTinted(op, scratch, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
+            pixman_image_unref(scratch);
+            return box;
+        }
         // First request: sample directly, exactly as the copy would be made.
         pixman_image_t* src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
         if (setSampling(src, key)) compositeTinted(op, src, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
@@ -309,6 +317,10 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     } else if (key.tint != kWhite) {
         // Tinted into the copy: through a copy made for this draw alone (see the transformed case).
         src = ResampleCache::renderVariant(*tex, key);
+    } else if (perDraw != kWhite && op == PIXMAN_OP_OVER) {
+        // A tinted over reads its source twice: resampled once, exactly as the copy would be, into
+        // the scratch copy (a particle, whose size changes every frame, is seldom drawn from a copy).
+        src = ResampleCache::renderVariantInto(*tex, key, scratch_);
     } else {
         // First request at this scale: sample directly, exactly as the copy would be made.
         src = createPixmanView(tex->image(), ix0, iy0, iw, ih);

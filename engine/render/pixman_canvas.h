@@ -5,6 +5,8 @@
 
 #include <pixman.h>
 
+#include <vector>
+
 #include "engine/render/canvas.h"
 #include "engine/render/color_mask.h"
 #include "engine/render/image.h"
@@ -52,6 +54,8 @@ private:
     pixman_image_t* dst_ = nullptr;
     bool pendingClear_ = false;
     PixelBox touched_;
+    /// Pixels of the one-draw resampled copies tinted draws go through, kept between draws.
+    std::vector<uint32_t> scratch_;
 };
 
 }  // namespace engine

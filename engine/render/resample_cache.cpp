@@ -130,10 +130,22 @@ bool setSampling(pixman_image_t* src, const VariantKey& key) {
 }
 
 pixman_image_t* ResampleCache::renderVariant(const Texture& texture, const VariantKey& key) {
+    // Every pixel is written by the SRC composite, so the image is not cleared first: at window
+    // size that pass costs about as much as the resampling.
+    return renderInto(texture, key, pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, nullptr, 0));
+}
+
+pixman_image_t* ResampleCache::renderVariantInto(const Texture& texture, const VariantKey& key,
+                                                 std::vector<uint32_t>& storage) {
+    const std::size_t pixels = static_cast<std::size_t>(std::max(key.width, 0)) * std::max(key.height, 0);
+    if (storage.size() < pixels) storage.resize(pixels);
+    return renderInto(texture, key,
+                      pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, storage.data(),
+                                                        key.width * 4));
+}
+
+pixman_image_t* ResampleCache::renderInto(const Texture& texture, const VariantKey& key, pixman_image_t* out) {
     pixman_image_t* src = createPixmanView(texture.image(), key.srcX, key.srcY, key.srcW, key.srcH);
-    // Every pixel is written by the SRC composite below, so the image is not cleared first: at
-    // window size that pass costs about as much as the resampling.
-    pixman_image_t* out = pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, nullptr, 0);
     if (!src || !out || !setSampling(src, key)) {
         // Nothing to sample: a transparent copy.
         if (out) std::memset(pixman_image_get_data(out), 0, static_cast<std::size_t>(pixman_image_get_stride(out)) * key.height);

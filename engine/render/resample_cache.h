@@ -85,8 +85,14 @@ public:
 
     /// Renders the copy described by `key` from `texture` into a new pixman image.
     static pixman_image_t* renderVariant(const Texture& texture, const VariantKey& key);
+    /// The same copy rendered into `storage` (grown as needed, kept by the caller for the next
+    /// one): a new pixman image over it, to unref before `storage` changes.
+    static pixman_image_t* renderVariantInto(const Texture& texture, const VariantKey& key,
+                                             std::vector<uint32_t>& storage);
 
 private:
+    /// Renders the copy for `key` into `out` (which it returns).
+    static pixman_image_t* renderInto(const Texture& texture, const VariantKey& key, pixman_image_t* out);
     struct Entry {
         VariantKey key;
         pixman_image_t* image = nullptr;
