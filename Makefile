@@ -5,7 +5,9 @@ BUILD := build
 WERROR := $(if $(CI),ON,OFF)
 DEVICE ?= ipad
 
-.PHONY: all setup configure build test test-asan play demo assets-sheet bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
+PREFIX ?= /usr/local
+
+.PHONY: all setup configure build install package test test-asan play demo assets-sheet bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
 
 all: build
 
@@ -20,6 +22,14 @@ configure: setup
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Installs the game under PREFIX (bin/glowparlour, share/glowparlour, the menu entry and icons).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, build/package/glowparlour_VERSION_ARCH.deb (`apt install ./build/package/...`).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -68,7 +78,8 @@ test-web: setup
 
 # First frame, compose and present times in chromium, and the download sizes.
 bench-web: web
-	node tests/web/browser_test.js --figures
+	@cd tests/web && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error
+	NODE_PATH=/usr/share/nodejs node tests/web/web_bench.js
 
 # Random play on the virtual clock, checked after every event (see --help): `make monkey` plays a
 # million events on DEVICE; SEED picks the run and replays it.
@@ -98,7 +109,8 @@ monkey-asan: setup
 # on its committed seed corpus; what they find new goes to build-fuzz/corpus/NAME, a crash to
 # build-fuzz/crash-NAME-*. Each run's output stays in build-fuzz/fuzz-NAME.log.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := script_parser settings_reader particle_description picture_decoder snapshot_reader
+FUZZ_TARGETS := script_parser settings_reader particle_description picture_decoder snapshot_reader \
+  window_state_reader
 fuzz: setup
 	@command -v clang++ > /dev/null || { echo "make fuzz needs clang++ (scripts/setup installs it)"; exit 1; }
 	CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz

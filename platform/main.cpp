@@ -13,6 +13,7 @@
 #include "game/app/app_init.h"
 #include "platform/common/app_options.h"
 #include "platform/common/echoed_text.h"
+#include "platform/common/installed_assets.h"
 #include "platform/desktop/desktop_frontend.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/headless/monkey_runner.h"
@@ -33,11 +34,17 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const platform::ParsedOptions parsed = platform::parseAppOptions(args, GLOW_DEFAULT_ASSETS_DIR);
+    const std::string defaultAssets = platform::locateAssetsDir(platform::runningExecutablePath(),
+                                                                GLOW_INSTALLED_ASSETS_RELATIVE, GLOW_DEFAULT_ASSETS_DIR);
+    const platform::ParsedOptions parsed = platform::parseAppOptions(args, defaultAssets);
     if (!parsed.ok()) return usageError(parsed.error);
     const platform::AppOptions& options = parsed.options;
     if (options.help) {
         std::fputs(platform::usageText("glowparlour").c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("glowparlour %s\n", GLOW_VERSION);
         return 0;
     }
     if (!engine::fileExists(options.assetsDir)) {

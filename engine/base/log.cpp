@@ -8,6 +8,8 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/base/process_reset.h"
+
 namespace engine {
 
 // Declared as the captures' friend in the header; called with the log mutex held.
@@ -30,6 +32,14 @@ LogState& state() {
     static LogState* s = new LogState();
     return *s;
 }
+
+// Live captures are left alone: they end with their owners.
+[[maybe_unused]] const bool kResetRegistered = registerProcessReset("log", ResetStage::Log, [] {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.sink = stderrLogSink;
+    s.recent.clear();
+});
 
 void logV(LogLevel level, const char* tag, const char* fmt, va_list args) {
     char buffer[kMaxLineLength];

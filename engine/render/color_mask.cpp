@@ -2,10 +2,15 @@
 // the main thread, so a plain global is enough.
 #include "engine/render/color_mask.h"
 
+#include "engine/base/process_reset.h"
+
 namespace engine {
 
 namespace {
 ColorMask gMask;
+
+[[maybe_unused]] const bool kResetRegistered =
+    registerProcessReset("colour mask", ResetStage::Services, [] { gMask = ColorMask{}; });
 }  // namespace
 
 void setColorMask(bool red, bool green, bool blue, bool alpha) { gMask = ColorMask{red, green, blue, alpha}; }

@@ -4,13 +4,15 @@
 
 namespace engine {
 
-/// Puts every piece of the engine's process-wide state back to its launch value: the scene
-/// controller (scene, view, timers, actions, touch listeners and queued touches, texture cache and
-/// assets folder, frame drawer, clock), the services (recording audio, message box and host, the
-/// host request log, the seeded random source at its launch seed, no state reporter, no settings
-/// store open, no writable directory chosen), no host Java VM, the colour mask all on, the default
-/// context attributes, the layer init check, and the log (stderr sink, no recent lines).
-/// Live LogCapture objects keep capturing; the application object stays registered.
+/// Puts every piece of process-wide state back to its launch value, by running the reset each
+/// owner registered beside its state (engine/base/process_reset.h): the scene controller (scene,
+/// view, timers, actions, touch listeners and queued touches, texture cache and assets folder,
+/// frame drawer, clock), the services (recording audio, message box and host, the seeded random
+/// source at its launch seed, no state reporter, no settings store open, no writable directory
+/// chosen), the host request log, no host Java VM, the colour mask all on, the default context
+/// attributes, the layer init check, the log (stderr sink, no recent lines), and whatever else
+/// the program links in registers (the game registers its state). Live LogCapture objects keep
+/// capturing; the application object stays registered.
 void resetProcessState();
 
 }  // namespace engine

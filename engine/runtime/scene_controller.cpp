@@ -4,6 +4,7 @@
 #include "engine/runtime/scene_controller.h"
 
 #include "engine/action/action_manager.h"
+#include "engine/base/process_reset.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/scheduler.h"
 #include "engine/runtime/touch_dispatcher.h"
@@ -11,6 +12,12 @@
 #include "engine/scene/scene.h"
 
 namespace engine {
+namespace {
+
+[[maybe_unused]] const bool kResetRegistered =
+    registerProcessReset("scene controller", ResetStage::Scenes, [] { SceneController::instance().reset(); });
+
+}  // namespace
 
 SceneController& SceneController::instance() {
     // Never destroyed: nodes held by static objects still unregister themselves at exit.

@@ -1,10 +1,15 @@
 // View: the platform's drawing surface and the context attributes shared by every view.
 #include "engine/runtime/view.h"
 
+#include "engine/base/process_reset.h"
+
 namespace engine {
 namespace {
 
 ContextAttributes sharedAttributes;
+
+[[maybe_unused]] const bool kResetRegistered = registerProcessReset(
+    "context attributes", ResetStage::Services, [] { sharedAttributes = ContextAttributes{}; });
 
 }  // namespace
 

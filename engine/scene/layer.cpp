@@ -2,6 +2,7 @@
 // listeners go to the dispatcher at its scene-graph priority.
 #include "engine/scene/layer.h"
 
+#include "engine/base/process_reset.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/runtime/touch_dispatcher.h"
 
@@ -12,6 +13,9 @@ Layer::InitCheck& initCheck() {
     static auto* check = new Layer::InitCheck;  // never destroyed: layers may be made at exit
     return *check;
 }
+
+[[maybe_unused]] const bool kResetRegistered =
+    registerProcessReset("layer init check", ResetStage::Services, [] { initCheck() = nullptr; });
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/base/process_reset.h"
+
 namespace engine {
 
 namespace {
@@ -18,6 +20,11 @@ std::deque<std::string>& requests() {
     static std::deque<std::string> list;
     return list;
 }
+
+[[maybe_unused]] const bool kResetRegistered = registerProcessReset("host requests", ResetStage::Services, [] {
+    std::lock_guard lock(requestsMutex());
+    requests().clear();
+});
 
 }  // namespace
 

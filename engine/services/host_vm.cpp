@@ -3,11 +3,16 @@
 
 #include <atomic>
 
+#include "engine/base/process_reset.h"
+
 namespace engine {
 
 namespace {
 
 std::atomic<JavaVM_*> gJavaVM{nullptr};
+
+[[maybe_unused]] const bool kResetRegistered =
+    registerProcessReset("host Java VM", ResetStage::Services, [] { gJavaVM.store(nullptr, std::memory_order_release); });
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
+#include "engine/base/process_reset.h"
 #include "engine/base/random_source.h"
 #include "engine/services/audio_engine.h"
 #include "engine/services/host.h"
@@ -54,6 +55,10 @@ ServiceState& state() {
     }();
     return *s;
 }
+
+// A fresh state, the way a new process finds it (the old one goes with its services).
+[[maybe_unused]] const bool kResetRegistered =
+    registerProcessReset("services", ResetStage::Services, [] { state() = ServiceState{}; });
 
 }  // namespace
 
@@ -139,12 +144,6 @@ void setStateReporter(StateReporter reporter) { state().reporter = std::move(rep
 
 void reportState(FieldReport& report) {
     if (state().reporter) state().reporter(report);
-}
-
-void resetServices() {
-    // A fresh state, the way a new process finds it (the old one goes with its services).
-    state() = ServiceState{};
-    clearHostRequests();
 }
 
 }  // namespace engine

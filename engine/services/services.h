@@ -63,10 +63,4 @@ using StateReporter = std::function<void(FieldReport& report)>;
 void setStateReporter(StateReporter reporter);
 void reportState(FieldReport& report);
 
-/// The services as a process starts with them: fresh recorders for audio, message box and host,
-/// the host request log cleared, the seeded random source at its launch seed, no state reporter,
-/// the settings store dropped and no writable directory chosen. One part of
-/// engine::resetProcessState, which is what callers use.
-void resetServices();
-
 }  // namespace engine

@@ -2,6 +2,8 @@
 // Only the main thread touches them, so nothing is locked.
 #include "game/common/game_state.h"
 
+#include "engine/base/process_reset.h"
+
 int32_t deviceCheck = 0;
 int32_t LevelIndex = 0;
 
@@ -14,6 +16,13 @@ int32_t LipIndex = 0;
 int32_t SineLipIndex = 0;
 
 namespace game {
+namespace {
+
+// The game's values are process-wide state like the engine's, so the one reset covers them too.
+[[maybe_unused]] const bool kResetRegistered =
+    engine::registerProcessReset("game state", engine::ResetStage::Services, [] { resetGameState(); });
+
+}  // namespace
 
 void clearLookState() {
     EyeIndex = 0;

@@ -25,8 +25,8 @@ inline constexpr int32_t kTallPhoneProfile = 5;
 
 /// Sets all seven look-state values to 0.
 void clearLookState();
-/// Every value back to its launch value 0, as a fresh process has them. The game's part of a
-/// process-wide reset; engine::resetProcessState does the engine's.
+/// Every value back to its launch value 0, as a fresh process has them. Registered with the
+/// process-wide reset, so engine::resetProcessState does this too.
 void resetGameState();
 
 }  // namespace game

@@ -13,7 +13,7 @@
 #include "engine/services/audio_engine.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
-#include "game/common/layout_mapping.h"
+#include "game/common/play_scene.h"
 #include "game/common/scene_manager.h"
 #include "game/common/shared_audio.h"
 #include "game/common/toolbar_pictures.h"
@@ -32,6 +32,34 @@ std::shared_ptr<engine::ImageMenuItem> makeItem(const char* picture, engine::Ima
     return engine::ImageMenuItem::create(picture, picture, std::move(callback));
 }
 
+/// One item of the toolbar: its picture, the handler of the scene's ToolbarDef that it runs, the
+/// field of SceneToolbar that keeps it (null: none), and where it stands. Menu order is table order.
+struct ToolbarItem {
+    const char* picture;
+    ToolbarHandler ToolbarDef::*handler;
+    engine::ImageMenuItem* SceneToolbar::*item;
+    /// In the drawer: waits hidden on the drawer button and, when the drawer opens, hangs one step
+    /// below the drawer item before it. Otherwise it stands at `point` (design space).
+    bool inDrawer;
+    engine::Vec2 point;
+    /// Built only when the scene's definition sets this flag (null: always).
+    bool ToolbarDef::*onlyWhen = nullptr;
+    /// Hidden when built, until the scene shows it (drawer items are hidden in any case).
+    bool startsHidden = false;
+};
+
+const ToolbarItem kToolbarItems[] = {
+    {kHomePicture, &ToolbarDef::home, &SceneToolbar::homeItem, true, {}},
+    {kResetPicture, &ToolbarDef::reset, &SceneToolbar::resetItem, true, {}},
+    {kCameraPicture, &ToolbarDef::camera, &SceneToolbar::cameraItem, true, {}},
+    {kSoundOnPicture, &ToolbarDef::sound, &SceneToolbar::soundItem, true, {}},
+    {kMenuPicture, &ToolbarDef::drawerButton, &SceneToolbar::drawerButton, false, SceneToolbar::kDrawerPoint},
+    {kNextPicture, &ToolbarDef::next, &SceneToolbar::nextArrow, false, SceneToolbar::kNextPoint},
+    {kPreviousPicture, &ToolbarDef::previous, &SceneToolbar::previousArrow, false, SceneToolbar::kPreviousPoint},
+    {kFinishPicture, &ToolbarDef::next, &SceneToolbar::finishButton, false, SceneToolbar::kFinishPoint,
+     &ToolbarDef::hasFinishButton, true},
+};
+
 void moveInOneActionSequence(engine::Node* node, engine::Vec2 to) {
     node->runAction(engine::Sequence::create({engine::MoveTo::create(SceneToolbar::kDrawerMoveSeconds, to)}));
 }
@@ -42,63 +70,50 @@ void playMusicUnlessPlaying() {
 
 }  // namespace
 
-void SceneToolbar::build(engine::Layer& layer, const DesignLayout& layout, SceneToolbarDef def) {
-    layer_ = &layer;
-    yScale_ = layout.yScale;
-    def_ = std::move(def);
-    const SceneToolbarHandlers& h = def_.handlers;
+void SceneToolbar::build(PlayScene& scene, const ToolbarDef& def) {
+    scene_ = &scene;
+    yScale_ = scene.yScale;
+    disablemenu_ = def.disablemenu;
+    homeShowsVideoAdvert_ = def.homeShowsVideoAdvert;
+    resetTarget_ = def.resetTarget;
 
-    auto home = makeItem(kHomePicture, h.home);
-    auto reset = makeItem(kResetPicture, h.reset);
-    auto camera = makeItem(kCameraPicture, h.camera);
-    auto sound = makeItem(kSoundOnPicture, h.sound);
-    auto drawer = makeItem(kMenuPicture, h.drawerButton);
-    auto next = makeItem(kNextPicture, h.next);
-    auto previous = makeItem(kPreviousPicture, h.previous);
-    std::vector<std::shared_ptr<engine::ImageMenuItem>> items{home, reset, camera, sound, drawer, next, previous};
-    std::shared_ptr<engine::ImageMenuItem> finish;
-    if (def_.hasFinishButton) {
-        finish = makeItem(kFinishPicture, h.next);
-        items.push_back(finish);
+    std::vector<std::shared_ptr<engine::ImageMenuItem>> items;
+    std::vector<const ToolbarItem*> rows;
+    for (const ToolbarItem& row : kToolbarItems) {
+        if (row.onlyWhen != nullptr && !(def.*row.onlyWhen)) continue;
+        engine::ImageMenuItem::Callback callback;
+        if (const ToolbarHandler& handler = def.*row.handler) {
+            PlayScene* target = &scene;
+            callback = [target, handler](engine::Node* sender) { handler(*target, sender); };
+        }
+        items.push_back(makeItem(row.picture, std::move(callback)));
+        rows.push_back(&row);
     }
 
-    homeItem = home.get();
-    resetItem = reset.get();
-    cameraItem = camera.get();
-    soundItem = sound.get();
-    drawerButton = drawer.get();
-    nextArrow = next.get();
-    previousArrow = previous.get();
-    finishButton = finish.get();
-
-    for (const auto& item : items) item->setScale(layout.minScale);
-    auto toolbarMenu = engine::Menu::create(std::move(items));
+    drawerItems_.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (rows[i]->item != nullptr) this->*rows[i]->item = items[i].get();
+        if (rows[i]->inDrawer) drawerItems_.push_back(items[i].get());
+        items[i]->setScale(scene.minScale);
+    }
+    auto toolbarMenu = engine::Menu::create(items);
     menu = toolbarMenu.get();
     menu->setPosition(0.0f, 0.0f);
-    layer.addChild(toolbarMenu, kToolbarZOrder);
+    scene.addChild(toolbarMenu, kToolbarZOrder);
 
     // The toolbar is placed by plain axis scaling, not by the screen's design mapping, so it
-    // hugs the top edge on every profile.
-    auto place = [&](engine::Vec2 design) { return engine::Vec2{design.x * layout.xScale, design.y * layout.yScale}; };
-    nextArrow->setPosition(place(kNextPoint));
-    previousArrow->setPosition(place(kPreviousPoint));
-    drawerButton->setPosition(place(kDrawerPoint));
-    if (finishButton) finishButton->setPosition(place(kFinishPoint));
-
-    for (int k = 1; k <= 4; ++k) drawerItem(k)->setPosition(drawerButton->getPosition());
+    // hugs the top edge on every profile. The drawer items wait on the drawer button.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const engine::Vec2 design = rows[i]->point;
+        if (!rows[i]->inDrawer) items[i]->setPosition(design.x * scene.xScale, design.y * scene.yScale);
+    }
+    for (engine::ImageMenuItem* item : drawerItems_) item->setPosition(drawerButton->getPosition());
 
     hideDrawerItems();
-    if (finishButton) finishButton->setVisible(false);
-    drawerOpen = 0;
-}
-
-engine::ImageMenuItem* SceneToolbar::drawerItem(int k) const {
-    switch (k) {
-        case 1: return homeItem;
-        case 2: return resetItem;
-        case 3: return cameraItem;
-        default: return soundItem;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (rows[i]->startsHidden) items[i]->setVisible(false);
     }
+    drawerOpen = 0;
 }
 
 void SceneToolbar::soundCheck() {
@@ -115,8 +130,8 @@ void SceneToolbar::toggleDrawer() {
     playClick();
     const engine::Vec2 button = drawerButton->getPosition();
     if (drawerOpen == 0) {
-        for (int k = 1; k <= 4; ++k) {
-            engine::ImageMenuItem* item = drawerItem(k);
+        for (std::size_t k = 1; k <= drawerItems_.size(); ++k) {
+            engine::ImageMenuItem* item = drawerItems_[k - 1];
             item->setVisible(true);
             // Moves start from wherever the item stands, so a drawer reopened while closing
             // slides back down from its current place.
@@ -125,30 +140,35 @@ void SceneToolbar::toggleDrawer() {
         drawerButton->setNormalImage(kMenuOffPicture);
         drawerOpen = 1;
     } else {
-        for (int k = 1; k <= 4; ++k) moveInOneActionSequence(drawerItem(k), button);
+        for (engine::ImageMenuItem* item : drawerItems_) moveInOneActionSequence(item, button);
         drawerButton->setNormalImage(kMenuPicture);
         drawerOpen = 0;
         // Re-scheduling a pending key only updates its interval, so after a quick close, reopen
         // and close the hide still comes 0.5 s after the first close, even with the drawer open.
-        std::function<void()> hide = def_.handlers.disablemenu;
-        if (!hide) hide = [this] { hideDrawerItems(); };
-        layer_->scheduleOnce(kDisableMenuKey, [hide](float) { hide(); }, kDrawerMoveSeconds);
+        PlayScene* scene = scene_;
+        PlaySceneHandler<> hide = disablemenu_;
+        scene->scheduleOnce(
+            kDisableMenuKey,
+            [scene, hide](float) {
+                if (hide) hide(*scene);
+            },
+            kDrawerMoveSeconds);
     }
 }
 
 void SceneToolbar::hideDrawerItems() {
-    for (int k = 1; k <= 4; ++k) drawerItem(k)->setVisible(false);
+    for (engine::ImageMenuItem* item : drawerItems_) item->setVisible(false);
 }
 
 void SceneToolbar::goHome() {
     playClick();
     SceneManager::OnMainMenu();
-    if (def_.homeShowsVideoAdvert) InterfaceJNI::IntertialCall_Video();
+    if (homeShowsVideoAdvert_) InterfaceJNI::IntertialCall_Video();
 }
 
 void SceneToolbar::resetScene() {
     playClick();
-    if (def_.resetTarget) def_.resetTarget();
+    if (resetTarget_) resetTarget_();
 }
 
 void SceneToolbar::toggleSound() {

@@ -1,9 +1,11 @@
 // SceneToolbar: the drawer toolbar that every play scene embeds (drawer button with home, reset,
 // camera and sound sliding out of it, next and previous arrows, and an optional finish button).
-// Built once here; each scene binds the items to its own member handlers, which delegate back.
+// Its items are one table (scene_toolbar.cpp); each runs the scene's handler that the scene's
+// ToolbarDef (play_scene.h) names for it, and those handlers call the operations here.
 #pragma once
 
-#include <functional>
+#include <concepts>
+#include <vector>
 
 #include "engine/scene/menu.h"
 
@@ -13,32 +15,30 @@ class Layer;
 
 namespace game {
 
-class DesignLayout;
+class PlayScene;
+struct ToolbarDef;
 
-/// The scene's own handlers that the toolbar items are bound to. Each scene's member functions
-/// keep their names (`onmnmenu` or `onmnumenu`, `onmnuprevipus` or `onmnuprevious`, ...) and
-/// mostly just call the matching SceneToolbar operation.
-struct SceneToolbarHandlers {
-    engine::ImageMenuItem::Callback drawerButton;  ///< onmnmenu / onmnumenu
-    engine::ImageMenuItem::Callback home;          ///< onmnuhome
-    engine::ImageMenuItem::Callback reset;         ///< onmnurefresh
-    engine::ImageMenuItem::Callback camera;        ///< onmnucamera
-    engine::ImageMenuItem::Callback sound;         ///< onmnusound
-    engine::ImageMenuItem::Callback next;          ///< onmnunext (also the finish button's handler)
-    engine::ImageMenuItem::Callback previous;      ///< onmnuprevipus / onmnuprevious
-    std::function<void()> disablemenu;             ///< run 0.5 s after the drawer closes
+/// One handler of a play scene, as the toolbar runs it: a member function of the scene or of
+/// PlayScene (play_scene.h), written `&Scene::onmnunext`. Empty when made from nothing.
+template <class... Args>
+class PlaySceneHandler {
+public:
+    constexpr PlaySceneHandler() = default;
+    template <class Scene>
+        requires std::derived_from<Scene, PlayScene>
+    constexpr PlaySceneHandler(void (Scene::*handler)(Args...))
+        : handler_(static_cast<void (PlayScene::*)(Args...)>(handler)) {}
+
+    explicit operator bool() const { return handler_ != nullptr; }
+    /// Runs the handler on `scene`, which must be of the class the handler was taken from.
+    void operator()(PlayScene& scene, Args... args) const { (scene.*handler_)(args...); }
+
+private:
+    void (PlayScene::*handler_)(Args...) = nullptr;
 };
 
-/// The points where the scenes' toolbars differ.
-struct SceneToolbarDef {
-    SceneToolbarHandlers handlers;
-    /// Home asks the host for a full-screen video advert after showing the title screen.
-    bool homeShowsVideoAdvert = false;
-    /// Where reset goes: the navigation operation of the scene that is showing.
-    void (*resetTarget)() = nullptr;
-    /// Adds the finish button (hidden when built, bound to the next handler).
-    bool hasFinishButton = false;
-};
+/// A toolbar item's handler: it receives the pressed item.
+using ToolbarHandler = PlaySceneHandler<engine::Node*>;
 
 class SceneToolbar {
 public:
@@ -54,9 +54,9 @@ public:
     /// Timer key of the hide, on the scene's layer.
     static constexpr const char* kDisableMenuKey = "disablemenu";
 
-    /// Builds the items and the menu and adds the menu to `layer` at the top z-order. The scale
-    /// factors are read from `layout` now.
-    void build(engine::Layer& layer, const DesignLayout& layout, SceneToolbarDef def);
+    /// Builds the items and the menu and adds the menu to `scene` at the top z-order, each item
+    /// bound to the handler `def` names for it. The scale factors are read from the scene now.
+    void build(PlayScene& scene, const ToolbarDef& def);
 
     /// Music and sound item in line with the stored setting.
     void soundCheck();
@@ -86,12 +86,14 @@ public:
     engine::ImageMenuItem* finishButton = nullptr;
 
 private:
-    /// The drawer items in drawer order: home, reset, camera, sound.
-    engine::ImageMenuItem* drawerItem(int k) const;
-
-    engine::Layer* layer_ = nullptr;
+    PlayScene* scene_ = nullptr;
     float yScale_ = 0.0f;
-    SceneToolbarDef def_;
+    /// The drawer items in drawer order: home, reset, camera, sound.
+    std::vector<engine::ImageMenuItem*> drawerItems_;
+    /// What the definition says of the scene's hide, home and reset.
+    PlaySceneHandler<> disablemenu_;
+    bool homeShowsVideoAdvert_ = false;
+    void (*resetTarget_)() = nullptr;
 };
 
 }  // namespace game

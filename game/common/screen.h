@@ -1,6 +1,7 @@
 // The one way a screen is made. A screen class keeps the game's own names (`create`, `init`, its
 // touch handlers, its `onmnu...` handlers) and writes only its tables, its handlers and its set-up;
-// the factory, the touch-listener wiring and the toolbar binding are these few templates.
+// the factory, the touch-listener wiring and menu items bound to member handlers are these few
+// templates (a play scene's toolbar is its ToolbarDef, play_scene.h).
 #pragma once
 
 #include <memory>
@@ -9,7 +10,7 @@
 
 #include "engine/runtime/touch.h"
 #include "engine/scene/node.h"
-#include "game/common/scene_toolbar.h"
+#include "engine/scene/menu.h"
 
 namespace game {
 
@@ -48,48 +49,6 @@ std::shared_ptr<engine::ImageMenuItem> makeMenuItem(Screen& screen, const char* 
                                                     void (Screen::*handler)(engine::Node*)) {
     Screen* s = &screen;
     return engine::ImageMenuItem::create(picture, picture, [s, handler](engine::Node* sender) { (s->*handler)(sender); });
-}
-
-/// A play scene's toolbar as a table: which of the scene's member functions each item runs, and
-/// the points where the scenes' toolbars differ.
-template <class Screen>
-struct ToolbarTable {
-    using Handler = void (Screen::*)(engine::Node*);
-    Handler drawerButton = nullptr;  ///< onmnmenu / onmnumenu
-    Handler home = nullptr;          ///< onmnuhome
-    Handler reset = nullptr;         ///< onmnurefresh
-    Handler camera = nullptr;        ///< onmnucamera
-    Handler sound = nullptr;         ///< onmnusound
-    Handler next = nullptr;          ///< onmnunext (also the finish button's)
-    Handler previous = nullptr;      ///< onmnuprevipus / onmnuprevious
-    void (Screen::*disablemenu)() = nullptr;
-    bool homeShowsVideoAdvert = false;
-    void (*resetTarget)() = nullptr;
-    bool hasFinishButton = false;
-};
-
-/// Builds `toolbar` on `screen` (a layer with a design layout) with its items bound to the
-/// screen's handlers of `table`.
-template <class Screen>
-void buildToolbar(Screen& screen, SceneToolbar& toolbar, const ToolbarTable<Screen>& table) {
-    Screen* s = &screen;
-    auto bind = [s](typename ToolbarTable<Screen>::Handler handler) -> engine::ImageMenuItem::Callback {
-        if (!handler) return {};
-        return [s, handler](engine::Node* sender) { (s->*handler)(sender); };
-    };
-    SceneToolbarDef def;
-    def.handlers.drawerButton = bind(table.drawerButton);
-    def.handlers.home = bind(table.home);
-    def.handlers.reset = bind(table.reset);
-    def.handlers.camera = bind(table.camera);
-    def.handlers.sound = bind(table.sound);
-    def.handlers.next = bind(table.next);
-    def.handlers.previous = bind(table.previous);
-    if (auto hide = table.disablemenu) def.handlers.disablemenu = [s, hide] { (s->*hide)(); };
-    def.homeShowsVideoAdvert = table.homeShowsVideoAdvert;
-    def.resetTarget = table.resetTarget;
-    def.hasFinishButton = table.hasFinishButton;
-    toolbar.build(screen, screen, std::move(def));
 }
 
 }  // namespace game

@@ -25,6 +25,10 @@ constexpr const char* kGoCertificate1Key = "GoCertificate1";
 constexpr engine::Vec2 kBackgroundPoint{384.0f, 512.0f};
 /// The background button sits in the bottom-left corner, in window units scaled per axis.
 constexpr engine::Vec2 kBackgroundButtonPoint{70.0f, 70.0f};
+/// Above the character and every clothing layer (the earrings, the highest, are at 1): on the
+/// last page the skirt reaches into the button's corner, and on the tall phone, where the
+/// character is drawn larger, it would cover the button whole. The toolbar stays above it.
+constexpr int kBackgroundButtonZOrder = 2;
 constexpr engine::Vec2 kTitlePoint{180.0f, 950.0f};
 /// Factor of minScale for the title, applied in double precision.
 constexpr double kTitleScale = 0.6;
@@ -67,7 +71,7 @@ bool Dressup::init() {
     bgButton->setPosition(kBackgroundButtonPoint.x * xScale, kBackgroundButtonPoint.y * yScale);
     bgButton->setScale(minScale);
     backgroundButton = bgButton.get();
-    addChild(bgButton);
+    addChild(bgButton, kBackgroundButtonZOrder);
     backgroundButton->setVisible(false);
 
     // Shown only while the finish snapshot is drawn.
@@ -141,15 +145,10 @@ void Dressup::reportFields(engine::FieldReport& report) const {
 // --- Toolbar -------------------------------------------------------------------------------
 
 void Dressup::addMenuItem() {
-    buildToolbar(*this, toolbar,
-                 {.drawerButton = &Dressup::onmnmenu,
-                  .home = &Dressup::onmnuhome,
-                  .reset = &Dressup::onmnurefresh,
+    buildToolbar({.drawerButton = &Dressup::onmnmenu,
                   .camera = &Dressup::onmnucamera,
-                  .sound = &Dressup::onmnusound,
                   .next = &Dressup::onmnunext,
                   .previous = &Dressup::onmnuprevipus,
-                  .disablemenu = &Dressup::disablemenu,
                   .resetTarget = &SceneManager::goDressup,
                   .hasFinishButton = true});
 }

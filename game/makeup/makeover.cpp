@@ -124,15 +124,10 @@ void Makeover::reportFields(engine::FieldReport& report) const {
 // --- Toolbar -------------------------------------------------------------------------------
 
 void Makeover::addMenuItem() {
-    buildToolbar(*this, toolbar,
-                 {.drawerButton = &Makeover::onmnmenu,
-                  .home = &Makeover::onmnuhome,
-                  .reset = &Makeover::onmnurefresh,
+    buildToolbar({.drawerButton = &Makeover::onmnmenu,
                   .camera = &Makeover::onmnucamera,
-                  .sound = &Makeover::onmnusound,
                   .next = &Makeover::onmnunext,
                   .previous = &Makeover::onmnuprevipus,
-                  .disablemenu = &Makeover::disablemenu,
                   .homeShowsVideoAdvert = true,
                   .resetTarget = &SceneManager::goMakeover});
 }

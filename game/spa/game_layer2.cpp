@@ -187,15 +187,10 @@ void GameLayer2::reportFields(engine::FieldReport& report) const {
 // --- Toolbar -------------------------------------------------------------------------------
 
 void GameLayer2::addmenuitem() {
-    buildToolbar(*this, toolbar,
-                 {.drawerButton = &GameLayer2::onmnumenu,
-                  .home = &GameLayer2::onmnuhome,
-                  .reset = &GameLayer2::onmnurefresh,
+    buildToolbar({.drawerButton = &GameLayer2::onmnumenu,
                   .camera = &GameLayer2::onmnucamera,
-                  .sound = &GameLayer2::onmnusound,
                   .next = &GameLayer2::onmnunext,
                   .previous = &GameLayer2::onmnuprevious,
-                  .disablemenu = &GameLayer2::disablemenu,
                   .resetTarget = &SceneManager::goFaceSpa});
 }
 

@@ -2,13 +2,16 @@
 // dragged from the tray onto the face, a painting layer that reveals the treatment by erasing, and
 // the water, steam and stars around them. Files of one job each:
 //   game_layer2.cpp      set-up, face layout, dump fields, toolbar handlers
-//   spa_tool_tray.cpp    the nine tools, which of them each step shows, the arrows
+//   spa_tools.cpp        the nine tools, one row each: tray picture and place, number in hand,
+//                        steps, and the behaviour each adds to picking up, dragging, putting back
+//   spa_tool_tray.cpp    building the tray, what each of the six steps shows, the arrows
 //   spa_tool_play.cpp    picking up, dragging, working and putting back the tools, the washing check
 //   spa_effects.cpp      steam, spray, water drops, star burst, falling hairs, hint bounce
 //   spa_paint_layer.cpp  the painting layer's refill and stamp
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,8 @@ class TouchListener;
 }  // namespace engine
 
 namespace game {
+
+struct SpaTool;
 
 class GameLayer2 : public PlayScene {
 public:
@@ -149,9 +154,30 @@ public:
 
 
 private:
-    // Tool play, by tool (spa_tool_play.cpp).
+    /// The tray's tools, one row each, in the order they are added (spa_tools.cpp).
+    static std::span<const SpaTool> spaTools();
+    /// The row of the tool in hand; null when none is.
+    const SpaTool* toolInHand() const;
+
+    // Tool play, shared by every tool (spa_tool_play.cpp).
+    void pickUp(const SpaTool& tool);
     void dragTool(engine::Vec2 p);
     void toggleEyePad(engine::Sprite* pad, engine::Vec2 home, engine::Vec2 onEye);
+
+    // What each tool adds to its pick-up, drag and put-back (spa_tool_play.cpp).
+    void prepareShampooLayer();
+    void prepareFaceWashLayer();
+    void stopWaterSoon();
+    void pluckHairs(engine::Vec2 p);
+    void pinPimples(engine::Vec2 p);
+    void steamPimples(engine::Vec2 p);
+    void paintFaceWash(engine::Vec2 p);
+    void paintShampoo(engine::Vec2 p);
+    void rinseFace(engine::Vec2 p);
+    void unfoldTowel(engine::Vec2 p);
+    void stopSoundsAndParkEraser();
+    void stopSoundsAndResizeEraser();
+    void foldTowel();
 
     // Effects started by the tools (spa_effects.cpp).
     void startSteam();

@@ -125,6 +125,8 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
         std::string v;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--device") {
@@ -212,7 +214,7 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
         }
     }
 
-    if (o.help) return parsed;
+    if (o.help || o.version) return parsed;
     if (sawDevice && sawWindow) return fail("--device and --window both set the window size; give only one");
     const bool monkey = o.monkeyEvents > 0;
     if (monkey && !o.scriptPath.empty()) return fail("--monkey and --script both drive the game; give only one");
@@ -238,7 +240,8 @@ Options:
   --device NAME     window size of a device: )" + deviceList() + R"(
                     (default: ipad, 768x1024)
   --window WxH      any window size instead of a device, e.g. 800x1200
-  --assets DIR      folder with the game's pictures and sounds (default: the build's assets)
+  --assets DIR      folder with the game's pictures and sounds
+                    (default: the installed ones beside the executable, else the build's)
   --data-dir DIR    writable folder for settings and the snapshot
                     (default: $XDG_DATA_HOME/glowparlour or ~/.local/share/glowparlour)
   --headless        no window and no sound device; needs --script
@@ -247,6 +250,7 @@ Options:
                     checking after each that the game stays within its bounds (implies --headless)
   --seed S          the random seed of --monkey (default 1); a seed replays its run exactly
   --monkey-dump FILE  write the game's state as JSON after the last --monkey event
+  --version         show the version
   --help            show this text
 
 Script lines ('#' starts a comment; coordinates are view coordinates, origin top-left, y down):

@@ -42,6 +42,8 @@ struct AppOptions {
     bool headless = false;
     std::string scriptPath;
     bool help = false;
+    /// --version: print the version and stop.
+    bool version = false;
     /// --monkey N: play N random events headless instead of a script (0: no monkey run).
     long long monkeyEvents = 0;
     /// --seed S: the monkey's random seed; the same seed plays the same events.

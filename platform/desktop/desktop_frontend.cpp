@@ -4,7 +4,9 @@
 // (scene or overlays) is laid out again, uploaded and presented in the DesktopWindow; a frame in
 // which nothing changed presents nothing. Then the loop sleeps until the frame interval is over.
 // The hidden test hooks feed the test mouse's clicks and drags in before each frame, and the
-// frame stats note each frame's work time for --frame-stats.
+// frame stats note each frame's work time for --frame-stats. F11 and Alt+Enter switch full screen;
+// the window's size and full-screen state are kept in the writable folder for the next run. The
+// log goes to the state folder's game.log as well as to stderr.
 #include "platform/desktop/desktop_frontend.h"
 
 #include <SDL.h>
@@ -13,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/base/paths.h"
 #include "engine/render/compositor.h"
 #include "engine/render/frame_composer.h"
 #include "engine/render/image.h"
@@ -25,6 +29,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
+#include "platform/common/run_log.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
@@ -37,6 +42,7 @@
 #include "platform/desktop/test_mouse.h"
 #include "platform/desktop/url_opener.h"
 #include "platform/desktop/window_fit.h"
+#include "platform/desktop/window_state.h"
 
 namespace platform {
 
@@ -59,7 +65,11 @@ public:
           testMouse_(options.testClicks, options.testDrags),
           stats_(static_cast<std::size_t>(
               std::clamp(std::max(options.quitAfterFrames, options.screenshotAfterFrames), 0, kFramesReserved))) {}
-    ~DesktopFrontend() override { shutDown(); }
+    ~DesktopFrontend() override {
+        shutDown();
+        // Lines logged from here on go to stderr alone; the file closes after its last line.
+        if (runLog_) engine::setLogSink(engine::stderrLogSink);
+    }
 
     bool installServices() override;
     bool openSurface(engine::Size windowSize) override;
@@ -72,12 +82,16 @@ private:
     /// window's back buffer; false when nothing changed and the window already shows it all.
     bool drawFrame();
     bool writeScreenshot();
+    void switchFullscreen();
+    std::string windowStatePath() const;
     double now() const;
     /// Writes the frame stats when asked for, shuts down and returns the exit status.
     int finish(int status);
     void shutDown();
 
     AppOptions options_;
+    /// The log of this run in the state folder, beside stderr.
+    std::unique_ptr<RunLog> runLog_;
     bool openExternally_ = false;
     DesktopHost* host_ = nullptr;
     OverlayMessageBox* messageBox_ = nullptr;
@@ -98,6 +112,13 @@ private:
 };
 
 bool DesktopFrontend::installServices() {
+    std::string why;
+    runLog_ = RunLog::open(defaultLogDirectory(), kMaxRunLogBytes, &why);
+    if (runLog_) {
+        teeLogInto(*runLog_);
+    } else {
+        engine::log(engine::LogLevel::Warn, kTag, "the log goes to stderr only: %s", why.c_str());
+    }
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "glowparlour: SDL cannot start: %s\n", SDL_GetError());
@@ -156,9 +177,16 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
     // keeps the device size (and its screenshots the game's own pixels).
     SDL_Rect usable{0, 0, 0, 0};
     if (driver != "offscreen" && driver != "dummy") SDL_GetDisplayUsableBounds(0, &usable);
-    const WindowSize fitted = fitWindowToScreen(device, {usable.w, usable.h});
+    // The size the player left the window at last time for a game of this shape, still fitted to
+    // this screen (it may be a smaller one now); otherwise the device size fitted. Full screen is
+    // the player's choice whatever the shape.
+    const std::optional<WindowState> remembered = readWindowState(windowStatePath());
+    const bool sameShape =
+        remembered && remembered->device.width == device.width && remembered->device.height == device.height;
+    const WindowSize fitted = fitWindowToScreen(sameShape ? remembered->size : device, {usable.w, usable.h});
     window_ = DesktopWindow::open(kWindowTitle, fitted, device);
     if (!window_) return false;
+    if (remembered && remembered->fullscreen) window_->setFullscreen(true);
 
     composer_ = engine::FrameComposer(device.width, device.height);
     presenter_ = std::make_unique<FramePresenter>(device);
@@ -195,6 +223,7 @@ int DesktopFrontend::run() {
             input_->handle(e, now());
         }
         if (input_->quitRequested()) break;
+        if (input_->takeFullscreenToggle()) switchFullscreen();
         reapFinishedOpeners();
 
         if (!input_->focus().runsFrames()) {
@@ -263,6 +292,18 @@ bool DesktopFrontend::drawFrame() {
     return true;
 }
 
+std::string DesktopFrontend::windowStatePath() const {
+    return engine::joinPath(engine::writableDirectory(), kWindowStateFile);
+}
+
+void DesktopFrontend::switchFullscreen() {
+    if (!window_->setFullscreen(!window_->fullscreen())) return;
+    // The size-changed event follows, but the next frame's presses already land on the new
+    // placement.
+    input_->setWindow(window_->id(), window_->size());
+    presenter_->windowLost();
+}
+
 bool DesktopFrontend::writeScreenshot() {
     const engine::Image shot = window_->readBack();
     if (shot.empty()) return false;
@@ -279,6 +320,10 @@ void DesktopFrontend::shutDown() {
     // The frame drawer points into this front end's frame.
     engine::SceneController::instance().setFrameDrawer(nullptr);
     engine::SceneController::instance().setShownFrame(nullptr);
+    if (window_) {
+        const WindowSize device{options_.width, options_.height};
+        writeWindowState(windowStatePath(), {device, window_->windowedSize(), window_->fullscreen()});
+    }
     engine::installAudio(nullptr);
     input_.reset();
     overlays_.reset();

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "platform/desktop/focus_tracker.h"
 #include "platform/desktop/input_translator.h"
 #include "platform/desktop/modal_overlays.h"
@@ -25,6 +27,9 @@ public:
 
     /// The player closed the window (or the session asked the program to end).
     bool quitRequested() const { return quitRequested_; }
+    /// Whether F11 or Alt+Enter asked to switch between full screen and the window since the last
+    /// call (two presses ask for no switch).
+    bool takeFullscreenToggle() { return std::exchange(fullscreenToggle_, false); }
     const FocusTracker& focus() const { return focus_; }
     const InputTranslator& translator() const { return translator_; }
 
@@ -36,6 +41,7 @@ private:
     ModalOverlays& overlays_;
     FocusTracker focus_;
     bool quitRequested_ = false;
+    bool fullscreenToggle_ = false;
 };
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/base/log.h"
+
 namespace platform {
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize window, WindowSize device) {
@@ -66,6 +68,28 @@ WindowSize DesktopWindow::size() const {
     WindowSize s;
     SDL_GetWindowSize(window_, &s.width, &s.height);
     return s;
+}
+
+bool DesktopWindow::setFullscreen(bool on) {
+    if (on == fullscreen()) return true;
+    const WindowSize before = size();
+    // The desktop's own mode: no mode switch, so the frame is scaled and letterboxed as in a
+    // window of the screen's size, and the mouse keeps the screen's pixels.
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::log(engine::LogLevel::Warn, "desktop", "cannot %s full screen: %s", on ? "go" : "leave",
+                    SDL_GetError());
+        return false;
+    }
+    if (on) {
+        windowedSize_ = before;
+    } else {
+        // Not every video driver gives the window its former size back by itself.
+        const WindowSize now = size();
+        if (now.width != windowedSize_.width || now.height != windowedSize_.height) {
+            SDL_SetWindowSize(window_, windowedSize_.width, windowedSize_.height);
+        }
+    }
+    return true;
 }
 
 const char* DesktopWindow::rendererName() const {

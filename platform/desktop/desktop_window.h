@@ -1,7 +1,7 @@
 // DesktopWindow: the SDL window, its renderer and the streaming texture the game's frames go
 // through. The changed part of a frame is uploaded, the frame drawn into the window at its
 // placement (scaled by the renderer, letterboxed), presented, and can be read back as the window
-// shows it. Leans on SDL2 and the frame placement.
+// shows it. It goes full screen and back. Leans on SDL2 and the frame placement.
 #pragma once
 
 #include <SDL.h>
@@ -26,6 +26,14 @@ public:
     Uint32 id() const { return SDL_GetWindowID(window_); }
     /// The window's size in the units of SDL's mouse positions.
     WindowSize size() const;
+    /// Full screen at the desktop's own resolution (the frame scaled to fit it, letterboxed), or
+    /// back into the window at its former size. False (with a log line) when SDL refuses; the
+    /// window then stays as it was.
+    bool setFullscreen(bool on);
+    bool fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+    /// The window's size out of full screen: its size now, or the size it had when it went full
+    /// screen.
+    WindowSize windowedSize() const { return fullscreen() ? windowedSize_ : size(); }
     /// The renderer's name, for the log.
     const char* rendererName() const;
 
@@ -57,6 +65,7 @@ private:
     FramePlacement heldAt_;
     WindowSize heldOutput_;
     WindowSize device_;
+    WindowSize windowedSize_;
 };
 
 }  // namespace platform

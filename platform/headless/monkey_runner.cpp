@@ -4,8 +4,10 @@
 #include "platform/headless/monkey_runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -103,6 +105,23 @@ void queueTouch(engine::TouchPhase phase, int id, engine::Vec2 at) {
 }
 
 engine::Vec2 lerp(engine::Vec2 a, engine::Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+/// A node bound other than the default, from the environment: the tests set it low to see a
+/// breach reported. False (with a message) when it is set to something that is not a count.
+bool nodeBoundFromEnvironment(std::size_t& bound) {
+    const char* text = std::getenv(kMonkeyMaxNodesVariable);
+    if (text == nullptr) return true;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || errno == ERANGE || value == 0) {
+        std::fprintf(stderr, "glowparlour: %s needs a whole number from 1, got %s\n", kMonkeyMaxNodesVariable,
+                     echoedText(text).c_str());
+        return false;
+    }
+    bound = static_cast<std::size_t>(value);
+    return true;
+}
 
 }  // namespace
 
@@ -278,6 +297,7 @@ void MonkeyRunner::drawFrame() {
 }
 
 int MonkeyRunner::run() {
+    if (!nodeBoundFromEnvironment(bounds_.maxNodes)) return 2;
     gSeed = options_.monkeySeed;
     installCrashReport();
     long long warmKiB = residentKiB();

@@ -19,6 +19,9 @@ namespace platform {
 
 /// Exit status when a bound is broken (after "monkey: seed S event E: what" on stderr).
 inline constexpr int kMonkeyBreachExit = 3;
+/// Environment variable that sets the node bound for a run (a count from 1), so that a test can
+/// see a breach reported; unset, the default bound holds.
+inline constexpr const char* kMonkeyMaxNodesVariable = "GLOWPARLOUR_MONKEY_MAX_NODES";
 
 class MonkeyRunner : public HeadlessRunner {
 public:
@@ -27,7 +30,7 @@ public:
     /// The headless runner's services, with the particles seeded from the monkey's seed.
     bool installServices() override;
     /// Runs the events. 0 when every check held (a summary on stdout); kMonkeyBreachExit on a
-    /// breach; 2 when the final dump cannot be written.
+    /// breach; 2 when the final dump cannot be written or kMonkeyMaxNodesVariable is not a count.
     int run() override;
 
 private:

@@ -14,9 +14,13 @@ EM_JS(void, glowJsOfferDownload, (const char* name, const char* mime, const unsi
     Module.glowPage.offerDownload(UTF8ToString(name), UTF8ToString(mime), HEAPU8.slice(bytes, bytes + size));
 });
 EM_JS(void, glowJsOpenInNewTab, (const char* address), { Module.glowPage.openInNewTab(UTF8ToString(address)); });
+EM_JS(void, glowJsShareOrOpen, (const char* address, const char* text, const unsigned char* bytes, int size), {
+    Module.glowPage.shareOrOpen(UTF8ToString(address), UTF8ToString(text), size > 0 ? HEAPU8.slice(bytes, bytes + size) : null);
+});
 EM_JS(void, glowJsPersist, (), { Module.glowPage.persistStorage(); });
-EM_JS(void, glowJsShowFrame, (const unsigned char* rgba, int width, int height), {
-    Module.glowPage.showFrame(rgba, width, height);
+EM_JS(void, glowJsShowFrame, (const unsigned char* rgba, int width, int height, int left, int top, int right,
+                              int bottom), {
+    Module.glowPage.showFrame(rgba, width, height, left, top, right, bottom);
 });
 EM_JS(void, glowJsStartError, (const char* message), { Module.glowPage.startError(UTF8ToString(message)); });
 
@@ -47,8 +51,14 @@ public:
         glowJsOfferDownload(fileName.c_str(), mimeType.c_str(), bytes.data(), static_cast<int>(bytes.size()));
     }
     void openInNewTab(const std::string& address) override { glowJsOpenInNewTab(address.c_str()); }
+    void shareOrOpen(const std::string& address, const std::string& text,
+                     const std::vector<std::uint8_t>& picture) override {
+        glowJsShareOrOpen(address.c_str(), text.c_str(), picture.data(), static_cast<int>(picture.size()));
+    }
     void persistStorage() override { glowJsPersist(); }
-    void showFrame(const std::uint8_t* rgba, int width, int height) override { glowJsShowFrame(rgba, width, height); }
+    void showFrame(const std::uint8_t* rgba, int width, int height, engine::PixelBox box) override {
+        glowJsShowFrame(rgba, width, height, box.left, box.top, box.right, box.bottom);
+    }
 };
 
 class JsAudioSink : public WebAudioSink {

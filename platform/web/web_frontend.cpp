@@ -1,7 +1,8 @@
 // The browser front end and the functions the page's script calls into it (glow_web_*). Each
-// animation frame: the game runs one frame of real elapsed time, its scene is drawn into the frame
-// by the frame's own drawing step and put into the canvas; a settings file the store flushed is
-// written through to IndexedDB. Leans on emscripten's main loop and clock, and on the page script.
+// animation frame: the game runs one frame of real elapsed time, its scene is brought up to date in
+// the kept frame by the frame's own drawing step (redrawn only where it changed) and only the box
+// that changed is put into the canvas, so a still frame costs neither; a settings file the store
+// flushed is written through to IndexedDB. Leans on emscripten's main loop and clock, and on the page script.
 #include "platform/web/web_frontend.h"
 
 #include <emscripten.h>
@@ -14,8 +15,6 @@
 
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
-#include "engine/render/compositor.h"
-#include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/scene_controller.h"
@@ -26,6 +25,7 @@
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
 #include "platform/headless/script.h"
+#include "platform/web/damaged_frame.h"
 #include "platform/web/js_page.h"
 #include "platform/web/pointer_ids.h"
 #include "platform/web/settings_sync.h"
@@ -50,6 +50,9 @@ struct FrameTimes {
     double composeMs = 0;
     double presentMs = 0;
     double frameMs = 0;
+    /// Frames that put pixels into the canvas, and how many pixels they put.
+    long long puts = 0;
+    long long pixelsPut = 0;
 };
 
 class WebFrontend;
@@ -84,8 +87,8 @@ private:
     std::unique_ptr<WebPage> page_;
     std::unique_ptr<PointerIds> pointers_;
     std::unique_ptr<SettingsSync> settingsSync_;
-    engine::Image frame_;
-    bool composed_ = false;
+    std::unique_ptr<DamagedFrame> frame_;
+    engine::PixelBox lastPut_;
     bool hidden_ = false;
     double last_ = 0;
     FrameTimes times_;
@@ -119,13 +122,15 @@ bool WebFrontend::installServices() {
 bool WebFrontend::openSurface(engine::Size windowSize) {
     const int width = static_cast<int>(windowSize.width);
     const int height = static_cast<int>(windowSize.height);
-    frame_ = engine::Image(width, height);
+    frame_ = std::make_unique<DamagedFrame>(width, height);
     pointers_ = std::make_unique<PointerIds>(width, height);
     engine::logDebug(kTag, "frame %dx%d%s", width, height, options_.testMode ? " (test mode)" : "");
     return true;
 }
 
 int WebFrontend::run() {
+    // A camera press's capture starts from the frame the canvas shows.
+    engine::SceneController::instance().setShownFrame(&frame_->composer());
     if (options_.testMode) {
         // The test steps the frames; show the first one as the headless runner would shoot it.
         composeAndShow();
@@ -142,10 +147,10 @@ void WebFrontend::animationFrame() {
     const double start = emscripten_get_now();
     const double dt = std::clamp((start - last_) / 1000.0, 0.0, kMaxFrameSeconds);
     last_ = start;
-    composed_ = false;
     engine::SceneController::instance().mainLoop(dt);
-    if (!composed_ && engine::SceneController::instance().getRunningScene() == nullptr) compose(nullptr);
-    if (composed_) show();
+    // The drawing step runs only with a scene; without one the frame is black.
+    if (engine::SceneController::instance().getRunningScene() == nullptr) compose(nullptr);
+    show();
     persistSettingsIfFlushed();
     times_.frameMs += emscripten_get_now() - start;
     ++times_.frames;
@@ -153,21 +158,20 @@ void WebFrontend::animationFrame() {
 
 void WebFrontend::compose(engine::Scene* scene) {
     const double start = emscripten_get_now();
-    if (scene) {
-        engine::drawScene(*scene, frame_);
-    } else {
-        // No scene yet: an opaque black frame, as the compositor clears it.
-        std::fill(frame_.pixels.begin(), frame_.pixels.end(), std::uint8_t{0});
-        for (std::size_t i = 3; i < frame_.pixels.size(); i += 4) frame_.pixels[i] = 255;
-    }
-    composed_ = true;
+    frame_->compose(scene);
     times_.composeMs += emscripten_get_now() - start;
 }
 
 void WebFrontend::show() {
+    const engine::PixelBox box = frame_->takeChanged();
+    if (box.empty()) return;
     const double start = emscripten_get_now();
-    page_->showFrame(frame_.pixels.data(), frame_.width, frame_.height);
+    const engine::Image& pixels = frame_->pixels();
+    page_->showFrame(pixels.pixels.data(), pixels.width, pixels.height, box);
     times_.presentMs += emscripten_get_now() - start;
+    ++times_.puts;
+    times_.pixelsPut += static_cast<long long>(box.right - box.left) * (box.bottom - box.top);
+    lastPut_ = box;
 }
 
 void WebFrontend::composeAndShow() {
@@ -238,7 +242,9 @@ std::string WebFrontend::statsJson() const {
     std::ostringstream out;
     out << "{\"frames\":" << times_.frames << ",\"composeMs\":" << times_.composeMs / n
         << ",\"presentMs\":" << times_.presentMs / n << ",\"frameMs\":" << times_.frameMs / n
-        << ",\"width\":" << frame_.width << ",\"height\":" << frame_.height << "}";
+        << ",\"puts\":" << times_.puts << ",\"pixelsPut\":" << times_.pixelsPut << ",\"lastPut\":["
+        << lastPut_.left << "," << lastPut_.top << "," << lastPut_.right << "," << lastPut_.bottom
+        << "],\"width\":" << frame_->width() << ",\"height\":" << frame_->height() << "}";
     return out.str();
 }
 
@@ -251,8 +257,8 @@ std::string WebFrontend::stateJson() const {
         comma = ",";
     }
     out << "},\"musicPlaying\":" << (engine::audio().isBackgroundMusicPlaying() ? "true" : "false")
-        << ",\"frames\":" << engine::SceneController::instance().frameCount() << ",\"width\":" << frame_.width
-        << ",\"height\":" << frame_.height << "}";
+        << ",\"frames\":" << engine::SceneController::instance().frameCount() << ",\"width\":" << frame_->width()
+        << ",\"height\":" << frame_->height() << "}";
     return out.str();
 }
 

@@ -50,20 +50,31 @@ void WebHost::handle(const std::string& operation) {
     } else if (operation == "TakeCamera") {
         offerSnapshot();
     } else if (const std::string target = shareTarget(operation); !target.empty()) {
-        engine::logDebug(kTag, "%s: opening %s in a new tab", operation.c_str(), target.c_str());
-        page_.openInNewTab(target);
+        if (operation == "MoreGame") {
+            engine::logDebug(kTag, "%s: opening %s in a new tab", operation.c_str(), target.c_str());
+            page_.openInNewTab(target);
+        } else {
+            engine::logDebug(kTag, "%s: sharing the snapshot, or opening %s", operation.c_str(), target.c_str());
+            page_.shareOrOpen(target, kShareText, readSnapshot());
+        }
     } else {
         engine::log(engine::LogLevel::Warn, kTag, "unknown host request %s", operation.c_str());
     }
 }
 
-void WebHost::offerSnapshot() {
+std::vector<std::uint8_t> WebHost::readSnapshot() const {
     const std::string path = engine::joinPath(engine::writableDirectory(), kSnapshotFile);
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) bytes.clear();
+    return bytes;
+}
+
+void WebHost::offerSnapshot() {
+    const std::vector<std::uint8_t> bytes = readSnapshot();
     if (bytes.empty()) {
-        engine::log(engine::LogLevel::Warn, kTag, "snapshot not offered: cannot read %s", path.c_str());
+        engine::log(engine::LogLevel::Warn, kTag, "snapshot not offered: cannot read %s",
+                    engine::joinPath(engine::writableDirectory(), kSnapshotFile).c_str());
         return;
     }
     page_.offerDownload(snapshotDownloadName(clock_()), "image/png", bytes);

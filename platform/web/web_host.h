@@ -1,6 +1,7 @@
 // WebHost: the browser's answer to the game's host requests. Banners and the video advert become
-// placeholders on the page, TakeCamera offers the snapshot as a PNG download, and the share and
-// more-games buttons open their fixed addresses in a new tab.
+// placeholders on the page, TakeCamera offers the snapshot as a PNG download, the share buttons
+// offer the snapshot to the browser's share sheet (or open their fixed addresses where it takes no
+// files) and the more-games button opens its address in a new tab.
 #pragma once
 
 #include <ctime>
@@ -22,11 +23,15 @@ public:
     /// The fixed address each share operation opens (empty for other operations); the same ones
     /// the desktop opens.
     static std::string shareTarget(const std::string& operation);
+    /// The text shared with the snapshot.
+    static constexpr const char* kShareText = "My new look from Glow Parlour";
     /// "GlowParlour-YYYYMMDD-HHMMSS.png" for the local time `when`.
     static std::string snapshotDownloadName(std::time_t when);
 
 private:
     void offerSnapshot();
+    /// The stored snapshot's bytes (empty when there is none or it cannot be read).
+    std::vector<std::uint8_t> readSnapshot() const;
 
     WebPage& page_;
     std::function<std::time_t()> clock_;

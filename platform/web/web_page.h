@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/pixel_box.h"
+
 namespace platform {
 
 class WebPage {
@@ -26,10 +28,15 @@ public:
                                const std::vector<std::uint8_t>& bytes) = 0;
     /// Opens a fixed address in a new tab (never the game's own).
     virtual void openInNewTab(const std::string& address) = 0;
+    /// Offers the PNG `picture` with `text` to the browser's share sheet where it takes files;
+    /// elsewhere (or with no picture) opens the fixed `address` as openInNewTab does.
+    virtual void shareOrOpen(const std::string& address, const std::string& text,
+                             const std::vector<std::uint8_t>& picture) = 0;
     /// Writes the writable folder's files through to the browser's storage.
     virtual void persistStorage() = 0;
-    /// Shows a composed frame (opaque RGBA, `width` x `height`) in the canvas.
-    virtual void showFrame(const std::uint8_t* rgba, int width, int height) = 0;
+    /// Puts the `box` of a composed frame (opaque RGBA, `width` x `height`) into the canvas, whose
+    /// other pixels stay as they were.
+    virtual void showFrame(const std::uint8_t* rgba, int width, int height, engine::PixelBox box) = 0;
 };
 
 }  // namespace platform

@@ -40,6 +40,8 @@ GameRun runProgram(const std::string& program, const std::vector<std::string>& a
     }
     vars["SDL_AUDIODRIVER"] = "dummy";
     vars["GLOWPARLOUR_NO_EXTERNAL"] = "1";
+    // The desktop window's log goes into the test's folder, never into the home's state folder.
+    vars["XDG_STATE_HOME"] = folder + "/state";
     for (const auto& [k, v] : env) vars[k] = v;
     std::vector<std::string> envStrings;
     for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);

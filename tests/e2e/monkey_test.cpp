@@ -1,10 +1,11 @@
 // The monkey run of the executable on every device size: a few thousand random events pass every
 // bound, reach every screen, and the same seed replays the same game to the byte; a bad count or
-// seed is refused.
+// seed is refused; a broken bound stops the run with its seed and event.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,31 @@ TEST(MonkeyOptions, BadCountsSeedsAndMixesAreRefused) {
         const e2e::GameRun run = e2e::runGame(c.args, folder);
         EXPECT_EQ(run.exitCode, 2) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// A bound set below what the title shows is broken by the first event: the run stops there with
+// exit 3 and one line naming the seed, the event and the bound, and writes no summary or dump.
+TEST(MonkeyBreach, ABrokenBoundStopsTheRunWithTheSeedTheEventAndExit3) {
+    const std::string folder = e2e::freshTestFolder();
+    const e2e::GameRun run =
+        e2e::runGame({"--monkey", "50", "--seed", "7", "--data-dir", folder + "/data", "--monkey-dump", folder + "/dump.json"},
+                     folder, {{"GLOWPARLOUR_MONKEY_MAX_NODES", "5"}});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    const std::regex breach(R"(^monkey: seed 7 event 1: the running scene has [0-9]+ nodes \(bound 5\)\n$)");
+    EXPECT_TRUE(std::regex_search(run.err, breach)) << run.err;
+    EXPECT_EQ(run.out.find("events passed"), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/dump.json"));
+}
+
+TEST(MonkeyBreach, ANodeBoundThatIsNotACountIsRefused) {
+    const std::string folder = e2e::freshTestFolder();
+    for (const char* bound : {"0", "-3", "many", "12x", ""}) {
+        SCOPED_TRACE(bound);
+        const e2e::GameRun run = e2e::runGame({"--monkey", "5", "--data-dir", folder + "/data"}, folder,
+                                              {{"GLOWPARLOUR_MONKEY_MAX_NODES", bound}});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("GLOWPARLOUR_MONKEY_MAX_NODES needs a whole number from 1"), std::string::npos) << run.err;
     }
 }
 

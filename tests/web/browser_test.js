@@ -7,6 +7,11 @@
 //   title      the title screen's first frame (ipad, ipad-retina, and the page's own size)
 //   address    a bad page address shows why the game cannot start
 //   click-path the next arrow, the make-up card, boxes and a drag across the face, frame by frame
+//   damage     an idle title puts no pixels; a drag puts only the box it changed
+//   loading    the page's loading screen and its bar on a slow link; the canvas only with a frame
+//   cannot load opened from disk or missing a file: the page says why
+//   hidden audio  a hidden page's audio context is suspended, and resumes when shown
+//   console    debug lines at the console's debug level; no build machine path in any built file
 //   spa        the spa card, its shampoo bottle, eye pads and the bubble tool's drags
 //   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
 //              the same data folder sees it
@@ -17,6 +22,10 @@
 //   camera     the snapshot offered as a PNG download, and the game's message box saying so
 //   message    the message box covers the game and queues its messages until each one's OK
 //   corrupt    a corrupt settings file in the browser's storage reads as none and is replaced
+//   share      the share buttons hand the snapshot PNG to navigator.share where it takes files
+//   sharp      on a phone at ratio 3 the canvas's backing store is its CSS size times 3; a sideways hint
+//   offline    the service worker: a reload with the server stopped shows the title; new builds replace it
+//   manifest   the web app manifest is valid, its icons exist at their sizes; the favicon exists
 //   missing    a missing asset shows the placeholder, as natively
 // With --figures it measures instead (no test mode): the first frame after navigation and compose
 // and present time per frame at ipad and ipad-retina sizes, and the download sizes.
@@ -75,9 +84,9 @@ function findOnPath(names) {
   throw new Error(`none of ${names.join(', ')} is on PATH (run scripts/setup-web)`);
 }
 
-function startServer() {
+function startServer(root = site) {
   return new Promise((resolve, reject) => {
-    const server = childProcess.fork(path.join(repo, 'scripts', 'serve-web'), ['--port', '0', '--root', site],
+    const server = childProcess.fork(path.join(repo, 'scripts', 'serve-web'), ['--port', '0', '--root', root],
       { stdio: ['ignore', 'ignore', 'inherit', 'ipc'] });
     server.once('message', (m) => resolve({ server, base: `http://127.0.0.1:${m.port}/` }));
     server.once('exit', (code) => reject(new Error('the web server stopped: ' + code)));
@@ -194,6 +203,25 @@ function framesDiffer(a, b) {
   return false;
 }
 
+/** Before the page's scripts run: every putImageData into a canvas is recorded (its dirty box). */
+async function recordPuts(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.glowPuts = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...box) {
+      const [left, top, width, height] = box.length === 4 ? box : [0, 0, image.width, image.height];
+      window.glowPuts.push({ left, top, right: left + width, bottom: top + height });
+      return put.call(this, image, x, y, ...box);
+    };
+  });
+}
+const putsSoFar = (page) => page.evaluate(() => window.glowPuts.length);
+/** Resolves after `n` of the browser's animation frames. */
+const animationFrames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
+  const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+  next(count);
+}), n);
+
 // ---- the cases ----
 
 const CLICK_PATH = `wait 0.5
@@ -298,6 +326,188 @@ const cases = {
       previous = pixels;
     });
     await page.close();
+  },
+
+  async damage(ctx) {
+    // Nothing moves, nothing is put: the title in its own animation frames puts its first frame and
+    // then no pixels across 60 frames. A drag of the spa's bubble tool puts, frame by frame, only the
+    // box the game redrew (never the whole frame), and the canvas still ends up as the native shot.
+    const idle = await ctx.newPage();
+    await recordPuts(idle);
+    await openGame(idle, `${ctx.base}?device=ipad`);
+    await idle.waitForFunction(() => window.glowTest.firstFrameMs() !== null, { timeout: 60000 });
+    await animationFrames(idle, 10);
+    const settled = await putsSoFar(idle);
+    const statsBefore = await idle.evaluate(() => window.glowTest.stats());
+    await animationFrames(idle, 60);
+    const stillPuts = (await putsSoFar(idle)) - settled;
+    const statsAfter = await idle.evaluate(() => window.glowTest.stats());
+    if (settled < 1) throw new Error('the title was never put into the canvas');
+    if (statsAfter.frames - statsBefore.frames < 60) throw new Error('the game ran no frames: ' + JSON.stringify(statsAfter));
+    if (stillPuts !== 0) throw new Error(`the idle title put pixels ${stillPuts} times in 60 frames`);
+    await idle.close();
+
+    const folder = path.join(work, 'damage');
+    // The spa's bubble tool across the face, whose foam shows as it goes.
+    const firstDrag = SPA_PATH.search(/^drag /m), dragEnd = SPA_PATH.indexOf('\n', firstDrag);
+    const before = SPA_PATH.slice(0, firstDrag), drag = SPA_PATH.slice(firstDrag, dragEnd).replace(/#.*/, '').trim();
+    const after = SPA_PATH.slice(dragEnd + 1);
+    nativeRun(folder, 'ipad', SPA_PATH);
+    const page = await ctx.newPage();
+    await recordPuts(page);
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    await playInPage(page, before, () => {});
+    const [, x0, y0, x1, y1, seconds] = drag.split(/\s+/).map(Number);
+    const frames = Math.round(seconds * FRAMES_PER_SECOND);
+    const whole = DEVICES.ipad[0] * DEVICES.ipad[1];
+    const step = async () => {
+      await page.evaluate(() => { window.glowTest.step(1); window.glowTest.present(); });
+      const puts = await page.evaluate(() => window.glowPuts.splice(0));
+      const { lastPut } = await page.evaluate(() => window.glowTest.stats());
+      return { puts, lastPut };
+    };
+    await page.evaluate(() => { window.glowTest.present(); window.glowPuts.splice(0); });
+    await page.mouse.move(x0, y0);
+    await page.mouse.down();
+    await step();
+    let moving = 0;
+    for (let i = 1; i <= frames; ++i) {
+      await page.mouse.move(x0 + (x1 - x0) * i / frames, y0 + (y1 - y0) * i / frames);
+      const { puts, lastPut } = await step();
+      if (puts.length > 1) throw new Error(`drag frame ${i}: ${puts.length} puts`);
+      if (puts.length === 0) continue;
+      ++moving;
+      const p = puts[0];
+      const area = (p.right - p.left) * (p.bottom - p.top);
+      if (p.left !== lastPut[0] || p.top !== lastPut[1] || p.right !== lastPut[2] || p.bottom !== lastPut[3]) {
+        throw new Error(`drag frame ${i}: put ${JSON.stringify(p)}, the game redrew ${JSON.stringify(lastPut)}`);
+      }
+      if (area <= 0 || area >= whole / 2) throw new Error(`drag frame ${i}: put ${JSON.stringify(p)}, more than its change`);
+    }
+    await page.mouse.up();
+    if (moving < frames / 2) throw new Error(`only ${moving} of the drag's ${frames} frames put anything`);
+    await playInPage(page, 'frames 1\n' + after, async (name, pixels) => {
+      compareFrames('after the drag ' + name, pixels, nativeShot(folder, name), folder);
+    });
+    await page.close();
+  },
+
+  async loading(ctx) {
+    // On a slow link the page's own loading screen shows, its bar growing with the bytes fetched,
+    // and the canvas stays hidden until the game's first frame takes the loading screen's place.
+    const page = await ctx.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.glowLoadingSamples = [];
+      const sample = () => {
+        const loading = document.getElementById('loading'), stage = document.getElementById('stage');
+        const bar = document.getElementById('progress-bar');
+        if (loading && stage && bar) {
+          window.glowLoadingSamples.push({
+            loading: getComputedStyle(loading).display !== 'none',
+            bar: bar.getBoundingClientRect().width / bar.parentElement.getBoundingClientRect().width,
+            canvasShown: getComputedStyle(stage).visibility === 'visible' && getComputedStyle(stage).display !== 'none',
+            firstFrame: !!(window.glowTest && window.glowTest.firstFrameMs() !== null)
+          });
+        }
+        if (!(window.glowTest && window.glowTest.firstFrameMs() !== null)) setTimeout(sample, 40);
+        else requestAnimationFrame(() => requestAnimationFrame(sample.final));
+      };
+      sample.final = () => window.glowLoadingSamples.push({ final: true, loading: getComputedStyle(document.getElementById('loading')).display !== 'none',
+        canvasShown: getComputedStyle(document.getElementById('stage')).visibility === 'visible' });
+      document.addEventListener('DOMContentLoaded', sample);
+    });
+    const session = await page.createCDPSession();
+    await session.send('Network.enable');
+    // About 4 MB in some 2.5 s: slow enough to see the bar move.
+    await session.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 1.6e6, uploadThroughput: 1e5 });
+    await openGame(page, `${ctx.base}?device=ipad`);
+    await page.waitForFunction(() => window.glowLoadingSamples.some((s) => s.final), { timeout: 60000 });
+    const samples = await page.evaluate(() => window.glowLoadingSamples);
+    const during = samples.filter((s) => !s.final && !s.firstFrame);
+    const partway = during.filter((s) => s.loading && s.bar > 0.05 && s.bar < 0.95);
+    if (partway.length < 2) throw new Error('the loading bar was not seen part-way: ' + JSON.stringify(during.slice(-5)));
+    for (let i = 1; i < during.length; ++i) {
+      if (during[i].bar + 1e-6 < during[i - 1].bar) throw new Error('the loading bar went back');
+    }
+    if (during.some((s) => s.canvasShown)) throw new Error('the canvas showed before the first frame');
+    if (during.some((s) => !s.loading)) throw new Error('the loading screen went before the first frame');
+    const final = samples.find((s) => s.final);
+    if (final.loading || !final.canvasShown) throw new Error('after the first frame: ' + JSON.stringify(final));
+    await page.close();
+  },
+
+  async 'cannot load'(ctx) {
+    // Opened from disk, or with a file that does not arrive: the page itself says why.
+    const cases = [
+      { name: 'from disk', url: 'file://' + path.join(site, 'index.html'), says: /served over HTTP|make serve-web/ },
+      { name: 'no .data', url: `${ctx.base}?device=ipad`, block: /glowparlour\.data$/, says: /could not load glowparlour\.data/ },
+      { name: 'no .wasm', url: `${ctx.base}?device=ipad`, block: /glowparlour\.wasm$/, says: /could not load glowparlour\.wasm/ },
+    ];
+    for (const c of cases) {
+      const page = await ctx.newPage();
+      // The network as it is, not the offline copy an earlier page of this case may have left.
+      await page.setBypassServiceWorker(true);
+      if (c.block) {
+        await page.setRequestInterception(true);
+        page.on('request', (r) => (c.block.test(new URL(r.url()).pathname) ? r.respond({ status: 404, body: 'gone' }) : r.continue()));
+      }
+      await page.goto(c.url, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.glowStartError !== undefined, { timeout: 30000 });
+      const shown = await page.evaluate(() => {
+        const e = document.getElementById('error');
+        return { text: e.textContent, visible: getComputedStyle(e).display !== 'none',
+                 loading: getComputedStyle(document.getElementById('loading')).display !== 'none' };
+      });
+      if (!shown.visible || !c.says.test(shown.text) || shown.loading) throw new Error(`${c.name}: ${JSON.stringify(shown)}`);
+      await page.close();
+    }
+  },
+
+  async 'hidden audio'(ctx) {
+    // A hidden page is silent: its audio context is suspended, and runs again when it shows.
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    await playInPage(page, 'tap 20 1000\nframes 1\n', () => {});
+    await page.waitForFunction(() => window.glowTest.audioState().context === 'running', { timeout: 20000 });
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForFunction(() => window.glowTest.audioState().context === 'suspended', { timeout: 10000 });
+    const held = await page.evaluate(() => window.glowTest.audioState());
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+    const stillHeld = await page.evaluate(() => window.glowTest.audioState());
+    if (stillHeld.time !== held.time) throw new Error('the sound clock ran on while hidden');
+    await setHidden(false);
+    await page.waitForFunction(() => window.glowTest.audioState().context === 'running', { timeout: 10000 });
+    const back = await page.evaluate(() => window.glowTest.audioState());
+    if (back.music !== 'playing') throw new Error('the music did not carry on: ' + JSON.stringify(back));
+    await page.close();
+  },
+
+  async console(ctx) {
+    // The game's debug lines (one for every touch) go to the console's debug level, not among its
+    // warnings; the built files hold no path of the machine that built them.
+    const page = await ctx.newPage();
+    const lines = [];
+    page.on('console', (m) => lines.push({ type: m.type(), text: m.text() }));
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    await playInPage(page, 'tap 20 1000\nframes 1\ntap 691 512\nframes 1\n', () => {});
+    const debugAsWarning = lines.filter((l) => l.type === 'warn' || l.type === 'warning').filter((l) => /^[VD]\//.test(l.text));
+    if (debugAsWarning.length) throw new Error('debug lines as warnings: ' + JSON.stringify(debugAsWarning.slice(0, 3)));
+    if (!lines.some((l) => l.type === 'debug' && /^D\//.test(l.text))) throw new Error('no debug line reached the console: ' + JSON.stringify(lines.slice(0, 5)));
+    await page.close();
+    const machinePaths = [repo, site, path.dirname(native), assets].filter((p) => p.length > 1);
+    const walk = (dir) => fs.readdirSync(dir, { withFileTypes: true })
+      .flatMap((e) => (e.isDirectory() ? walk(path.join(dir, e.name)) : [path.join(dir, e.name)]));
+    for (const file of walk(site).filter((f) => !f.endsWith('.gz'))) {
+      const bytes = fs.readFileSync(file);
+      for (const p of machinePaths) {
+        if (bytes.includes(p)) throw new Error(`${path.relative(site, file)} holds the build machine's path ${p}`);
+      }
+    }
   },
 
   async spa(ctx) {
@@ -516,6 +726,151 @@ const cases = {
     if (!message || message.title !== title || message.text !== text) {
       throw new Error(`message ${JSON.stringify(message)}, natively ${JSON.stringify([title, text])}`);
     }
+    await page.close();
+  },
+
+  async share(ctx) {
+    // On the certificate, where the browser's share sheet takes files (stubbed here), the Twitter
+    // button offers the snapshot PNG with the share text; where it does not, the address opens.
+    const TO_CERTIFICATE = 'tap 691 512\ntap 383 541\nwait 0.5\ntap 710 140\nwait 0.3\ntap 710 140\nwait 0.5\n' +
+      'tap 710 140\ntap 710 140\ntap 710 140\nwait 0.2\ntap 710 140\nwait 0.3\n';
+    for (const canShareFiles of [true, false]) {
+      const page = await ctx.newPage();
+      await page.evaluateOnNewDocument((takesFiles) => {
+        window.glowShares = [];
+        navigator.canShare = (data) => takesFiles && !!data && Array.isArray(data.files);
+        navigator.share = async (data) => {
+          const files = await Promise.all(data.files.map(async (f) => ({ name: f.name, type: f.type,
+            bytes: Array.from(new Uint8Array(await f.arrayBuffer())) })));
+          window.glowShares.push({ text: data.text, files });
+        };
+      }, canShareFiles);
+      await openGame(page, `${ctx.base}?test=1&device=ipad`);
+      await playInPage(page, TO_CERTIFICATE + 'tap 230 944\nframes 2\n', () => {});
+      await page.waitForFunction((n) => window.glowShares.length >= n || window.glowTest.opened.length > 0, { timeout: 10000 }, 1);
+      const shares = await page.evaluate(() => window.glowShares);
+      const opened = await page.evaluate(() => window.glowTest.opened);
+      const stored = await page.evaluate(() => { try { return Array.from(FS.readFile('/data/IMAGE.png')); } catch (e) { return null; } });
+      if (!stored) throw new Error('no snapshot was stored on the way to the certificate');
+      if (canShareFiles) {
+        if (shares.length !== 1 || opened.length !== 0) throw new Error(`shares ${shares.length}, opened ${JSON.stringify(opened)}`);
+        const [file] = shares[0].files;
+        if (shares[0].text !== 'My new look from Glow Parlour' || file.type !== 'image/png' || !/\.png$/.test(file.name)) {
+          throw new Error('shared ' + JSON.stringify({ text: shares[0].text, name: file.name, type: file.type }));
+        }
+        if (fnv1a(file.bytes) !== fnv1a(stored) || file.bytes.length !== stored.length) throw new Error('the shared PNG is not the snapshot');
+        decodePng(Buffer.from(file.bytes));
+      } else if (shares.length !== 0 || opened.length !== 1 || !opened[0].startsWith('https://twitter.com/intent/tweet')) {
+        throw new Error(`with no file sharing: shares ${shares.length}, opened ${JSON.stringify(opened)}`);
+      }
+      await page.close();
+    }
+  },
+
+  async sharp(ctx) {
+    // On a 390 x 844 phone at three screen pixels per CSS pixel: by default the frame is the
+    // default device's shape at the page's screen pixels (the canvas's backing store is its CSS
+    // size times 3); with device=page the page's shape, scaled down to the frame cap when larger.
+    const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    const cap = 1170 * 1560;
+    const cases = [
+      { query: '', exact: true, shape: 768 / 1024 },
+      { query: 'device=page', exact: false, shape: 390 / 844 },
+    ];
+    for (const c of cases) {
+      const page = await ctx.newPage();
+      await page.setViewport(phone);
+      await openGame(page, `${ctx.base}?${c.query}`);
+      await page.waitForFunction(() => window.glowTest.firstFrameMs() !== null, { timeout: 60000 });
+      const got = await page.evaluate(() => {
+        const canvas = document.getElementById('game'), rect = canvas.getBoundingClientRect();
+        return { width: canvas.width, height: canvas.height, cssWidth: rect.width, cssHeight: rect.height,
+                 game: window.glowTest.state(), turn: getComputedStyle(document.getElementById('turn')).display };
+      });
+      const what = `${c.query || 'default'}: ${JSON.stringify(got)}`;
+      if (got.game.width !== got.width || got.game.height !== got.height) throw new Error('the game frame is not the canvas: ' + what);
+      if (Math.abs(got.width / got.height - c.shape) > 0.01) throw new Error('wrong shape: ' + what);
+      if (c.exact) {
+        if (got.width !== Math.round(got.cssWidth * 3) || got.height !== Math.round(got.cssHeight * 3)) {
+          throw new Error('the backing store is not the CSS size times 3: ' + what);
+        }
+      } else if (got.width * got.height > cap * 1.01 || got.width * got.height < cap * 0.95) {
+        throw new Error('not the capped size: ' + what);
+      }
+      if (got.turn !== 'none') throw new Error('the turn hint shows on an upright phone: ' + what);
+      // Held sideways: the portrait game letterboxed, and the gentle hint.
+      await page.setViewport({ ...phone, width: 844, height: 390 });
+      await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none', { timeout: 5000 })
+        .catch(() => { throw new Error('no turn hint on a phone held sideways: ' + what); });
+      await page.close();
+    }
+  },
+
+  async offline(ctx) {
+    // After one visit the service worker is active and a reload with the server stopped still
+    // shows the title; a new build (a new version) replaces the old cache at the next visit.
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'glow-site-'));
+    fs.cpSync(site, copy, { recursive: true });
+    const own = await startServer(copy);
+    const page = await ctx.newPage();
+    try {
+      const folder = path.join(work, 'offline');
+      nativeRun(folder, 'ipad', 'shot first.png\n');
+      await openGame(page, `${own.base}?test=1&device=ipad`);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+      const version = JSON.parse(fs.readFileSync(path.join(copy, 'build.json'), 'utf8')).version;
+      const keys = await page.evaluate(() => caches.keys());
+      if (JSON.stringify(keys) !== JSON.stringify(['glowparlour-' + version])) throw new Error('caches: ' + JSON.stringify(keys));
+
+      // A new build: its service worker, with a new version, takes over at the next visit.
+      const swFile = path.join(copy, 'sw.js');
+      fs.writeFileSync(swFile, fs.readFileSync(swFile, 'utf8').replace(version, 'newer' + version));
+      fs.rmSync(swFile + '.gz', { force: true });
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'glowparlour-newer' + v), { timeout: 30000 }, version)
+        .catch(async () => { throw new Error('the new build did not replace the cache: ' + JSON.stringify(await page.evaluate(() => caches.keys()))); });
+
+      own.server.kill();
+      await new Promise((r) => own.server.once('exit', r));
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
+      compareFrames('title with the server stopped', await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
+    } finally {
+      await page.close();
+      own.server.kill();
+      fs.rmSync(copy, { recursive: true, force: true });
+    }
+  },
+
+  async manifest(ctx) {
+    // Installable: the browser reads the manifest without errors; it names the game, is portrait,
+    // standalone or full screen, and its icons exist at the sizes it says.
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=ipad`);
+    const session = await page.createCDPSession();
+    const { errors, data, url } = await session.send('Page.getAppManifest');
+    if (!data || errors.length) throw new Error(`manifest ${url}: ${JSON.stringify(errors)}`);
+    const m = JSON.parse(data);
+    if (m.name !== 'Glow Parlour' || !m.short_name || !['standalone', 'fullscreen'].includes(m.display) ||
+        m.orientation !== 'portrait' || !/^#[0-9a-f]{6}$/i.test(m.theme_color) || !/^#[0-9a-f]{6}$/i.test(m.background_color)) {
+      throw new Error('manifest fields: ' + data);
+    }
+    const sizes = new Set();
+    for (const icon of m.icons) {
+      const response = await fetch(new URL(icon.src, url));
+      if (!response.ok) throw new Error(`icon ${icon.src}: HTTP ${response.status}`);
+      const bytes = Buffer.from(await response.arrayBuffer());
+      if (icon.type === 'image/png') {
+        const png = decodePng(bytes);
+        if (`${png.width}x${png.height}` !== icon.sizes) throw new Error(`icon ${icon.src} is ${png.width}x${png.height}, not ${icon.sizes}`);
+        sizes.add(icon.sizes);
+      } else if (!bytes.toString('utf8').includes('<svg')) {
+        throw new Error(`icon ${icon.src} is not an SVG`);
+      }
+    }
+    for (const needed of ['192x192', '512x512']) if (!sizes.has(needed)) throw new Error('no icon of ' + needed);
+    const favicon = await fetch(new URL('favicon.ico', url));
+    if (!favicon.ok) throw new Error('favicon.ico: HTTP ' + favicon.status);
     await page.close();
   },
 

@@ -30,8 +30,12 @@ public:
         calls.push_back("download " + fileName + " " + mimeType + " " + std::string(bytes.begin(), bytes.end()));
     }
     void openInNewTab(const std::string& address) override { calls.push_back("open " + address); }
+    void shareOrOpen(const std::string& address, const std::string& text,
+                     const std::vector<std::uint8_t>& picture) override {
+        calls.push_back("share " + address + "|" + text + "|" + std::string(picture.begin(), picture.end()));
+    }
     void persistStorage() override { calls.push_back("persist"); }
-    void showFrame(const std::uint8_t*, int, int) override { calls.push_back("frame"); }
+    void showFrame(const std::uint8_t*, int, int, engine::PixelBox) override { calls.push_back("frame"); }
 
     std::vector<std::string> calls;
 };
@@ -65,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(Operations, HostRequests, testing::Values(
     Request{"BannerShow_Footer", "banner footer"},
     Request{"BannerHide", "banner none"},
     Request{"IntertialCall_Video", "advert"},
-    Request{"PostOnFaceBook", "open https://www.facebook.com/"},
+    Request{"PostOnFaceBook", "share https://www.facebook.com/|My new look from Glow Parlour|"},
+    Request{"PostOnTwitter", "share https://twitter.com/intent/tweet?text=My%20new%20look%20from%20Glow%20Parlour|"
+                             "My new look from Glow Parlour|"},
+    Request{"PostOnEmail", "share mailto:?subject=Glow%20Parlour&body=My%20new%20look%20from%20Glow%20Parlour|"
+                           "My new look from Glow Parlour|"},
     Request{"MoreGame", "open https://play.google.com/store/search?q=Glow%20Parlour&c=apps"}));
 
 TEST_F(WebHostTest, UnknownRequestsAskNothingOfThePage) {
@@ -83,6 +91,20 @@ TEST_F(WebHostTest, TheSnapshotIsOfferedAsAPngDownloadNamedByItsTime) {
     std::ofstream(engine::joinPath(engine::writableDirectory(), "IMAGE.png"), std::ios::binary) << "PNGBYTES";
     host.handle("TakeCamera");
     EXPECT_EQ(page.calls, std::vector<std::string>{"download GlowParlour-20260304-050607.png image/png PNGBYTES"});
+}
+
+TEST_F(WebHostTest, TheShareButtonsOfferTheStoredSnapshot) {
+    std::ofstream(engine::joinPath(engine::writableDirectory(), "IMAGE.png"), std::ios::binary) << "PNGBYTES";
+    for (const char* operation : {"PostOnFaceBook", "PostOnTwitter", "PostOnEmail"}) {
+        page.calls.clear();
+        host.handle(operation);
+        EXPECT_EQ(page.calls, std::vector<std::string>{"share " + WebHost::shareTarget(operation) +
+                                                       "|My new look from Glow Parlour|PNGBYTES"})
+            << operation;
+    }
+    page.calls.clear();
+    host.handle("MoreGame");
+    EXPECT_EQ(page.calls, std::vector<std::string>{"open " + WebHost::shareTarget("MoreGame")});
 }
 
 TEST_F(WebHostTest, NoSnapshotNoDownload) {

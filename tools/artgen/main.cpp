@@ -1,5 +1,6 @@
-// artgen: makes every asset the game's catalog names into one folder, checks that the drawing
-// table and the catalog name exactly the same files, and can draw a contact sheet of the pictures.
+// artgen: makes every asset the game's catalog names into one folder, and the game's icons into its
+// icons/ folder; checks that the drawing table and the catalog name exactly the same files, and can
+// draw a contact sheet of the pictures.
 //   artgen --out DIR --sounds DIR [--stamp FILE]      generate the assets folder
 //   artgen --sounds DIR --sheet FILE [--sheet-group SCREEN]   draw the contact sheet
 //   artgen --sounds DIR --preview DIR                 put the characters together, for checking
@@ -21,6 +22,7 @@
 #include "game/app/asset_catalog.h"
 #include "tools/artgen/art_table.h"
 #include "tools/artgen/contact_sheet.h"
+#include "tools/artgen/icon_art.h"
 #include "tools/artgen/picture_writer.h"
 #include "tools/artgen/scene_preview.h"
 
@@ -166,6 +168,10 @@ int generate(const ArtTable& table, const Options& options) {
         if (!name.empty()) std::fprintf(stderr, "artgen: could not write %s\n", name.c_str());
     }
     if (failures > 0) return 1;
+    if (!writeIcons((fs::path(options.outDir) / "icons").string())) {
+        std::fprintf(stderr, "artgen: could not write the icons into %s/icons\n", options.outDir.c_str());
+        return 1;
+    }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     std::printf("artgen: %zu files in %s (%.0f ms, %u threads)\n", jobs.size(), options.outDir.c_str(), ms,
                 threads);

@@ -16,15 +16,52 @@
   // When each stage of the start was reached (ms since navigation), for the figures.
   var timeline = { script: performance.now() };
 
-  // device=page: the game's frame is the page's own size.
+  // ---- the frame's size: one game pixel to one screen pixel ----
+  // The page's room for the game: the window less the safe-area insets (the notch, the home bar).
+  function room() {
+    var style = getComputedStyle(document.body);
+    var px = function (name) { return parseFloat(style[name]) || 0; };
+    return {
+      width: Math.max(1, window.innerWidth - px('paddingLeft') - px('paddingRight')),
+      height: Math.max(1, window.innerHeight - px('paddingTop') - px('paddingBottom'))
+    };
+  }
+  // The most pixels a frame may have: a phone composes a 1170 x 1560 frame (a 390-point-wide phone
+  // at three screen pixels per point) well inside 1/60 s while something moves; much more than
+  // this would be paid for in dropped frames. Above it the frame is scaled down (and the browser
+  // scales it up again, a little soft).
+  var MAX_FRAME_PIXELS = 1170 * 1560;
+  function frameSizeFor(cssWidth, cssHeight) {
+    var ratio = window.devicePixelRatio || 1;
+    var width = cssWidth * ratio, height = cssHeight * ratio;
+    var scale = Math.min(1, Math.sqrt(MAX_FRAME_PIXELS / (width * height)));
+    return Math.max(1, Math.round(width * scale)) + 'x' + Math.max(1, Math.round(height * scale));
+  }
+  var DEFAULT_SHAPE = { width: 768, height: 1024 };  // the default device's frame
   if (params.get('device') === 'page' && !params.has('page')) {
-    params.set('page', Math.max(1, Math.round(window.innerWidth)) + 'x' + Math.max(1, Math.round(window.innerHeight)));
+    // device=page: the game's frame is the page's own size, in screen pixels.
+    var whole = room();
+    params.set('page', frameSizeFor(whole.width, whole.height));
+  } else if (!params.has('device') && !params.has('window')) {
+    // By default the default device's shape, as large as it shows on this page, in screen pixels.
+    var space = room();
+    var fitted = Math.min(space.width / DEFAULT_SHAPE.width, space.height / DEFAULT_SHAPE.height);
+    params.set('window', frameSizeFor(DEFAULT_SHAPE.width * fitted, DEFAULT_SHAPE.height * fitted));
   }
 
   Module.canvas = canvas;
   Module.arguments = ['?' + params.toString()];
-  Module.printErr = function (text) { console.warn(text); };
+  // The game's log lines start with their level's letter (D/tag: text): debug lines go to the
+  // console's debug level (hidden by default), not among the warnings.
+  var consoleFor = { V: console.debug, D: console.debug, I: console.info, W: console.warn, E: console.error };
+  Module.printErr = function (text) {
+    var level = /^([VDIWE])\//.exec(text);
+    (level ? consoleFor[level[1]] : console.warn).call(console, text);
+  };
   Module.print = function (text) { console.log(text); };
+  Module.onAbort = function (what) {
+    Module.glowPage.startError('the game stopped (' + what + '). Reload the page to try again.');
+  };
 
   // ---- storage: IndexedDB through emscripten's file system at /data ----
   var syncing = false;
@@ -62,27 +99,49 @@
   });
   Module.postRun = Module.postRun || [];
   Module.postRun.push(function () {
-    document.getElementById('loading').style.display = 'none';
     timeline.main = performance.now();
     window.glowReady = true;
   });
 
   // ---- the canvas, fitted to the page at the frame's shape ----
+  var turnHint = document.getElementById('turn');
   function fit() {
     if (!canvas.width || !canvas.height) return;
-    var scale = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
-    stage.style.width = Math.floor(canvas.width * scale) + 'px';
-    stage.style.height = Math.floor(canvas.height * scale) + 'px';
+    var space = room();
+    var scale = Math.min(space.width / canvas.width, space.height / canvas.height);
+    stage.style.width = canvas.width * scale + 'px';
+    stage.style.height = canvas.height * scale + 'px';
     stage.style.fontSize = Math.max(10, Math.round(canvas.height * scale / 40)) + 'px';
+    // A portrait game on a phone held sideways: a gentle hint over the letterboxed frame.
+    var touchDevice = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    turnHint.classList.toggle('showing', touchDevice && canvas.height > canvas.width && space.width > space.height);
   }
   window.addEventListener('resize', fit);
 
+  // ---- full screen, where the browser allows it ----
+  var fullscreenButton = document.getElementById('fullscreen');
+  var root = document.documentElement;
+  if (root.requestFullscreen && document.fullscreenEnabled) {
+    fullscreenButton.classList.add('showing');
+    fullscreenButton.addEventListener('click', function () {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else root.requestFullscreen().catch(function (e) { console.info('glowparlour: no full screen: ' + e); });
+    });
+    document.addEventListener('fullscreenchange', function () {
+      fullscreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    });
+  }
+
   var frameImage = null;
-  function showFrame(pointer, width, height) {
+  // Puts the frame's changed box (left, top, right, bottom) into the canvas; the rest of the
+  // canvas still shows the frame from before.
+  function showFrame(pointer, width, height, left, top, right, bottom) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       fit();
+      // A resized canvas is cleared: all of this frame goes in.
+      left = 0; top = 0; right = width; bottom = height;
     }
     // A view of the wasm memory, made again when the memory has grown (its buffer changes).
     if (!frameImage || frameImage.data.buffer !== HEAPU8.buffer || frameImage.pointer !== pointer ||
@@ -90,8 +149,13 @@
       var pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
       frameImage = { data: pixels, pointer: pointer, image: new ImageData(pixels, width, height) };
     }
-    context.putImageData(frameImage.image, 0, 0);
-    if (firstFrameAt === null) timeline.firstFrame = firstFrameAt = performance.now();
+    context.putImageData(frameImage.image, 0, 0, left, top, right - left, bottom - top);
+    if (firstFrameAt === null) {
+      // The loading screen stays until there is a frame to show in its place.
+      timeline.firstFrame = firstFrameAt = performance.now();
+      stage.classList.remove('waiting');
+      document.getElementById('loading').classList.add('done');
+    }
   }
 
   // ---- pointers: canvas pixels to frame pixels ----
@@ -142,8 +206,12 @@
   window.addEventListener('keydown', unlockAudio);
 
   // ---- visibility: a hidden page is the game in the background ----
+  // Hidden means silent: the sound stops with the frames and carries on where it was when the page
+  // shows again (suspending the context holds every source at its place).
   document.addEventListener('visibilitychange', function () {
     if (Module._glow_web_visibility) Module._glow_web_visibility(document.hidden ? 1 : 0);
+    if (!audio) return;
+    if (document.hidden) audio.suspend(); else audio.resume();
   });
 
   // ---- overlays ----
@@ -184,6 +252,7 @@
     return hash;
   }
   var opened = [];
+  var shared = [];
   var downloads = [];
   Module.glowPage = {
     showMessage: function (title, text) {
@@ -213,10 +282,24 @@
       opened.push(address);
       window.open(address, '_blank', 'noopener');
     },
+    shareOrOpen: function (address, text, picture) {
+      if (picture && navigator.share && navigator.canShare) {
+        var data = { files: [new File([picture], 'GlowParlour.png', { type: 'image/png' })], text: text, title: 'Glow Parlour' };
+        if (navigator.canShare(data)) {
+          shared.push({ text: text, files: data.files.map(function (f) { return { name: f.name, type: f.type, size: f.size }; }) });
+          navigator.share(data).catch(function (error) {
+            // Dismissed by the player: nothing more to do. Refused by the browser: the address instead.
+            if (error && error.name !== 'AbortError') Module.glowPage.openInNewTab(address);
+          });
+          return;
+        }
+      }
+      Module.glowPage.openInNewTab(address);
+    },
     persistStorage: persistStorage,
     showFrame: showFrame,
     startError: function (message) {
-      document.getElementById('loading').style.display = 'none';
+      document.getElementById('loading').classList.add('done');
       stage.style.display = 'none';
       var error = document.getElementById('error');
       error.textContent = 'Glow Parlour cannot start: ' + message;
@@ -357,9 +440,11 @@
       persistStorage();
     },
     opened: opened,
+    shared: shared,
     downloads: downloads,
     audioState: function () {
-      return { unlocked: !!audio, music: music.state, musicSounding: !!music.source, effects: effects.size };
+      return { unlocked: !!audio, context: audio ? audio.state : null, music: music.state, musicSounding: !!music.source,
+               effects: effects.size, time: audio ? audio.currentTime : 0 };
     },
     messageShowing: function () {
       return messages.length === 0 ? null : { title: messages[0].title, text: messages[0].text };

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/action/action.h"
 #include "engine/base/log.h"
+#include "engine/base/process_reset.h"
 #include "engine/base/random_source.h"
 #include "engine/render/color_mask.h"
 #include "engine/runtime/scheduler.h"
@@ -34,6 +37,7 @@ namespace {
 /// The pieces are dirtied, then checked, in the table's order; a step of either kind may disturb
 /// only pieces listed before it.
 struct Piece {
+    std::string owner;  ///< the owner that registered the reset of this piece
     std::string name;
     std::function<void()> dirty;
     std::function<bool()> atLaunch;
@@ -97,10 +101,10 @@ std::vector<Piece> ProcessStateTest::pieces() {
     const void* timerTarget = &timerOwner_;
     return {
         // The scene controller.
-        {"frames and time", [&] { frames(3); }, [&] { return c.frameCount() == 0 && c.totalTime() == 0; }},
-        {"running scene", [&] { c.runWithScene(engine::Scene::create()); }, [&] { return c.getRunningScene() == nullptr; }},
-        {"pending scene", [&] { c.replaceScene(engine::Scene::create()); }, [&] { return !c.hasPendingScene(); }},
-        {"timers",
+        {"scene controller", "frames and time", [&] { frames(3); }, [&] { return c.frameCount() == 0 && c.totalTime() == 0; }},
+        {"scene controller", "running scene", [&] { c.runWithScene(engine::Scene::create()); }, [&] { return c.getRunningScene() == nullptr; }},
+        {"scene controller", "pending scene", [&] { c.replaceScene(engine::Scene::create()); }, [&] { return !c.hasPendingScene(); }},
+        {"scene controller", "timers",
          [&, timerTarget] {
              c.getScheduler().schedule(timerTarget, "tick", [](float) {}, 0);
              c.getScheduler().pauseTarget(timerTarget);
@@ -108,23 +112,23 @@ std::vector<Piece> ProcessStateTest::pieces() {
          [&, timerTarget] {
              return !c.getScheduler().isScheduled(timerTarget, "tick") && !c.getScheduler().isTargetPaused(timerTarget);
          }},
-        {"actions", [&] { offStage_->runAction(engine::RotateBy::create(1, 90)); },
+        {"scene controller", "actions", [&] { offStage_->runAction(engine::RotateBy::create(1, 90)); },
          [&] { return offStage_->numberOfRunningActions() == 0; }},
-        {"touch listeners",
+        {"scene controller", "touch listeners",
          [&] { c.getTouchDispatcher().addListenerWithSceneGraphPriority(std::make_shared<engine::TouchListener>(), offStage_.get()); },
          [&] { return c.getTouchDispatcher().listenerCount() == 0; }},
-        {"queued touches", [&] { touch(engine::TouchPhase::Began, 5, 5); },
+        {"scene controller", "queued touches", [&] { touch(engine::TouchPhase::Began, 5, 5); },
          [&] { return c.getTouchDispatcher().queuedEventCount() == 0; }},
-        {"cached textures", [&] { c.getTextureCache().getTexture("missing.png"); },
+        {"scene controller", "cached textures", [&] { c.getTextureCache().getTexture("missing.png"); },
          [&] { return c.getTextureCache().names().empty(); }},
-        {"assets folder", [&] { c.getTextureCache().setAssetsDirectory("/somewhere/assets"); },
+        {"scene controller", "assets folder", [&] { c.getTextureCache().setAssetsDirectory("/somewhere/assets"); },
          [&] { return c.getTextureCache().assetsDirectory().empty(); }},
-        {"view", [&] { c.setView(engine::View::create("x", {10, 20})); }, [&] { return c.getView() == nullptr; }},
-        {"display stats", [&] { c.setDisplayStats(true); }, [&] { return !c.isDisplayStats(); }},
-        {"animation interval", [&] { c.setAnimationInterval(0.5); },
+        {"scene controller", "view", [&] { c.setView(engine::View::create("x", {10, 20})); }, [&] { return c.getView() == nullptr; }},
+        {"scene controller", "display stats", [&] { c.setDisplayStats(true); }, [&] { return !c.isDisplayStats(); }},
+        {"scene controller", "animation interval", [&] { c.setAnimationInterval(0.5); },
          [&] { return c.getAnimationInterval() == 1.0 / 60.0; }},
-        {"animation stopped", [&] { c.stopAnimation(); }, [&] { return c.isAnimating(); }},
-        {"frame drawer", [&] { c.setFrameDrawer([&](engine::Scene&) { ++drawn_; }); },
+        {"scene controller", "animation stopped", [&] { c.stopAnimation(); }, [&] { return c.isAnimating(); }},
+        {"scene controller", "frame drawer", [&] { c.setFrameDrawer([&](engine::Scene&) { ++drawn_; }); },
          [&] {
              // Runs a frame of its own: only pieces above may be disturbed by it.
              c.startAnimation();
@@ -134,11 +138,11 @@ std::vector<Piece> ProcessStateTest::pieces() {
              return drawn_ == before;
          }},
         // The services.
-        {"random source spent", [&] { emitter()->update(0.5f); },
+        {"services", "random source spent", [&] { emitter()->update(0.5f); },
          [&] { return engine::randomSource().next() == engine::SeededRandomSource().next(); }},
-        {"random source installed", [&] { engine::installRandomSource(std::make_unique<FixedRandom>()); },
+        {"services", "random source installed", [&] { engine::installRandomSource(std::make_unique<FixedRandom>()); },
          [&] { return dynamic_cast<engine::SeededRandomSource*>(&engine::randomSource()) != nullptr; }},
-        {"audio played",
+        {"services", "audio played",
          [&] {
              engine::audio().playBackgroundMusic("Glow_Parlour.mp3", true);
              engine::audio().playEffect("sound 4.mp3", true, 1, 0, 1);
@@ -148,11 +152,11 @@ std::vector<Piece> ProcessStateTest::pieces() {
              return recorder && recorder->musicStarts() == 0 && recorder->playedEffects().empty() &&
                     recorder->activeEffects().empty();
          }},
-        {"audio engine installed", [&] { engine::installAudio(std::make_unique<SilentAudio>()); },
+        {"services", "audio engine installed", [&] { engine::installAudio(std::make_unique<SilentAudio>()); },
          [&] { return engine::recordingAudio() != nullptr; }},
-        {"message shown", [&] { engine::messageBox().show("Saved", "Image Saved SUccessfully"); },
+        {"services", "message shown", [&] { engine::messageBox().show("Saved", "Image Saved SUccessfully"); },
          [&] { return engine::recordingMessageBox() && engine::recordingMessageBox()->shown().empty(); }},
-        {"host installed",
+        {"services", "host installed",
          [&] {
              struct Elsewhere : engine::Host {
                  void handle(const std::string&) override {}
@@ -160,30 +164,30 @@ std::vector<Piece> ProcessStateTest::pieces() {
              engine::installHost(std::make_unique<Elsewhere>());
          },
          [&] { return dynamic_cast<engine::RecordingHost*>(&engine::host()) != nullptr; }},
-        {"host requests", [&] { engine::recordHostRequest("TakeCamera"); }, [&] { return engine::hostRequests().empty(); }},
-        {"host Java VM", [&] { engine::setHostJavaVM(reinterpret_cast<JavaVM_*>(0x1000)); },
+        {"host requests", "host requests", [&] { engine::recordHostRequest("TakeCamera"); }, [&] { return engine::hostRequests().empty(); }},
+        {"host Java VM", "host Java VM", [&] { engine::setHostJavaVM(reinterpret_cast<JavaVM_*>(0x1000)); },
          [&] { return engine::hostJavaVM() == nullptr; }},
-        {"state reporter", [&] { engine::setStateReporter([](engine::FieldReport& r) { r.add("LevelIndex", 1); }); },
+        {"services", "state reporter", [&] { engine::setStateReporter([](engine::FieldReport& r) { r.add("LevelIndex", 1); }); },
          [&] {
              engine::FieldReport report;
              engine::reportState(report);
              return report.entries().empty();
          }},
-        {"writable directory", [&] { engine::setWritableDirectory(scratch_.file("elsewhere")); },
+        {"services", "writable directory", [&] { engine::setWritableDirectory(scratch_.file("elsewhere")); },
          [&] { return engine::writableDirectory() == engine::defaultWritableDirectory(); }},
-        {"settings written", [&] { engine::settings().setBool("SoundOn", true); },
+        {"services", "settings written", [&] { engine::settings().setBool("SoundOn", true); },
          [&] { return !engine::settings().getBool("SoundOn"); }},
         // Drawing, views and layers.
-        {"colour mask", [&] { engine::setColorMask(false, false, false, true); },
+        {"colour mask", "colour mask", [&] { engine::setColorMask(false, false, false, true); },
          [&] { return engine::colorMask() == engine::ColorMask{}; }},
-        {"context attributes", [&] { engine::View::setContextAttributes({5, 6, 5, 0, 16, 0}); },
+        {"context attributes", "context attributes", [&] { engine::View::setContextAttributes({5, 6, 5, 0, 16, 0}); },
          [&] { return engine::View::contextAttributes() == engine::ContextAttributes{}; }},
-        {"layer init check", [&] { engine::Layer::setInitCheck([] { return false; }); },
+        {"layer init check", "layer init check", [&] { engine::Layer::setInitCheck([] { return false; }); },
          [&] { return engine::Layer().init(); }},
         // The log.
-        {"recent log lines", [&] { engine::log(engine::LogLevel::Warn, "Probe", "dirt"); },
+        {"log", "recent log lines", [&] { engine::log(engine::LogLevel::Warn, "Probe", "dirt"); },
          [&] { return engine::recentLogLines().empty(); }},
-        {"log sink", [&] { engine::setLogSink([&](const engine::LogLine&) { ++sunk_; }); },
+        {"log", "log sink", [&] { engine::setLogSink([&](const engine::LogLine&) { ++sunk_; }); },
          [&] {
              testing::internal::CaptureStderr();
              engine::log(engine::LogLevel::Warn, "Probe", "where does this go");
@@ -201,6 +205,30 @@ TEST_F(ProcessStateTest, EveryPieceIsBackAtItsLaunchValueAfterTheReset) {
 
     engine::resetProcessState();
     for (const Piece& piece : all) EXPECT_TRUE(piece.atLaunch()) << piece.name << " is not back after the reset";
+}
+
+// The reset runs what the owners registered beside their state, so a piece whose owner forgot to
+// register is not reset, and an owner registered without a piece here is state nobody checks.
+TEST_F(ProcessStateTest, EveryRegisteredOwnerHasItsPiecesHereAndEveryPieceARegisteredOwner) {
+    const std::vector<std::string> registered = engine::processResetOwners();
+    std::set<std::string> owned;
+    for (const Piece& piece : pieces()) {
+        owned.insert(piece.owner);
+        EXPECT_NE(std::find(registered.begin(), registered.end(), piece.owner), registered.end())
+            << piece.owner << " (" << piece.name << ") registers no reset";
+    }
+    for (const std::string& owner : registered) {
+        EXPECT_EQ(owned.count(owner), 1u) << owner << " registers a reset that no piece here checks";
+    }
+    EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()).size(), registered.size())
+        << "an owner registered twice";
+}
+
+TEST_F(ProcessStateTest, TheScenesGoFirstAndTheLogLast) {
+    const std::vector<std::string> order = engine::processResetOwners();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "scene controller");
+    EXPECT_EQ(order.back(), "log");
 }
 
 TEST_F(ProcessStateTest, LiveCapturesKeepCapturingAcrossTheReset) {

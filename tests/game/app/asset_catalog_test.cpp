@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -125,8 +126,33 @@ TEST(AssetCatalog, EveryNameExistsAndDecodesAndNothingElseIsThere) {
     }
     for (const auto& item : fs::directory_iterator(GLOW_ASSETS_DIR)) {
         const std::string name = item.path().filename().string();
+        // The desktop's icons for the game, beside the game's own files (checked below).
+        if (name == "icons" && item.is_directory()) continue;
         EXPECT_TRUE(std::binary_search(all.begin(), all.end(), name)) << "not named by the catalog: " << name;
     }
+}
+
+TEST(AssetCatalog, TheIconIsARoundedSquareAtEverySizeAndScalable) {
+    for (int size : {16, 32, 48, 64, 128, 192, 256, 512}) {
+        const std::string name = "icons/glowparlour-" + std::to_string(size) + ".png";
+        SCOPED_TRACE(name);
+        const engine::Image& icon = picture(name);
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        // Transparent round the rounded corners, opaque in the middle (the heart).
+        EXPECT_EQ(alphaAt(icon, 0, 0), 0);
+        EXPECT_EQ(alphaAt(icon, size - 1, size - 1), 0);
+        EXPECT_EQ(alphaAt(icon, size / 2, size / 2), 255);
+        // The heart's pink, not the tile's pale lilac, below the middle.
+        const uint8_t* heart = icon.row(size * 62 / 100) + (size * 47 / 100) * 4;
+        EXPECT_GT(heart[0], 180);
+        EXPECT_LT(heart[1], 150);
+    }
+    std::ifstream svg(assetPath("icons/glowparlour.svg"));
+    const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<svg"), std::string::npos);
+    EXPECT_NE(text.find("viewBox=\"0 0 256 256\""), std::string::npos);
+    EXPECT_NE(text.find("</svg>"), std::string::npos);
 }
 
 struct SizeCase {

@@ -2,6 +2,12 @@
 // untouched by that.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/base/process_reset.h"
+#include "engine/runtime/process_state.h"
 #include "game/common/game_state.h"
 
 namespace {
@@ -30,6 +36,28 @@ TEST(GameState, ResetReturnsEveryValueToZero) {
                           LipIndex, SineLipIndex}) {
         EXPECT_EQ(value, 0);
     }
+}
+
+// The one process-wide reset reaches the game's values too, each of them: set one, reset, and only
+// that one could have been missed.
+TEST(GameState, TheProcessWideResetReturnsEachValueToZero) {
+    struct Value {
+        const char* name;
+        int32_t* value;
+    };
+    const Value values[] = {{"deviceCheck", &deviceCheck},       {"LevelIndex", &LevelIndex},
+                            {"EyeIndex", &EyeIndex},             {"EyeBrowIndex", &EyeBrowIndex},
+                            {"EyeBackIndex", &EyeBackIndex},     {"EyeBorderIndex", &EyeBorderIndex},
+                            {"ChickIndex", &ChickIndex},         {"LipIndex", &LipIndex},
+                            {"SineLipIndex", &SineLipIndex}};
+    for (const Value& v : values) {
+        SCOPED_TRACE(v.name);
+        *v.value = 3;
+        engine::resetProcessState();
+        EXPECT_EQ(*v.value, 0);
+    }
+    const std::vector<std::string> owners = engine::processResetOwners();
+    EXPECT_NE(std::find(owners.begin(), owners.end(), "game state"), owners.end());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/menu.h"
 #include "game/common/layout_mapping.h"
+#include "game/common/play_scene.h"
 #include "game/common/scene_toolbar.h"
 #include "game/support/play_screen_fixture.h"
 
@@ -256,23 +257,21 @@ TEST_F(SceneToolbarTest, MakeupHomeShowsTheTitleScreenAndAsksForTheVideoAdvert) 
 }
 
 // A stand-in for the other scenes' copies: the finish button of the dress-up scene and a home
-// without the advert, as the spa and dress-up scenes use.
-class ProbeScene : public engine::Layer, public game::DesignLayout {
+// without the advert, as the spa and dress-up scenes use. Its table names only its own drawer and
+// next handlers; home, reset, sound and the delayed hide are PlayScene's.
+class ProbeScene : public game::PlayScene {
 public:
     bool init() override {
         if (!engine::Layer::init()) return false;
         setUpLayout(engine::SceneController::instance().getWinSize(), game::kDressupRule);
-        game::SceneToolbarDef def;
-        def.handlers.drawerButton = [this](engine::Node*) { toolbar.toggleDrawer(); };
-        def.handlers.home = [this](engine::Node*) { toolbar.goHome(); };
-        def.handlers.reset = [this](engine::Node*) { toolbar.resetScene(); };
-        def.handlers.next = [this](engine::Node*) { ++nextPresses; };
-        def.resetTarget = [] { ++resetCalls; };
-        def.hasFinishButton = true;
-        toolbar.build(*this, *this, std::move(def));
+        buildToolbar({.drawerButton = &ProbeScene::onmnmenu,
+                      .next = &ProbeScene::onmnunext,
+                      .resetTarget = [] { ++resetCalls; },
+                      .hasFinishButton = true});
         return true;
     }
-    game::SceneToolbar toolbar;
+    void onmnmenu(engine::Node*) { toolbar.toggleDrawer(); }
+    void onmnunext(engine::Node*) { ++nextPresses; }
     int nextPresses = 0;
     static inline int resetCalls = 0;
 };
@@ -304,15 +303,26 @@ TEST_F(SceneToolbarTest, FinishButtonVariantIsHiddenLastAndBoundToTheNextHandler
     ProbeScene::resetCalls = 0;
     tap(t.resetItem);
     EXPECT_EQ(ProbeScene::resetCalls, 1);
-    // Without a disablemenu handler of its own the toolbar still hides its items after a close.
+    // Without a disablemenu handler of its own, PlayScene's hides the items after a close.
     tap(t.drawerButton);
     runSeconds(0.6);
     for (auto* item : drawerItems(t)) EXPECT_FALSE(item->isVisible());
 
     tap(t.drawerButton);
     runSeconds(0.6);
+    const bool soundWas = engine::settings().getBool("SoundOn");
+    tap(t.soundItem);
+    EXPECT_NE(engine::settings().getBool("SoundOn"), soundWas) << "PlayScene's sound switch";
+    EXPECT_EQ(t.soundItem->pictureName(), soundWas ? "Ipad_Sound_Off.png" : "Ipad_Sound_On.png");
+
     tap(t.homeItem);
     EXPECT_EQ(hostRequestCount("IntertialCall_Video"), 0) << "only the make-up home asks for the advert";
+    runFrames(1);
+    auto* running = engine::SceneController::instance().getRunningScene();
+    ASSERT_EQ(running->getChildren().size(), 1u);
+    auto* title = dynamic_cast<engine::Layer*>(running->getChildren().front().get());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->screenName(), "MainMenu") << "PlayScene's home";
 }
 
 }  // namespace

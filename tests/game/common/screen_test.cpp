@@ -1,6 +1,6 @@
 // The one way a screen is made: the factory (fresh zero fields, null when the layer cannot
 // initialise), the touch wiring (each phase to its own handler, cancelled only where the screen
-// has a handler for it) and the toolbar table (each item runs the handler its row names). Driven
+// has a handler for it) and the toolbar table (each item runs the handler the scene names). Driven
 // through a probe screen that records what reached it.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "engine/scene/layer.h"
 #include "game/common/layout_mapping.h"
+#include "game/common/play_scene.h"
 #include "game/common/screen.h"
 #include "game/support/play_screen_fixture.h"
 #include "tests/support/failing_layer_inits.h"
@@ -18,8 +19,9 @@ namespace {
 
 using glowtest::PlayScreenTest;
 
-/// Records which of its handlers ran, in order.
-class ProbeScreen : public engine::Layer, public game::DesignLayout {
+/// Records which of its handlers ran, in order. Its toolbar table names a handler of its own for
+/// every item, the shared ones included, so each press shows which handler the item runs.
+class ProbeScreen : public game::PlayScene {
 public:
     static std::shared_ptr<ProbeScreen> create() { return game::makeScreen<ProbeScreen>(); }
 
@@ -28,16 +30,15 @@ public:
         ++inits;
         setUpLayout({768, 1024}, game::kMainMenuRule);
         game::listenToTouches(*this);
-        game::buildToolbar(*this, toolbar,
-                           {.drawerButton = &ProbeScreen::onmnmenu,
-                            .home = &ProbeScreen::onmnuhome,
-                            .reset = &ProbeScreen::onmnurefresh,
-                            .camera = &ProbeScreen::onmnucamera,
-                            .sound = &ProbeScreen::onmnusound,
-                            .next = &ProbeScreen::onmnunext,
-                            .previous = &ProbeScreen::onmnuprevipus,
-                            .disablemenu = &ProbeScreen::disablemenu,
-                            .hasFinishButton = true});
+        buildToolbar({.drawerButton = &ProbeScreen::onmnmenu,
+                      .camera = &ProbeScreen::onmnucamera,
+                      .next = &ProbeScreen::onmnunext,
+                      .previous = &ProbeScreen::onmnuprevipus,
+                      .home = &ProbeScreen::onmnuhome,
+                      .reset = &ProbeScreen::onmnurefresh,
+                      .sound = &ProbeScreen::onmnusound,
+                      .disablemenu = &ProbeScreen::disablemenu,
+                      .hasFinishButton = true});
         return true;
     }
 
@@ -58,7 +59,6 @@ public:
     int inits = 0;
     int untouched = 0;  ///< set by nothing: a fresh screen has it at zero
     std::vector<std::string> calls;
-    game::SceneToolbar toolbar;
 
 private:
     void record(const char* phase, const std::vector<engine::Touch>& t) {

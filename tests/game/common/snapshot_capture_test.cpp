@@ -187,13 +187,32 @@ TEST(DressupSnapshotList, DrawsTheLayersInTheirOrderAndLeavesOutUnchosenFaceLaye
     const std::vector<const engine::Node*> all{n.background, n.body, n.eyeBack, n.eyeBorder, n.cheek, n.eye,
                                                n.brow, n.lip, n.Buti, n.Gogle, n.hair, n.socks, n.dress,
                                                n.Purse, n.Neckles, n.gloves, n.flower, title};
-    EyeBackIndex = EyeBorderIndex = ChickIndex = SineLipIndex = 1;
-    EXPECT_EQ(game::dressupSnapshotList(n, title), all);
-
-    game::resetGameState();
     std::vector<const engine::Node*> lookZero = all;
     for (int i : {7, 4, 3, 2}) lookZero[i] = nullptr;  // lip, cheek, eye border, eye back
     EXPECT_EQ(game::dressupSnapshotList(n, title), lookZero);
+
+    // One look value at a time, so a layer that reads another value's index shows up here.
+    struct Chosen {
+        const char* name;
+        int32_t* value;
+        std::size_t layer;  ///< the index in `all` of the layer the value brings in
+    };
+    const Chosen chosen[] = {{"EyeBackIndex", &EyeBackIndex, 2}, {"EyeBorderIndex", &EyeBorderIndex, 3},
+                             {"ChickIndex", &ChickIndex, 4},     {"LipIndex", &LipIndex, 7},
+                             {"SineLipIndex", &SineLipIndex, 7}};
+    for (const Chosen& c : chosen) {
+        SCOPED_TRACE(c.name);
+        game::resetGameState();
+        *c.value = 1;
+        std::vector<const engine::Node*> expected = lookZero;
+        expected[c.layer] = all[c.layer];
+        EXPECT_EQ(game::dressupSnapshotList(n, title), expected);
+    }
+
+    game::resetGameState();
+    EyeBackIndex = EyeBorderIndex = ChickIndex = SineLipIndex = 1;
+    EXPECT_EQ(game::dressupSnapshotList(n, title), all);
+    game::resetGameState();
 }
 
 // ---- Spa -----------------------------------------------------------------------------------

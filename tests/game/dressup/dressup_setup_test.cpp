@@ -254,7 +254,7 @@ TEST_F(DressupSetupTest, DrawingOrderBackToFront) {
     auto screen = showDressup();
     EXPECT_EQ(childPictures(*screen),
               (std::vector<std::string>{
-                  "ipad_BG_1.jpg", "Ipad_BG.png", "Title-ipad.png", "ipad_Body.png", "ipad_L_MO_Eye_1.png",
+                  "ipad_BG_1.jpg", "Title-ipad.png", "ipad_Body.png", "ipad_L_MO_Eye_1.png",
                   "ipad_L_MO_Brow_1.png", "ipad_L_MO_Lip_2.png", "ipad_S_MO_Hair_1.png", "ipad_socks_1.png",
                   "ipad_MO_Gogle_1.png", "ipad_MO_Dress_1.png", "ipad_MO_Purse_1.png", "ipad_MO_Neckles_1.png",
                   "ipad_Gloves_1.png", "ipad_Flower_1.png", "Ipad_Bottem_Slider.png", "ipad_Buti.png",
@@ -262,9 +262,12 @@ TEST_F(DressupSetupTest, DrawingOrderBackToFront) {
                   "ipad_Flower.png", "ipad_Gloves.png", "ipad_Socks.png",
                   // The earrings (z-order 1) above the hair and dress although added before them.
                   "ipad_MO_Buti_1.png",
+                  // The background button (z-order 2) above the whole character, so no skirt hides it.
+                  "Ipad_BG.png",
                   // The toolbar menu on top of everything.
                   ""}));
     EXPECT_EQ(screen->buti->getLocalZOrder(), 1);
+    EXPECT_EQ(screen->backgroundButton->getLocalZOrder(), 2);
     EXPECT_EQ(screen->getChildren().back().get(), screen->toolbar.menu);
     EXPECT_EQ(screen->toolbar.menu->getLocalZOrder(), INT_MAX);
     // A fresh settings store reads the sound as off.

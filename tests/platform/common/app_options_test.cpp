@@ -161,3 +161,26 @@ TEST(AppOptionsHookValuesTest, theHooksKeepWhatTheyWereGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppOptionsTest, versionStopsBeforeAnyOtherCheck) {
+    struct Case {
+        std::vector<std::string> args;
+        bool version;
+    };
+    const Case cases[] = {
+        {{"--version"}, true},
+        // Conflicting options are not reported when only the version was asked for.
+        {{"--device", "ipad", "--window", "10x10", "--version"}, true},
+        {{"--device", "ipad"}, false},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = platform::parseAppOptions(c.args, "a");
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_EQ(parsed.options.version, c.version) << c.args.front();
+    }
+    EXPECT_NE(platform::usageText("glowparlour").find("--version"), std::string::npos);
+}
+
+}  // namespace

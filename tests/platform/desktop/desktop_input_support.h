@@ -65,8 +65,9 @@ inline SDL_Event windowEvent(Uint8 event, int data1 = 0, int data2 = 0) {
     return e;
 }
 
-inline SDL_Event keyDown(SDL_Keycode key, bool repeat = false) {
+inline SDL_Event keyDown(SDL_Keycode key, bool repeat = false, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
+    e.key.keysym.mod = mod;
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
     e.key.repeat = repeat ? 1 : 0;

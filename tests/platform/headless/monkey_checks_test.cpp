@@ -1,5 +1,6 @@
 // The monkey's checks on a small probe scene: a clean scene passes, and each fault it looks for
-// (too many nodes or textures, a timer or an action left on a node taken off the stage) is named.
+// (too many nodes, textures or touch listeners, a timer or an action left on a node taken off the
+// stage) is named.
 #include "platform/headless/monkey_checks.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/action/action.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/scene_controller.h"
+#include "engine/runtime/touch.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -67,6 +69,16 @@ const CheckCase kCases[] = {
          p.child->removeFromParent(false);  // no cleanup: its timer stays and holds it
      },
      "a timer outlives its node"},
+    {"tooManyTouchListeners",
+     [](Probe& p) {
+         for (int i = 0; i < 5; ++i) p.screen->addTouchListener(std::make_shared<engine::TouchListener>());
+     },
+     "5 touch listeners are registered (bound 4)"},
+    {"touchListenersUpToTheBoundPass",
+     [](Probe& p) {
+         for (int i = 0; i < 4; ++i) p.screen->addTouchListener(std::make_shared<engine::TouchListener>());
+     },
+     ""},
     {"actionLeftOnARemovedNode",
      [](Probe& p) {
          p.child->runAction(engine::MoveTo::create(1, {5, 5}));

@@ -1,0 +1,30 @@
+// The offline copy of the game: on install, this build's files go into a cache named after the
+// build's version (written in when the site is built, so a new build is a new service worker); on
+// activation the caches of other builds are deleted. Requests for the site's own files are answered
+// from the cache, the build's files all from the same build; anything else goes to the network.
+'use strict';
+const VERSION = '@VERSION@';
+const CACHE = 'glowparlour-' + VERSION;
+const FILES = @FILES@;
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE)
+    // Revalidated against the browser's own copies (the page has just fetched them): 304s, not a
+    // second download.
+    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
+    .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((keys) => Promise.all(keys.filter((k) => k.startsWith('glowparlour-') && k !== CACHE).map((k) => caches.delete(k))))
+    .then(() => self.clients.claim()));
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(caches.open(CACHE)
+    .then((cache) => cache.match(request, { ignoreSearch: true }))
+    .then((cached) => cached || fetch(request)));
+});
