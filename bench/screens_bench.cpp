@@ -25,7 +25,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <typeinfo>
@@ -152,10 +154,27 @@ public:
 
     /// One frame composed as the engine composed it: the same quads clipped to the same damage
     /// boxes, the damage cleared to black first unless the first quad covers the frame opaquely.
-    /// Pictures prepared by `compose` (what the screen shows still) come from their copies, as the
-    /// engine's cached copies do; any other transform is sampled straight from its texture inside
-    /// the timing, through a tint and opacity mask, as a compositor without copies would.
+    /// Pictures prepared by `compose` (what the screen shows still) and transforms already shown in
+    /// the last frame come from copies made outside the timing, as the engine's cached copies do;
+    /// a transform of this frame alone is resampled inside the timing and drawn through a tint and
+    /// opacity mask, as a compositor without copies would.
     double composeClipped(const std::vector<engine::TextureQuad>& quads, const std::vector<engine::PixelBox>& damage) {
+        // A transform shown in the last frame too lasts: its copy is made outside the timing (the
+        // engine keeps one from its second request on); copies no longer shown go.
+        std::set<Key> now;
+        for (const engine::TextureQuad& q : quads)
+            if (std::optional<Key> key = keyOf(q)) {
+                now.insert(*key);
+                if (lastFrame_.count(*key)) place(q, true);
+            }
+        for (auto it = copies_.begin(); it != copies_.end();)
+            if (!now.count(it->first) && !lastFrame_.count(it->first)) {
+                pixman_image_unref(it->second.image);
+                it = copies_.erase(it);
+            } else {
+                ++it;
+            }
+        lastFrame_ = std::move(now);
         pixman_image_t* dst = wrap(frame_);
         std::vector<pixman_box32_t> rects;
         for (const engine::PixelBox& b : damage) rects.push_back({b.left, b.top, b.right, b.bottom});
@@ -345,8 +364,17 @@ private:
         return copy;
     }
 
+    std::optional<Key> keyOf(const engine::TextureQuad& q) const {
+        if (!q.texture) return std::nullopt;
+        const engine::AffineTransform& t = q.toCanvas;
+        return Key{q.texture->id(), q.texture->version(), q.source.origin.x, q.source.origin.y, q.source.size.width,
+                   q.source.size.height, q.dest.width, q.dest.height, t.a, t.b, t.c, t.d, q.flipX, q.color.r,
+                   q.color.g, q.color.b};
+    }
+
     engine::Image frame_;
     std::map<Key, Copy> copies_;
+    std::set<Key> lastFrame_;
 };
 
 /// One moving frame timed on both sides: the engine's compose and raw pixman's of the same list and
