@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "engine/render/blend.h"
@@ -57,11 +58,14 @@ const BlendCase kBlendCases[] = {
 /// mirrored, or scaled large enough that a tint goes into a copy rather than through a mask.
 enum class Placement { Plain, ScaledFirst, ScaledAgain, Rotated, Mirrored, LargeFirst, LargeAgain };
 
+constexpr const char* kPlacementNames[] = {"Plain",    "ScaledFirst", "ScaledAgain", "Rotated",
+                                           "Mirrored", "LargeFirst",  "LargeAgain"};
+
 std::string placementName(const ::testing::TestParamInfo<Placement>& info) {
-    static const char* const kNames[] = {"Plain",    "ScaledFirst", "ScaledAgain", "Rotated",
-                                         "Mirrored", "LargeFirst",  "LargeAgain"};
-    return kNames[static_cast<int>(info.param)];
+    return kPlacementNames[static_cast<int>(info.param)];
 }
+
+void PrintTo(Placement p, std::ostream* os) { *os << kPlacementNames[static_cast<int>(p)]; }
 
 class BlendTest : public rendertest::RenderTest, public ::testing::WithParamInterface<Placement> {};
 
