@@ -94,10 +94,12 @@ bool SettingsStore::flush() {
     // Without the memory for the file's text the flush fails like any other write: the old file
     // stays, the values stay in memory for the next flush, and the game plays on.
     try {
-        if (writeFileAtomically(path_, serialize(), &error)) return true;
+        lastFlushFailed_ = !writeFileAtomically(path_, serialize(), &error);
     } catch (const std::bad_alloc&) {
         error = "not enough memory";
+        lastFlushFailed_ = true;
     }
+    if (!lastFlushFailed_) return true;
     log(LogLevel::Warn, kTag, "cannot save settings to %s: %s", path_.c_str(), error.c_str());
     return false;
 }
