@@ -340,7 +340,7 @@ TEST_F(ProbeSceneTest, NoMemoryToCaptureFailsThatSaveKeepsTheLastPictureAndPlayG
         if (snapshottest::readSnapshotBytes() != goodBytes) return "the last good picture was not kept";
         if (!toolbar_->isVisible()) return "the toolbar stayed hidden";
         if (layer_->getChildren().size() != children) return "the temporary title stayed on the layer";
-        game::handOverSnapshot();
+        game::handOverSnapshot(*layer_);
         const auto& shown = engine::recordingMessageBox()->shown();
         if (shown.empty() || shown.back().first != game::kNotSavedTitle) return "the player was not told";
         runFrames(10);
