@@ -7,7 +7,7 @@ DEVICE ?= ipad
 
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build install package test test-asan play demo assets-sheet bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
+.PHONY: all setup configure build install package test test-asan play demo replay assets-sheet bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
 
 all: build
 
@@ -44,6 +44,10 @@ play: build
 
 demo: build
 	@scripts/demo $(BUILD)
+
+# Replays a recorded session headless with a shot at each checkpoint, into build/replay/.
+replay: build
+	@scripts/replay $(BUILD) "$(FILE)"
 
 assets-sheet: build
 	cmake --build $(BUILD) --target assets-sheet
