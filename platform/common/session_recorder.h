@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,8 +37,9 @@ public:
     using StateHash = std::function<std::uint64_t()>;
 
     /// A recording of a game in a `width` x `height` window whose random numbers
-    /// were seeded with `seed`, holding at most `maxBytes` of text.
-    SessionRecorder(int width, int height, unsigned seed, std::size_t maxBytes, StateHash hash);
+    /// were seeded with `seed`, that started from `settings`, holding at most `maxBytes` of text.
+    SessionRecorder(int width, int height, unsigned seed, std::size_t maxBytes, StateHash hash,
+                    const std::map<std::string, bool>& settings = {});
 
     void touch(engine::TouchPhase phase, int id, engine::Vec2 at);
     /// Records every event queued on `dispatcher` from now on (until the

@@ -19,6 +19,8 @@
 #include "engine/runtime/touch_dispatcher.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
+#include "engine/services/services.h"
+#include "engine/services/settings_store.h"
 #include "platform/common/echoed_text.h"
 #include "platform/headless/checkpoint.h"
 #include "platform/headless/monkey_targets.h"
@@ -132,6 +134,7 @@ MonkeyRunner::MonkeyRunner(const AppOptions& options)
 bool MonkeyRunner::installServices() {
     if (!HeadlessRunner::installServices()) return false;
     engine::ParticleSystem::seedRandom(static_cast<unsigned>(options_.monkeySeed));
+    settingsAtStart_ = engine::settings().values();
     // A million events log millions of lines; dumps still show the recent ones.
     engine::setLogSink(nullptr);
     return true;
@@ -329,7 +332,7 @@ int MonkeyRunner::run() {
         const engine::Size win = engine::SceneController::instance().getWinSize();
         auto recorder = std::make_unique<SessionRecorder>(static_cast<int>(win.width), static_cast<int>(win.height),
                                                           static_cast<unsigned>(options_.monkeySeed),
-                                                          kMaxScriptFileBytes, checkpointHash);
+                                                          kMaxScriptFileBytes, checkpointHash, settingsAtStart_);
         recorder->listenTo(engine::SceneController::instance().getTouchDispatcher());
         session_ = std::make_unique<SessionKeeper>(std::move(recorder), "", defaultKeptSessionPath());
     }

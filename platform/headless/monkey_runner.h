@@ -69,6 +69,7 @@ private:
     /// Events that ended on each screen.
     std::map<std::string, long long> screens_;
     std::unique_ptr<SessionKeeper> session_;
+    std::map<std::string, bool> settingsAtStart_;
 };
 
 }  // namespace platform
