@@ -34,6 +34,7 @@
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
+#include "platform/common/echoed_text.h"
 #include "platform/common/run_log.h"
 #include "platform/common/session_keeper.h"
 #include "platform/desktop/desktop_host.h"
@@ -154,7 +155,7 @@ bool DesktopFrontend::installServices() {
     auto box = std::make_unique<OverlayMessageBox>();
     messageBox_ = box.get();
     engine::installMessageBox(std::move(box));
-    auto host = std::make_unique<DesktopHost>(openExternally_);
+    auto host = std::make_unique<DesktopHost>(openExternally_, options_.adPlaceholders);
     host_ = host.get();
     engine::installHost(std::move(host));
 
@@ -309,8 +310,8 @@ int DesktopFrontend::finish(int status) {
     if (options_.frameStatsPath.empty()) return status;
     std::string why;
     if (!stats_.writeFile(options_.frameStatsPath, &why)) {
-        const std::string reason = why.empty() ? "" : ": " + why;
-        std::fprintf(stderr, "glowparlour: cannot write the frame stats '%s'%s\n", options_.frameStatsPath.c_str(),
+        const std::string reason = why.empty() ? "" : ": " + echoedReason(why);
+        std::fprintf(stderr, "glowparlour: cannot write the frame stats %s%s\n", echoedText(options_.frameStatsPath).c_str(),
                      reason.c_str());
         return status == 0 ? 1 : status;
     }
@@ -352,13 +353,15 @@ bool DesktopFrontend::writeScreenshot() {
     const engine::Image shot = window_->readBack();
     if (shot.empty()) return false;
     if (!engine::writePngFile(shot, options_.screenshotPath)) {
-        std::fprintf(stderr, "glowparlour: cannot write the screenshot '%s'\n", options_.screenshotPath.c_str());
+        std::fprintf(stderr, "glowparlour: cannot write the screenshot %s\n", echoedText(options_.screenshotPath).c_str());
         return false;
     }
     return true;
 }
 
 void DesktopFrontend::shutDown() {
+    // A picture the player saved is copied before the process ends, while the log still stands.
+    if (host_) host_->finishCopies();
     // The mixer closes while SDL still runs: the recorder replaces the SDL audio engine first.
     if (SDL_WasInit(0) == 0 && !window_) return;
     // The frame drawer points into this front end's frame, the touch observer into its recorder.

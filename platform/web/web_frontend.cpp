@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/runtime/touch_dispatcher.h"
+#include "engine/runtime/view.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/services/png_saver.h"
@@ -32,6 +34,12 @@
 #include "platform/web/web_audio_engine.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_message_box.h"
+
+// The page runs the frames (Module.glowPage.startFrames in page.js): on every animation frame while
+// something moves, less often while nothing has for a while.
+// clang-format off
+EM_JS(void, glowJsStartFrames, (), { Module.glowPage.startFrames(); });
+// clang-format on
 
 namespace platform {
 
@@ -70,17 +78,19 @@ public:
     int run() override;
 
     void pointer(int kind, int id, float x, float y);
+    void pageResized(int width, int height);
     void visibility(bool hidden);
     void stepFrames(int count);
     void composeAndShow();
-    void animationFrame();
+    /// One frame of real elapsed time; true when it put pixels into the canvas.
+    bool animationFrame();
     std::string statsJson() const;
     std::string stateJson() const;
     void resetStats() { times_ = FrameTimes(); }
 
 private:
     void compose(engine::Scene* scene);
-    void show();
+    bool show();
     void persistSettingsIfFlushed();
 
     WebOptions options_;
@@ -89,6 +99,11 @@ private:
     std::unique_ptr<SettingsSync> settingsSync_;
     std::unique_ptr<DamagedFrame> frame_;
     engine::PixelBox lastPut_;
+    /// A new window size the page asked for, taken by the next screen: the view has it already (so
+    /// the next screen is laid out for it), the frame and the pointers keep the running screen's
+    /// size until another screen runs.
+    std::optional<engine::Size> resized_;
+    const engine::Scene* sizedScene_ = nullptr;
     bool hidden_ = false;
     double last_ = 0;
     FrameTimes times_;
@@ -98,7 +113,7 @@ bool WebFrontend::installServices() {
     page_ = makeJsPage();
     engine::installAudio(std::make_unique<WebAudioEngine>(kWebAssetsDir, makeJsAudioSink()));
     engine::installMessageBox(std::make_unique<WebMessageBox>(*page_));
-    engine::installHost(std::make_unique<WebHost>(*page_));
+    engine::installHost(std::make_unique<WebHost>(*page_, options_.adPlaceholders));
     // No threads in the browser build: pictures are encoded and written inside the save.
     engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
     engine::setWritableDirectory(kWebDataDir);
@@ -136,33 +151,41 @@ int WebFrontend::run() {
     }
     engine::SceneController::instance().setFrameDrawer([this](engine::Scene& scene) { compose(&scene); });
     last_ = emscripten_get_now();
-    // 0 frames a second: the browser's animation frames pace the loop.
-    emscripten_set_main_loop_arg([](void* self) { static_cast<WebFrontend*>(self)->animationFrame(); }, this, 0, 0);
+    glowJsStartFrames();
     return 0;
 }
 
-void WebFrontend::animationFrame() {
+bool WebFrontend::animationFrame() {
     const double start = emscripten_get_now();
     const double dt = std::clamp((start - last_) / 1000.0, 0.0, kMaxFrameSeconds);
     last_ = start;
     engine::SceneController::instance().mainLoop(dt);
     // The drawing step runs only with a scene; without one the frame is black.
     if (engine::SceneController::instance().getRunningScene() == nullptr) compose(nullptr);
-    show();
+    const bool shown = show();
     persistSettingsIfFlushed();
     times_.frameMs += emscripten_get_now() - start;
     ++times_.frames;
+    return shown;
 }
 
 void WebFrontend::compose(engine::Scene* scene) {
+    if (resized_ && scene != sizedScene_) {
+        // Another screen: the frame takes the size it was laid out for.
+        const int width = static_cast<int>(resized_->width), height = static_cast<int>(resized_->height);
+        frame_ = std::make_unique<DamagedFrame>(width, height);
+        pointers_ = std::make_unique<PointerIds>(width, height);
+        resized_.reset();
+        engine::logDebug(kTag, "frame %dx%d from this screen on", width, height);
+    }
     const double start = emscripten_get_now();
     frame_->compose(scene);
     times_.composeMs += emscripten_get_now() - start;
 }
 
-void WebFrontend::show() {
+bool WebFrontend::show() {
     const engine::PixelBox box = frame_->takeChanged();
-    if (box.empty()) return;
+    if (box.empty()) return false;
     const double start = emscripten_get_now();
     const engine::Image& pixels = frame_->pixels();
     page_->showFrame(pixels.pixels.data(), pixels.width, pixels.height, box);
@@ -170,6 +193,7 @@ void WebFrontend::show() {
     ++times_.puts;
     times_.pixelsPut += static_cast<long long>(box.right - box.left) * (box.bottom - box.top);
     lastPut_ = box;
+    return true;
 }
 
 void WebFrontend::composeAndShow() {
@@ -199,7 +223,22 @@ void WebFrontend::pointer(int kind, int id, float x, float y) {
         default: change = pointers_->up(id, x, y, true); break;
     }
     if (!change) return;
+    if (resized_) {
+        // The running screen still has the old frame, whose bottom edge is the game's y = 0; the
+        // view already has the new height the game measures from.
+        change->position.y += resized_->height - static_cast<float>(frame_->height());
+    }
     engine::SceneController::instance().getTouchDispatcher().queueTouch(change->phase, change->id, change->position);
+}
+
+void WebFrontend::pageResized(int width, int height) {
+    engine::SceneController& controller = engine::SceneController::instance();
+    if (width < 1 || height < 1 || controller.getView() == nullptr) return;
+    const engine::Size size{static_cast<float>(width), static_cast<float>(height)};
+    if (!resized_ && width == frame_->width() && height == frame_->height()) return;
+    if (!resized_) sizedScene_ = controller.getRunningScene();
+    resized_ = size;
+    controller.getView()->setFrameSize(size);
 }
 
 void WebFrontend::visibility(bool hidden) {
@@ -279,6 +318,16 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void glow_web_pointer(int kind, int id, float x, float y) {
     if (platform::activeFrontend) platform::activeFrontend->pointer(kind, id, x, y);
+}
+
+/// One frame of the game (outside test mode); 1 when it changed the canvas.
+EMSCRIPTEN_KEEPALIVE int glow_web_frame() {
+    return platform::activeFrontend && platform::activeFrontend->animationFrame() ? 1 : 0;
+}
+
+/// The page's new size in frame pixels (device=page): the window size from the next screen on.
+EMSCRIPTEN_KEEPALIVE void glow_web_page_resized(int width, int height) {
+    if (platform::activeFrontend) platform::activeFrontend->pageResized(width, height);
 }
 
 EMSCRIPTEN_KEEPALIVE void glow_web_visibility(int hidden) {

@@ -16,7 +16,7 @@
 //   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
 //              the same data folder sees it
 //   touch      two fingers on a touch screen as the game's touches
-//   host       the banner placeholder follows the game's requests
+//   host       no banner by default; with ads=placeholder it follows the game's requests
 //   visibility a hidden page holds the game in the background; a tap waits until it shows again
 //   audio      music sounds only after the first touch (Web Audio), and the switch pauses it
 //   camera     the snapshot offered as a PNG download, and the game's message box saying so
@@ -24,6 +24,7 @@
 //   corrupt    a corrupt settings file in the browser's storage reads as none and is replaced
 //   share      the share buttons hand the snapshot PNG to navigator.share where it takes files
 //   sharp      on a phone at ratio 3 the canvas's backing store is its CSS size times 3; a sideways hint
+//   rotate     device=page: the next screen after the page turns has the page's new size
 //   offline    the service worker: a reload with the server stopped shows the title; new builds replace it
 //   manifest   the web app manifest is valid, its icons exist at their sizes; the favicon exists
 //   missing    a missing asset shows the placeholder, as natively
@@ -66,7 +67,8 @@ function nativeRun(folder, device, script, extra = []) {
   fs.mkdirSync(folder, { recursive: true });
   fs.writeFileSync(path.join(folder, 'play.script'), script);
   const data = extra.includes('--data-dir') ? [] : ['--data-dir', path.join(folder, 'data')];
-  const run = childProcess.spawnSync(native, ['--headless', '--script', 'play.script', '--device', device, ...data, ...extra],
+  const size = device ? ['--device', device] : [];  // none: the extra arguments give the window size
+  const run = childProcess.spawnSync(native, ['--headless', '--script', 'play.script', ...size, ...data, ...extra],
     { cwd: folder, encoding: 'utf8', env: { ...process.env, GLOW_LOG_LEVEL: 'error' } });
   if (run.status !== 0) throw new Error(`native run failed (${run.status}): ${run.stderr}`);
 }
@@ -339,12 +341,19 @@ const cases = {
     await animationFrames(idle, 10);
     const settled = await putsSoFar(idle);
     const statsBefore = await idle.evaluate(() => window.glowTest.stats());
-    await animationFrames(idle, 60);
+    // 60 of the game's frames (the first of them on animation frames, then ten a second).
+    await idle.waitForFunction((n) => window.glowTest.stats().frames >= n, { timeout: 30000, polling: 50 }, statsBefore.frames + 60);
     const stillPuts = (await putsSoFar(idle)) - settled;
-    const statsAfter = await idle.evaluate(() => window.glowTest.stats());
     if (settled < 1) throw new Error('the title was never put into the canvas');
-    if (statsAfter.frames - statsBefore.frames < 60) throw new Error('the game ran no frames: ' + JSON.stringify(statsAfter));
     if (stillPuts !== 0) throw new Error(`the idle title put pixels ${stillPuts} times in 60 frames`);
+    // Still for a while: the game runs on the slow tick; a press brings the animation frames back.
+    const still = await idle.evaluate(() => window.glowTest.frameLoop());
+    if (still !== 'idle') throw new Error(`a still title runs its frames as '${still}'`);
+    await idle.mouse.move(20, 1000);
+    await idle.mouse.down();
+    const pressed = await idle.evaluate(() => window.glowTest.frameLoop());
+    await idle.mouse.up();
+    if (pressed !== 'active') throw new Error(`a press left the frames '${pressed}'`);
     await idle.close();
 
     const folder = path.join(work, 'damage');
@@ -587,17 +596,23 @@ const cases = {
     const lastBanner = (file) => JSON.parse(fs.readFileSync(path.join(folder, file), 'utf8')).host
       .filter((r) => r.startsWith('Banner')).pop();
     const placement = { BannerShow_Footer: 'bottom', BannerShow_Header: 'top', BannerHide: '', undefined: '' };
-    const page = await ctx.newPage();
-    await openGame(page, `${ctx.base}?test=1&device=ipad`);
-    const banner = () => page.evaluate(() => document.getElementById('banner').className);
-    const onTitle = await banner();
-    if (onTitle !== placement[lastBanner('title.json')]) throw new Error(`title: banner '${onTitle}', native ${lastBanner('title.json')}`);
-    await playInPage(page, 'tap 691 512\ntap 383 541\nwait 0.5\n', () => {});
-    const inMakeover = await banner();
-    if (inMakeover !== placement[lastBanner('makeover.json')]) {
-      throw new Error(`make-up: banner '${inMakeover}', native ${lastBanner('makeover.json')}`);
+    // Players get no placeholder at all; ?ads=placeholder shows it where the requests put it.
+    for (const placeholders of [false, true]) {
+      const page = await ctx.newPage();
+      await openGame(page, `${ctx.base}?test=1&device=ipad${placeholders ? '&ads=placeholder' : ''}`);
+      const expected = (file) => (placeholders ? placement[lastBanner(file)] : '');
+      const banner = () => page.evaluate(() => document.getElementById('banner').className);
+      const onTitle = await banner();
+      if (onTitle !== expected('title.json')) {
+        throw new Error(`title (ads=${placeholders}): banner '${onTitle}', native ${lastBanner('title.json')}`);
+      }
+      await playInPage(page, 'tap 691 512\ntap 383 541\nwait 0.5\n', () => {});
+      const inMakeover = await banner();
+      if (inMakeover !== expected('makeover.json')) {
+        throw new Error(`make-up (ads=${placeholders}): banner '${inMakeover}', native ${lastBanner('makeover.json')}`);
+      }
+      await page.close();
     }
-    await page.close();
   },
 
   async visibility(ctx) {
@@ -785,7 +800,14 @@ const cases = {
       const got = await page.evaluate(() => {
         const canvas = document.getElementById('game'), rect = canvas.getBoundingClientRect();
         return { width: canvas.width, height: canvas.height, cssWidth: rect.width, cssHeight: rect.height,
-                 game: window.glowTest.state(), turn: getComputedStyle(document.getElementById('turn')).display };
+                 game: window.glowTest.state(), turn: getComputedStyle(document.getElementById('turn')).display,
+                 // Where the full-screen button shows, it is off the game's frame.
+                 buttonOverGame: (() => {
+                   const b = document.getElementById('fullscreen');
+                   if (getComputedStyle(b).display === 'none') return false;
+                   const r = b.getBoundingClientRect();
+                   return r.left < rect.right && r.right > rect.left && r.top < rect.bottom && r.bottom > rect.top;
+                 })() };
       });
       const what = `${c.query || 'default'}: ${JSON.stringify(got)}`;
       if (got.game.width !== got.width || got.game.height !== got.height) throw new Error('the game frame is not the canvas: ' + what);
@@ -798,12 +820,46 @@ const cases = {
         throw new Error('not the capped size: ' + what);
       }
       if (got.turn !== 'none') throw new Error('the turn hint shows on an upright phone: ' + what);
+      if (got.buttonOverGame) throw new Error('the full-screen button covers the game: ' + what);
       // Held sideways: the portrait game letterboxed, and the gentle hint.
       await page.setViewport({ ...phone, width: 844, height: 390 });
       await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none', { timeout: 5000 })
         .catch(() => { throw new Error('no turn hint on a phone held sideways: ' + what); });
       await page.close();
     }
+  },
+
+  async rotate(ctx) {
+    // device=page follows the page: after the viewport turns, the running screen keeps its frame
+    // (and takes presses where it shows them), and the next screen is laid out and shown at the
+    // new size, as a native run at that size shows it.
+    const folder = path.join(work, 'rotate');
+    nativeRun(folder, null, 'tap 921 384\nwait 0.2\ntap 511 406\nwait 0.5\nshot next.png\n', ['--window', '1024x768']);
+    const page = await ctx.newPage();
+    await openGame(page, `${ctx.base}?test=1&device=page`);
+    const before = await page.evaluate(() => window.glowTest.state());
+    if (before.width !== 768 || before.height !== 1024) throw new Error('device=page at 768 x 1024 gave ' + JSON.stringify(before));
+    await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1 });
+    await page.evaluate(() => { window.glowTest.step(1); window.glowTest.present(); });
+    const turned = await page.evaluate(() => window.glowTest.state());
+    if (turned.width !== 768 || turned.height !== 1024) throw new Error('the running screen changed its frame: ' + JSON.stringify(turned));
+    // The title's next arrow, then the make-up card, where the title shows them now (letterboxed in
+    // the turned page).
+    const rect = await page.evaluate(() => { const r = document.getElementById('game').getBoundingClientRect(); return [r.left, r.top, r.width]; });
+    const scale = rect[2] / 768;
+    for (const [x, y, frames] of [[691, 512, 12], [383, 541, 1]]) {
+      await page.mouse.move(rect[0] + x * scale, rect[1] + y * scale);
+      await page.mouse.down();
+      await page.evaluate(() => window.glowTest.step(1));
+      await page.mouse.up();
+      await page.evaluate((n) => window.glowTest.step(n), frames);
+    }
+    await playInPage(page, 'wait 0.5\nshot next.png\n', async (name, pixels) => {
+      compareFrames('the next screen after turning the page', pixels, nativeShot(folder, name), folder);
+    });
+    const after = await page.evaluate(() => window.glowTest.state());
+    if (after.width !== 1024 || after.height !== 768) throw new Error('the next screen did not take the new size: ' + JSON.stringify(after));
+    await page.close();
   },
 
   async offline(ctx) {

@@ -62,8 +62,12 @@ before(async () => {
   fs.writeFileSync(path.join(site, 'big.js.gz'), zlib.gzipSync(big, { level: 9 }));
   for (const f of [site, path.join(site, 'sub')]) fs.chmodSync(f, 0o755);
 
+  // As nobody, the server runs from a copy in the scratch folder: the checkout may sit where nobody
+  // cannot reach (under /root).
+  const script = asRoot ? path.join(scratch, 'serve-web') : server;
+  if (asRoot) fs.copyFileSync(server, script);
   const command = asRoot ? 'setpriv' : process.execPath;
-  const args = [server, '--port', '0', '--root', site];
+  const args = [script, '--port', '0', '--root', site];
   const fullArgs = asRoot ? ['--reuid=65534', '--regid=65534', '--clear-groups', process.execPath, ...args] : args;
   child = childProcess.spawn(command, fullArgs, { stdio: ['ignore', 'pipe', 'pipe'] });
   base = await new Promise((resolve, reject) => {

@@ -110,11 +110,11 @@ async function idleShare(browser, base, device) {
   return { share: (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp), frames: stats.frames, puts: stats.puts };
 }
 
-async function dragging(browser, base) {
+async function dragging(browser, base, query = '') {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(PHONE);
-  await page.goto(base, { waitUntil: 'load' });
+  await page.goto(base + query, { waitUntil: 'load' });
   await waitFirstFrame(page);
   // Design (768 x 1024) points to the page's CSS pixels, through the canvas's place on the page.
   const rect = await page.evaluate(() => { const r = document.getElementById('game').getBoundingClientRect();
@@ -160,6 +160,9 @@ async function main() {
     const visit = await firstVisit(browser, base);
     const idle = { ipad: await idleShare(browser, base, 'ipad'), 'ipad-retina': await idleShare(browser, base, 'ipad-retina') };
     const drag = await dragging(browser, base);
+    // Smaller frames on the same phone, for the frame cap's choice.
+    const smaller = {};
+    for (const size of ['960x1280', '768x1024']) smaller[size] = await dragging(browser, base, '?window=' + size);
     const kb = (n) => (n / 1024).toFixed(0) + ' KB';
     const pc = (x) => (x * 100).toFixed(2) + '%';
     console.log(`Glow Parlour in chromium, build ${build.version}`);
@@ -172,7 +175,11 @@ async function main() {
     console.log(`dragging at ${drag.width} x ${drag.height}, CPU / 4     ${drag.framesPerSecond.toFixed(1)} fps (goal 60; ` +
       `compose ${drag.composeMs.toFixed(2)} ms, put ${drag.presentMs.toFixed(2)} ms, frame ${drag.frameMs.toFixed(2)} ms, ` +
       `${Math.round(drag.pixelsPutPerFrame)} pixels put a frame)`);
-    console.log(JSON.stringify({ build: build.version, sizes: build.sizes, firstVisit: visit, idle, drag }, null, 1));
+    for (const [size, d] of Object.entries(smaller)) {
+      console.log(`  the same at ${size.replace('x', ' x ')}, CPU / 4    ${d.framesPerSecond.toFixed(1)} fps (compose ${d.composeMs.toFixed(2)} ms, ` +
+        `frame ${d.frameMs.toFixed(2)} ms)`);
+    }
+    console.log(JSON.stringify({ build: build.version, sizes: build.sizes, firstVisit: visit, idle, drag, smaller }, null, 1));
   } finally {
     await browser.close();
     server.kill();

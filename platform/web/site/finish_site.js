@@ -47,54 +47,12 @@ function icoOf(png, size) {
   return Buffer.concat([header, png]);
 }
 
-// Stand-in icons for an assets folder drawn before artgen drew the game's icons: a glowing pink disc.
-function crc32(bytes) {
-  let c = ~0;
-  for (const b of bytes) {
-    c ^= b;
-    for (let k = 0; k < 8; ++k) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
-  }
-  return ~c >>> 0;
-}
-function chunk(type, data) {
-  const out = Buffer.alloc(12 + data.length);
-  out.writeUInt32BE(data.length, 0);
-  out.write(type, 4, 'latin1');
-  data.copy(out, 8);
-  out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)), 8 + data.length);
-  return out;
-}
-function standInPng(size) {
-  const rows = Buffer.alloc(size * (size * 4 + 1));
-  for (let y = 0; y < size; ++y) {
-    for (let x = 0; x < size; ++x) {
-      const dx = (x + 0.5) / size - 0.5, dy = (y + 0.5) / size - 0.5, r = Math.hypot(dx, dy) * 2;
-      const glow = Math.max(0, 1 - Math.hypot(dx + 0.12, dy + 0.14) * 2.2);
-      const at = y * (size * 4 + 1) + 1 + x * 4;
-      rows[at] = Math.round(208 + 47 * glow);
-      rows[at + 1] = Math.round(64 + 180 * glow);
-      rows[at + 2] = Math.round(138 + 110 * glow);
-      rows[at + 3] = Math.round(255 * Math.min(1, Math.max(0, (1 - r) * size / 2)));
-    }
-  }
-  const head = Buffer.alloc(13);
-  head.writeUInt32BE(size, 0);
-  head.writeUInt32BE(size, 4);
-  head.writeUInt8(8, 8);
-  head.writeUInt8(6, 9);  // RGBA
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', head),
-    chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
-}
-const STAND_IN_SVG = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64"><defs><radialGradient id="g" cx="38%" ' +
-  'cy="36%"><stop offset="0" stop-color="#fff4fa"/><stop offset="1" stop-color="#d0408a"/></radialGradient></defs>' +
-  '<circle cx="32" cy="32" r="31" fill="url(#g)"/></svg>\n';
-
 for (const f of ['index.html', 'manifest.webmanifest']) write(f, fs.readFileSync(path.join(source, f)));
 const iconFiles = ICON_SIZES.map((n) => `icons/glowparlour-${n}.png`).concat(['icons/glowparlour.svg']);
-for (const [i, f] of iconFiles.entries()) {
+for (const f of iconFiles) {
   const from = path.join(icons, path.basename(f));
-  if (fs.existsSync(from)) write(f, fs.readFileSync(from));
-  else write(f, i < ICON_SIZES.length ? standInPng(ICON_SIZES[i]) : STAND_IN_SVG);
+  if (!fs.existsSync(from)) throw new Error(`finish_site: the icon ${from} is missing (artgen draws it)`);
+  write(f, fs.readFileSync(from));
 }
 write('favicon.ico', icoOf(fs.readFileSync(path.join(site, 'icons', 'glowparlour-32.png')), 32));
 

@@ -38,7 +38,9 @@
     return Math.max(1, Math.round(width * scale)) + 'x' + Math.max(1, Math.round(height * scale));
   }
   var DEFAULT_SHAPE = { width: 768, height: 1024 };  // the default device's frame
-  if (params.get('device') === 'page' && !params.has('page')) {
+  // device=page follows the page when it turns or is resized: the next screen has its new size.
+  var followsPage = params.get('device') === 'page' && !params.has('page');
+  if (followsPage) {
     // device=page: the game's frame is the page's own size, in screen pixels.
     var whole = room();
     params.set('page', frameSizeFor(whole.width, whole.height));
@@ -105,6 +107,7 @@
 
   // ---- the canvas, fitted to the page at the frame's shape ----
   var turnHint = document.getElementById('turn');
+  var fullscreenButton = document.getElementById('fullscreen');
   function fit() {
     if (!canvas.width || !canvas.height) return;
     var space = room();
@@ -115,14 +118,21 @@
     // A portrait game on a phone held sideways: a gentle hint over the letterboxed frame.
     var touchDevice = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     turnHint.classList.toggle('showing', touchDevice && canvas.height > canvas.width && space.width > space.height);
+    // The full-screen button only in the letterbox's room, never over the game's own buttons.
+    var margin = Math.max((space.height - canvas.height * scale) / 2, (space.width - canvas.width * scale) / 2);
+    fullscreenButton.classList.toggle('showing', fullscreenAllowed && margin >= 40);
   }
   window.addEventListener('resize', fit);
+  window.addEventListener('resize', function () {
+    if (!followsPage || !Module._glow_web_page_resized) return;
+    var space = room(), size = frameSizeFor(space.width, space.height).split('x');
+    Module._glow_web_page_resized(Number(size[0]), Number(size[1]));
+  });
 
   // ---- full screen, where the browser allows it ----
-  var fullscreenButton = document.getElementById('fullscreen');
   var root = document.documentElement;
-  if (root.requestFullscreen && document.fullscreenEnabled) {
-    fullscreenButton.classList.add('showing');
+  var fullscreenAllowed = !!(root.requestFullscreen && document.fullscreenEnabled);
+  if (fullscreenAllowed) {
     fullscreenButton.addEventListener('click', function () {
       if (document.fullscreenElement) document.exitFullscreen();
       else root.requestFullscreen().catch(function (e) { console.info('glowparlour: no full screen: ' + e); });
@@ -166,9 +176,33 @@
       y: (clientY - rect.top) * canvas.height / rect.height
     };
   }
+  // ---- the frames: every animation frame while something moves ----
+  // After half a second in which no frame changed the canvas, the game runs ten frames a second
+  // instead (its clock still follows real time), so a still screen costs next to nothing; a touch
+  // or a changed frame brings the animation frames back at once. Nothing runs while hidden.
+  var IDLE_AFTER_FRAMES = 30, IDLE_TICK_MS = 100;
+  var framesRunning = false, stillFrames = 0, frameTimer = null, frameRequest = null;
+  function runFrame() {
+    frameTimer = frameRequest = null;
+    if (document.hidden) return;
+    stillFrames = Module._glow_web_frame() ? 0 : stillFrames + 1;
+    scheduleFrame();
+  }
+  function scheduleFrame() {
+    if (!framesRunning || document.hidden || frameTimer !== null || frameRequest !== null) return;
+    if (stillFrames >= IDLE_AFTER_FRAMES) frameTimer = setTimeout(runFrame, IDLE_TICK_MS);
+    else frameRequest = requestAnimationFrame(runFrame);
+  }
+  function wakeFrames() {
+    stillFrames = 0;
+    if (frameTimer !== null) { clearTimeout(frameTimer); frameTimer = null; }
+    scheduleFrame();
+  }
+
   var DOWN = 0, MOVE = 1, UP = 2, CANCEL = 3, MOUSE = -1;
   function send(kind, id, clientX, clientY) {
     if (!Module._glow_web_pointer) return;
+    wakeFrames();
     var p = framePoint(clientX, clientY);
     Module._glow_web_pointer(kind, id, p.x, p.y);
   }
@@ -210,6 +244,7 @@
   // shows again (suspending the context holds every source at its place).
   document.addEventListener('visibilitychange', function () {
     if (Module._glow_web_visibility) Module._glow_web_visibility(document.hidden ? 1 : 0);
+    if (!document.hidden) wakeFrames();
     if (!audio) return;
     if (document.hidden) audio.suspend(); else audio.resume();
   });
@@ -298,6 +333,10 @@
     },
     persistStorage: persistStorage,
     showFrame: showFrame,
+    startFrames: function () {
+      framesRunning = true;
+      scheduleFrame();
+    },
     startError: function (message) {
       document.getElementById('loading').classList.add('done');
       stage.style.display = 'none';
@@ -427,6 +466,8 @@
     stats: function () { return JSON.parse(UTF8ToString(Module._glow_web_stats())); },
     resetStats: function () { Module._glow_web_reset_stats(); },
     firstFrameMs: function () { return firstFrameAt; },
+    // 'active' (every animation frame), 'idle' (ten a second) or 'stopped' (hidden, or test mode).
+    frameLoop: function () { return frameRequest !== null ? 'active' : frameTimer !== null ? 'idle' : 'stopped'; },
     timeline: function () { return timeline; },
     storageIdle: storageIdle,
     // A file of the writable folder (a plain name), read or written as text, for storage tests.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ using Lines = std::vector<std::string>;
 class CollectingHost : public engine::Host {
 public:
     explicit CollectingHost(Lines* handled) : handled_(handled) {}
-    void handle(const std::string& operation) override { handled_->push_back(operation); }
+    void handle(engine::HostOperation operation) override { handled_->push_back(engine::hostOperationName(operation)); }
 
 private:
     Lines* handled_;
@@ -30,6 +31,8 @@ struct DesktopCase {
     void (*call)();
     Lines logLines;  ///< the bridge's lines: only the first line, if the operation has one
 };
+
+void PrintTo(const DesktopCase& c, std::ostream* os) { *os << c.name; }
 
 const DesktopCase kCases[] = {
     {"IntertialCall_Video", &game::InterfaceJNI::IntertialCall_Video, {}},
