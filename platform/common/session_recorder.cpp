@@ -49,7 +49,12 @@ SessionRecorder::SessionRecorder(int width, int height, unsigned seed, std::size
     for (const auto& [key, value] : settings) append("setting " + key + (value ? " 1\n" : " 0\n"));
 }
 
+SessionRecorder::~SessionRecorder() {
+    if (dispatcher_) dispatcher_->setQueueObserver(nullptr);
+}
+
 void SessionRecorder::listenTo(engine::TouchDispatcher& dispatcher) {
+    dispatcher_ = &dispatcher;
     dispatcher.setQueueObserver([this](const engine::TouchEvent& event) {
         for (const engine::Touch& t : event.touches) touch(event.phase, t.getId(), t.getLocationInView());
     });

@@ -153,6 +153,22 @@ TEST(SessionRecorderTest, theSettingsItStartedFromFollowTheSessionLine) {
     EXPECT_TRUE(script->commands[2].value);
 }
 
+TEST(SessionRecorderTest, recordsWhatIsQueuedOnTheDispatcherWhileItLives) {
+    engine::TouchDispatcher dispatcher;
+    std::string text;
+    {
+        SessionRecorder recorder(768, 1024, 3, 1 << 12, [] { return std::uint64_t{0}; });
+        recorder.listenTo(dispatcher);
+        dispatcher.queueTouch(TouchPhase::Began, 4, {12, 34});
+        dispatcher.queueEvent({TouchPhase::Moved, {engine::Touch(0, {1, 2}), engine::Touch(1, {3, 4})}});
+        text = std::string(recorder.text());
+    }
+    EXPECT_NE(text.find("session 768x1024 3\ndown 12 34 4\nmove 1 2 0\nmove 3 4 1\n"), std::string::npos) << text;
+    // Gone with the recorder: a later touch is only queued.
+    dispatcher.queueTouch(TouchPhase::Ended, 4, {12, 34});
+    EXPECT_EQ(dispatcher.queuedEventCount(), 3u);
+}
+
 TEST(RecordingScriptTest, badSessionAndCheckpointLinesAreRefused) {
     const struct {
         const char* text;
