@@ -88,11 +88,7 @@ std::shared_ptr<engine::RenderTarget> captureSnapshot(const SnapshotShot& shot) 
     if (shot.temporaryTitle && shot.layer) title = addTemporaryTitle(shot);
 
     target->begin();
-    if (shot.drawList) {
-        for (const engine::Node* node : shot.drawList(title.get())) {
-            if (node) target->drawNode(*node);
-        }
-    }
+    if (shot.drawList) target->drawNodes(shot.drawList(title.get()));
     target->end();
 
     if (title) title->removeFromParent(true);

@@ -228,6 +228,8 @@ int DesktopFrontend::run() {
     engine::SceneController& controller = engine::SceneController::instance();
     // The scene is composed by the frame's own drawing step; the overlays go on top afterwards.
     controller.setFrameDrawer([this](engine::Scene& scene) { presenter_->sceneChanged(composer_.compose(scene)); });
+    // A camera press's capture starts from the frame on screen.
+    controller.setShownFrame(&composer_);
     startRecording();
     while (true) {
         const double frameStart = now();
@@ -366,6 +368,7 @@ void DesktopFrontend::shutDown() {
     if (SDL_WasInit(0) == 0 && !window_) return;
     // The frame drawer points into this front end's frame, the touch observer into its recorder.
     engine::SceneController::instance().setFrameDrawer(nullptr);
+    engine::SceneController::instance().setShownFrame(nullptr);
     engine::SceneController::instance().getTouchDispatcher().setQueueObserver(nullptr);
     if (window_) {
         const WindowSize device{options_.width, options_.height};

@@ -144,6 +144,8 @@ bool WebFrontend::openSurface(engine::Size windowSize) {
 }
 
 int WebFrontend::run() {
+    // A camera press's capture starts from the frame the canvas shows.
+    engine::SceneController::instance().setShownFrame(&frame_->composer());
     if (options_.testMode) {
         // The test steps the frames; show the first one as the headless runner would shoot it.
         composeAndShow();
