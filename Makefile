@@ -7,7 +7,7 @@ DEVICE ?= ipad
 
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build install package test test-asan test-arm play demo assets-sheet sound-report bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
+.PHONY: all setup configure build install package test test-asan test-arm play demo replay assets-sheet sound-report bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
 
 all: build
 
@@ -54,6 +54,10 @@ play: configure
 
 demo: build
 	@scripts/demo $(BUILD)
+
+# Replays a recorded session headless with a shot at each checkpoint, into build/replay/.
+replay: build
+	@scripts/replay $(BUILD) "$(FILE)"
 
 assets-sheet: build
 	cmake --build $(BUILD) --target assets-sheet

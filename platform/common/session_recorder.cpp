@@ -38,16 +38,23 @@ std::string formatStateHash(std::uint64_t hash) {
     return text;
 }
 
-SessionRecorder::SessionRecorder(int width, int height, unsigned seed, std::size_t maxBytes, StateHash hash)
+SessionRecorder::SessionRecorder(int width, int height, unsigned seed, std::size_t maxBytes, StateHash hash,
+                                 const std::map<std::string, bool>& settings)
     : buffer_(new char[std::max(maxBytes, 2 * kTailBytes)]),
       capacity_(std::max(maxBytes, 2 * kTailBytes)),
       hash_(std::move(hash)) {
     append("# Glow Parlour session: replay with glowparlour --headless --window " + std::to_string(width) + "x" +
            std::to_string(height) + " --script FILE\n");
     append("session " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(seed) + "\n");
+    for (const auto& [key, value] : settings) append("setting " + key + (value ? " 1\n" : " 0\n"));
+}
+
+SessionRecorder::~SessionRecorder() {
+    if (dispatcher_) dispatcher_->setQueueObserver(nullptr);
 }
 
 void SessionRecorder::listenTo(engine::TouchDispatcher& dispatcher) {
+    dispatcher_ = &dispatcher;
     dispatcher.setQueueObserver([this](const engine::TouchEvent& event) {
         for (const engine::Touch& t : event.touches) touch(event.phase, t.getId(), t.getLocationInView());
     });

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,8 +37,14 @@ public:
     using StateHash = std::function<std::uint64_t()>;
 
     /// A recording of a game in a `width` x `height` window whose random numbers
-    /// were seeded with `seed`, holding at most `maxBytes` of text.
-    SessionRecorder(int width, int height, unsigned seed, std::size_t maxBytes, StateHash hash);
+    /// were seeded with `seed`, that started from `settings`, holding at most `maxBytes` of text.
+    SessionRecorder(int width, int height, unsigned seed, std::size_t maxBytes, StateHash hash,
+                    const std::map<std::string, bool>& settings = {});
+
+    /// Stops listening to the dispatcher it listens to.
+    ~SessionRecorder();
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     void touch(engine::TouchPhase phase, int id, engine::Vec2 at);
     /// Records every event queued on `dispatcher` from now on (until the
@@ -72,6 +79,7 @@ private:
     std::size_t capacity_ = 0;
     std::atomic<std::size_t> used_{0};
     StateHash hash_;
+    engine::TouchDispatcher* dispatcher_ = nullptr;
     long long frames_ = 0;
     /// Frames run since the last line.
     std::atomic<long long> pendingFrames_{0};

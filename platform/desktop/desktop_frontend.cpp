@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
+#include "engine/services/settings_store.h"
 #include "platform/common/echoed_text.h"
 #include "platform/common/run_log.h"
 #include "platform/common/session_keeper.h"
@@ -126,6 +128,7 @@ private:
     TestMouse testMouse_;
     FrameStats stats_;
     unsigned seed_ = 0;
+    std::map<std::string, bool> settingsAtStart_;
     std::unique_ptr<SessionKeeper> session_;
 
     // The banner strip, painted again only when it changes.
@@ -166,6 +169,8 @@ bool DesktopFrontend::installServices() {
 
     engine::setWritableDirectory(options_.dataDir.empty() ? engine::defaultWritableDirectory() : options_.dataDir);
     engine::SceneController::instance().getTextureCache().setAssetsDirectory(options_.assetsDir);
+    // What the game starts from, before its launch changes anything: a recording replays from it.
+    settingsAtStart_ = engine::settings().values();
     seed_ = static_cast<unsigned>(std::time(nullptr));
     engine::ParticleSystem::seedRandom(seed_);
     return true;
@@ -288,7 +293,7 @@ int DesktopFrontend::run() {
 
 void DesktopFrontend::startRecording() {
     auto recorder = std::make_unique<SessionRecorder>(options_.width, options_.height, seed_, kMaxScriptFileBytes,
-                                                      checkpointHash);
+                                                      checkpointHash, settingsAtStart_);
     recorder->listenTo(engine::SceneController::instance().getTouchDispatcher());
     session_ = std::make_unique<SessionKeeper>(std::move(recorder), options_.recordPath, defaultKeptSessionPath());
 }

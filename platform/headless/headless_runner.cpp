@@ -22,6 +22,7 @@
 #include "engine/services/png_saver.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
+#include "engine/services/settings_store.h"
 #include "platform/common/echoed_text.h"
 #include "platform/common/session_recorder.h"
 #include "platform/headless/checkpoint.h"
@@ -63,6 +64,15 @@ bool HeadlessRunner::installServices() {
     // A recording replays with the seed it was played with.
     const ScriptCommand* session = script_.session();
     engine::ParticleSystem::seedRandom(session ? static_cast<unsigned>(session->seed) : kHeadlessRandomSeed);
+    // ... and from the settings it started from: those it names as they were, every other off.
+    if (session) {
+        engine::SettingsStore& store = engine::settings();
+        const std::map<std::string, bool> found = store.values();
+        for (const auto& entry : found) store.setBool(entry.first, false);
+        for (const ScriptCommand& cmd : script_.commands) {
+            if (cmd.kind == ScriptCommand::Kind::Setting) store.setBool(cmd.path, cmd.value);
+        }
+    }
     return true;
 }
 
@@ -147,6 +157,7 @@ bool HeadlessRunner::runCommand(const ScriptCommand& cmd) {
         case Kind::Background: engine::Application::instance()->applicationDidEnterBackground(); return true;
         case Kind::Foreground: engine::Application::instance()->applicationWillEnterForeground(); return true;
         case Kind::Session: return checkSession(cmd);
+        case Kind::Setting: return true;  // applied before launch
         case Kind::Checkpoint: return checkCheckpoint(cmd);
         case Kind::End:
             ended_ = checkCheckpoint(cmd);

@@ -19,7 +19,10 @@
 #include "engine/runtime/touch_dispatcher.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
+#include "engine/services/services.h"
+#include "engine/services/settings_store.h"
 #include "platform/common/echoed_text.h"
+#include "platform/headless/checkpoint.h"
 #include "platform/headless/monkey_targets.h"
 #include "platform/headless/scene_dump.h"
 
@@ -131,6 +134,7 @@ MonkeyRunner::MonkeyRunner(const AppOptions& options)
 bool MonkeyRunner::installServices() {
     if (!HeadlessRunner::installServices()) return false;
     engine::ParticleSystem::seedRandom(static_cast<unsigned>(options_.monkeySeed));
+    settingsAtStart_ = engine::settings().values();
     // A million events log millions of lines; dumps still show the recent ones.
     engine::setLogSink(nullptr);
     return true;
@@ -152,7 +156,33 @@ engine::Vec2 MonkeyRunner::anyOf(const std::vector<engine::Vec2>& points) {
 }
 
 void MonkeyRunner::frames(int count) {
-    for (int i = 0; i < count; ++i) engine::SceneController::instance().mainLoop(kFrameSeconds);
+    for (int i = 0; i < count; ++i) {
+        engine::SceneController::instance().mainLoop(kFrameSeconds);
+        if (session_ && !session_->recorder().full()) session_->recorder().frameRan(runningScreenName());
+    }
+}
+
+void MonkeyRunner::enterBackground() {
+    engine::Application::instance()->applicationDidEnterBackground();
+    background_ = true;
+    if (session_) session_->recorder().background();
+}
+
+void MonkeyRunner::enterForeground() {
+    engine::Application::instance()->applicationWillEnterForeground();
+    background_ = false;
+    if (session_) session_->recorder().foreground();
+}
+
+void MonkeyRunner::keepSession(const std::string& breach) {
+    if (!session_) return;
+    std::string why;
+    if (!session_->keepForReport(breach, &why)) {
+        std::printf("monkey: the session could not be kept: %s\n", why.c_str());
+        return;
+    }
+    std::printf("monkey: the session so far is kept in %s%s (make replay FILE=...)\n", session_->keptPath().c_str(),
+                session_->recorder().full() ? ", up to its size limit" : "");
 }
 
 MonkeyRunner::EventKind MonkeyRunner::pickEvent() {
@@ -202,11 +232,9 @@ void MonkeyRunner::playEvent(EventKind kind) {
         case EventKind::BeginAgain: beginAgain(); break;
         case EventKind::Background:
             if (!background_) {
-                engine::Application::instance()->applicationDidEnterBackground();
-                background_ = true;
+                enterBackground();
             } else if (between(0, 1) == 0) {
-                engine::Application::instance()->applicationWillEnterForeground();
-                background_ = false;
+                enterForeground();
             }
             frames(between(1, 60));
             break;
@@ -234,8 +262,7 @@ void MonkeyRunner::drag(engine::Vec2 from, engine::Vec2 to) {
         queueTouch(engine::TouchPhase::Moved, id, lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
         frames(1);
         if (putAway && i == steps / 2) {
-            engine::Application::instance()->applicationDidEnterBackground();
-            background_ = true;
+            enterBackground();
             return;
         }
     }
@@ -306,6 +333,15 @@ int MonkeyRunner::run() {
     if (!nodeBoundFromEnvironment(bounds_.maxNodes)) return 2;
     gSeed = options_.monkeySeed;
     installCrashReport();
+    // After the crash report goes in: a crash keeps the session, then the report follows.
+    {
+        const engine::Size win = engine::SceneController::instance().getWinSize();
+        auto recorder = std::make_unique<SessionRecorder>(static_cast<int>(win.width), static_cast<int>(win.height),
+                                                          static_cast<unsigned>(options_.monkeySeed),
+                                                          kMaxScriptFileBytes, checkpointHash, settingsAtStart_);
+        recorder->listenTo(engine::SceneController::instance().getTouchDispatcher());
+        session_ = std::make_unique<SessionKeeper>(std::move(recorder), "", defaultKeptSessionPath());
+    }
     long long warmKiB = residentKiB();
     const long long warmUpEvent = std::min(kWarmUpEvents, std::max(1LL, options_.monkeyEvents / 5));
     for (long long event = 1; event <= options_.monkeyEvents; ++event) {
@@ -315,6 +351,8 @@ int MonkeyRunner::run() {
         const std::string breach = checkMonkeyBounds(bounds_, counts);
         if (!breach.empty()) {
             std::fprintf(stderr, "monkey: seed %llu event %lld: %s\n", options_.monkeySeed, event, breach.c_str());
+            keepSession("monkey: seed " + std::to_string(options_.monkeySeed) + " event " + std::to_string(event) +
+                        ": " + breach);
             return kMonkeyBreachExit;
         }
         most_.nodes = std::max(most_.nodes, counts.nodes);
@@ -329,6 +367,8 @@ int MonkeyRunner::run() {
                              "monkey: seed %llu event %lld: resident memory grew from %lld KiB after warm-up to "
                              "%lld KiB (bound: %lld KiB more)\n",
                              options_.monkeySeed, event, warmKiB, nowKiB, kMaxGrowthKiB);
+                keepSession("monkey: seed " + std::to_string(options_.monkeySeed) + " event " + std::to_string(event) +
+                            ": resident memory grew past its bound");
                 return kMonkeyBreachExit;
             }
         }

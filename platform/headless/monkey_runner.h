@@ -1,17 +1,21 @@
 // MonkeyRunner: plays N random events on the virtual clock (taps and drags anywhere, presses on
 // the screen's buttons, drags from its pictures, two and three fingers at once, a finger that
 // begins again without ending, background and foreground, waits, now and then a drawn frame) and
-// checks the scene's bounds after each one. The same seed plays the same game.
+// checks the scene's bounds after each one. The same seed plays the same game. The run is recorded
+// as a script too, kept in the state folder on a breach or a crash, so that the fault replays
+// from its events alone.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/render/image.h"
+#include "platform/common/session_keeper.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/headless/monkey_checks.h"
 
@@ -44,6 +48,10 @@ private:
     void beginAgain();
     void drawFrame();
     void frames(int count);
+    void enterBackground();
+    void enterForeground();
+    /// Keeps the recording so far for a bug report, and says where.
+    void keepSession(const std::string& breach);
 
     /// n in lo..hi, from our own generator (the same on every standard library).
     int between(int lo, int hi);
@@ -60,6 +68,8 @@ private:
     MonkeyCounts most_;
     /// Events that ended on each screen.
     std::map<std::string, long long> screens_;
+    std::unique_ptr<SessionKeeper> session_;
+    std::map<std::string, bool> settingsAtStart_;
 };
 
 }  // namespace platform

@@ -178,8 +178,10 @@ JsonValue makeStateDump() {
     engine::FieldReport fields;
     if (screen) screen->reportFields(fields);
     dump.set("fields", fromReport(fields));
-    JsonValue settings = JsonValue::object();
-    for (const auto& [key, value] : engine::settings().values()) settings.set(key, value);
+    JsonValue settings = JsonValue::array();
+    for (const auto& [key, value] : engine::settings().values()) {
+        if (value) settings.push(key);
+    }
     dump.set("settings", std::move(settings));
     const engine::Scene* scene = controller.getRunningScene();
     dump.set("nodes", scene ? dumpNode(*scene) : JsonValue(nullptr));

@@ -15,7 +15,7 @@ namespace platform {
 /// The whole dump of the running game, keys in their documented order.
 JsonValue makeSceneDump();
 /// What a replay of the same input must reproduce exactly: the screen, window, time, game state,
-/// the screen's fields, settings and the node tree. Audio, host requests, message boxes, the log
+/// the screen's fields, the settings that are on (an absent key reads as off) and the node tree. Audio, host requests, message boxes, the log
 /// and the texture cache are left out: they tell how a front end serves the game, which differs
 /// between the window and the headless runner.
 JsonValue makeStateDump();

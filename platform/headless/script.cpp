@@ -35,6 +35,7 @@ constexpr CommandForm kForms[] = {
     {"background", Kind::Background, "background"},
     {"foreground", Kind::Foreground, "foreground"},
     {"session", Kind::Session, "session WxH SEED"},
+    {"setting", Kind::Setting, "setting KEY 0|1"},
     {"checkpoint", Kind::Checkpoint, "checkpoint FRAME HASH"},
     {"end", Kind::End, "end FRAME HASH"},
 };
@@ -103,7 +104,7 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
     if (!form) {
         return "unknown command " + echoedText(words[0]) +
                " (expected down, move, up, cancel, tap, drag, wait, frames, dump, shot, background, foreground, "
-                 "session, checkpoint or end)";
+                 "session, setting, checkpoint or end)";
     }
     cmd.kind = form->kind;
     const std::size_t args = words.size() - 1;
@@ -187,6 +188,11 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
             cmd.seed = static_cast<unsigned long long>(seed);
             return {};
         }
+        case Kind::Setting:
+            if (args != 2 || (words[2] != "0" && words[2] != "1")) return expected + " with KEY one word";
+            cmd.path = std::string(words[1]);
+            cmd.value = words[2] == "1";
+            return {};
         case Kind::Checkpoint:
         case Kind::End: {
             long long frame = 0;

@@ -1,7 +1,7 @@
 // The headless script language: one command per line, '#' starts a comment, coordinates in view
 // space (origin top-left, y down). The whole file is read and checked before anything runs.
 // A recorded session is a script too: its `session` line names the window and random seed it was
-// played with, `checkpoint` lines hold the game's state hash at their frame, and `end` the last.
+// played with, `setting KEY 0|1` lines the settings it started from, `checkpoint` lines hold the game's state hash at their frame, and `end` the last.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@ struct ScriptCommand {
         Background,
         Foreground,
         Session,
+        Setting,
         Checkpoint,
         End
     };
@@ -42,6 +43,8 @@ struct ScriptCommand {
     int width = 0, height = 0;
     /// The random seed of a session line.
     unsigned long long seed = 0;
+    /// The key (in `path`) and value of a setting line.
+    bool value = false;
     /// The state hash of a checkpoint or end line.
     std::uint64_t hash = 0;
     /// Output file of dump and shot.

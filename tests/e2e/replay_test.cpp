@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,6 +44,11 @@ class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = e2e::freshTestFolder();
+        // A player who switched the music off: the recording carries the settings it started from.
+        std::filesystem::create_directories(folder_ + "/desktop-data");
+        e2e::writeFile(folder_ + "/desktop-data", "settings.txt",
+                       "glowparlour-settings 1\nSoundOn=false\nisSoundFirst=true\n");
+
         run_ = e2e::runGame({"--device", "ipad", "--data-dir", folder_ + "/desktop-data", "--record", "session.script",
                              "--click-after", "5", "691", "512",    // title: the next card
                              "--click-after", "25", "77", "512",    // and back to the spa card
@@ -58,9 +64,14 @@ protected:
         lines_ = readLines(folder_ + "/session.script");
     }
 
-    e2e::GameRun replay(const std::vector<std::string>& lines, const std::string& device = "ipad") {
+    e2e::GameRun replay(const std::vector<std::string>& lines, const std::string& device = "ipad",
+                        const std::string& settings = "") {
         const std::string name = "replay-" + std::to_string(++replays_) + ".script";
         e2e::writeFile(folder_, name, joinLines(lines));
+        if (!settings.empty()) {
+            std::filesystem::create_directories(folder_ + "/data-" + std::to_string(replays_));
+            e2e::writeFile(folder_ + "/data-" + std::to_string(replays_), "settings.txt", settings);
+        }
         return e2e::runGame({"--device", device, "--data-dir", folder_ + "/data-" + std::to_string(replays_),
                              "--headless", "--script", name},
                             folder_);
@@ -86,6 +97,8 @@ TEST_F(ReplayTest, theWindowSessionIsRecordedWithAHeaderTouchesAndACheckpointAtE
     ASSERT_EQ(run_.exitCode, 0) << run_.err;
     ASSERT_GE(lines_.size(), 3u);
     EXPECT_EQ(lines_[1].substr(0, 17), "session 768x1024 ") << lines_[1];
+    EXPECT_EQ(lines_[2], "setting SoundOn 0");
+    EXPECT_EQ(lines_[3], "setting isSoundFirst 1");
     EXPECT_EQ(lines_.back().substr(0, 8), "end 240 ") << lines_.back();
     int checkpoints = 0, downs = 0, moves = 0, ups = 0;
     for (const std::string& line : lines_) {
@@ -102,10 +115,12 @@ TEST_F(ReplayTest, theWindowSessionIsRecordedWithAHeaderTouchesAndACheckpointAtE
     EXPECT_NE(std::find(lines_.begin(), lines_.end(), "down 383 541 0"), lines_.end());
 }
 
-TEST_F(ReplayTest, itsReplayReachesEveryCheckpoint) {
+TEST_F(ReplayTest, itsReplayReachesEveryCheckpointWhateverTheReplaysSettingsWere) {
     ASSERT_EQ(run_.exitCode, 0) << run_.err;
-    const e2e::GameRun run = replay(lines_);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const char* settings : {"", "glowparlour-settings 1\nSoundOn=true\nisSoundFirst=true\nOther=true\n"}) {
+        const e2e::GameRun run = replay(lines_, "ipad", settings);
+        EXPECT_EQ(run.exitCode, 0) << settings << run.err;
+    }
 }
 
 TEST_F(ReplayTest, aDamagedRecordingFailsNamingTheFrame) {

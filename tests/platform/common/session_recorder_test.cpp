@@ -137,6 +137,38 @@ TEST(SessionRecorderTest, itsTextReadsBackAsTheSameCommands) {
     EXPECT_EQ(script->commands[8].frames, 2);
 }
 
+TEST(SessionRecorderTest, theSettingsItStartedFromFollowTheSessionLine) {
+    SessionRecorder recorder(768, 1024, 3, 1 << 12, [] { return std::uint64_t{0}; },
+                             {{"SoundOn", false}, {"isSoundFirst", true}});
+    const std::string text(recorder.text());
+    EXPECT_NE(text.find("session 768x1024 3\nsetting SoundOn 0\nsetting isSoundFirst 1\n"), std::string::npos) << text;
+    std::string error;
+    const auto script = platform::parseScript(text, "rec.script", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->commands.size(), 3u);
+    EXPECT_EQ(script->commands[1].kind, platform::ScriptCommand::Kind::Setting);
+    EXPECT_EQ(script->commands[1].path, "SoundOn");
+    EXPECT_FALSE(script->commands[1].value);
+    EXPECT_EQ(script->commands[2].path, "isSoundFirst");
+    EXPECT_TRUE(script->commands[2].value);
+}
+
+TEST(SessionRecorderTest, recordsWhatIsQueuedOnTheDispatcherWhileItLives) {
+    engine::TouchDispatcher dispatcher;
+    std::string text;
+    {
+        SessionRecorder recorder(768, 1024, 3, 1 << 12, [] { return std::uint64_t{0}; });
+        recorder.listenTo(dispatcher);
+        dispatcher.queueTouch(TouchPhase::Began, 4, {12, 34});
+        dispatcher.queueEvent({TouchPhase::Moved, {engine::Touch(0, {1, 2}), engine::Touch(1, {3, 4})}});
+        text = std::string(recorder.text());
+    }
+    EXPECT_NE(text.find("session 768x1024 3\ndown 12 34 4\nmove 1 2 0\nmove 3 4 1\n"), std::string::npos) << text;
+    // Gone with the recorder: a later touch is only queued.
+    dispatcher.queueTouch(TouchPhase::Ended, 4, {12, 34});
+    EXPECT_EQ(dispatcher.queuedEventCount(), 3u);
+}
+
 TEST(RecordingScriptTest, badSessionAndCheckpointLinesAreRefused) {
     const struct {
         const char* text;
@@ -152,6 +184,8 @@ TEST(RecordingScriptTest, badSessionAndCheckpointLinesAreRefused) {
         {"checkpoint -1 0000000000000001\n", "t.script:1: expected 'checkpoint FRAME HASH'"},
         {"end 5\n", "t.script:1: expected 'end FRAME HASH'"},
         {"cancel 1\n", "t.script:1: expected 'cancel X Y [ID]'"},
+        {"setting SoundOn yes\n", "t.script:1: expected 'setting KEY 0|1'"},
+        {"setting SoundOn\n", "t.script:1: expected 'setting KEY 0|1'"},
     };
     for (const auto& c : cases) {
         std::string error;
