@@ -90,6 +90,24 @@ JsonValue messagesDump() {
     return messages;
 }
 
+// The keys both dumps open with: which screen runs, at what size and time, and the game's state.
+JsonValue dumpHead() {
+    engine::SceneController& controller = engine::SceneController::instance();
+    JsonValue dump = JsonValue::object();
+    const engine::Layer* screen = runningScreen();
+    dump.set("screen", screen ? JsonValue(screen->screenName()) : JsonValue(nullptr));
+    const engine::Size win = controller.getWinSize();
+    dump.set("window", JsonValue::Array{win.width, win.height});
+    dump.set("time", controller.totalTime());
+    engine::FieldReport state;
+    engine::reportState(state);
+    dump.set("state", fromReport(state));
+    engine::FieldReport fields;
+    if (screen) screen->reportFields(fields);
+    dump.set("fields", fromReport(fields));
+    return dump;
+}
+
 }  // namespace
 
 JsonValue dumpNode(const engine::Node& node) {
@@ -119,21 +137,7 @@ JsonValue dumpNode(const engine::Node& node) {
 
 JsonValue makeSceneDump() {
     engine::SceneController& controller = engine::SceneController::instance();
-    JsonValue dump = JsonValue::object();
-
-    const engine::Layer* screen = runningScreen();
-    dump.set("screen", screen ? JsonValue(screen->screenName()) : JsonValue(nullptr));
-    const engine::Size win = controller.getWinSize();
-    dump.set("window", JsonValue::Array{win.width, win.height});
-    dump.set("time", controller.totalTime());
-
-    engine::FieldReport state;
-    engine::reportState(state);
-    dump.set("state", fromReport(state));
-
-    engine::FieldReport fields;
-    if (screen) screen->reportFields(fields);
-    dump.set("fields", fromReport(fields));
+    JsonValue dump = dumpHead();
 
     JsonValue settings = JsonValue::object();
     for (const auto& [key, value] : engine::settings().values()) settings.set(key, value);
@@ -166,18 +170,7 @@ namespace platform {
 
 JsonValue makeStateDump() {
     engine::SceneController& controller = engine::SceneController::instance();
-    JsonValue dump = JsonValue::object();
-    const engine::Layer* screen = runningScreen();
-    dump.set("screen", screen ? JsonValue(screen->screenName()) : JsonValue(nullptr));
-    const engine::Size win = controller.getWinSize();
-    dump.set("window", JsonValue::Array{win.width, win.height});
-    dump.set("time", controller.totalTime());
-    engine::FieldReport state;
-    engine::reportState(state);
-    dump.set("state", fromReport(state));
-    engine::FieldReport fields;
-    if (screen) screen->reportFields(fields);
-    dump.set("fields", fromReport(fields));
+    JsonValue dump = dumpHead();
     JsonValue settings = JsonValue::array();
     for (const auto& [key, value] : engine::settings().values()) {
         if (value) settings.push(key);
