@@ -22,6 +22,8 @@ const source = option('source');
 const icons = option('icons');
 
 const GAME_FILES = ['glowparlour.js', 'glowparlour.wasm', 'glowparlour.data'];
+// Fetched only for the tall-phone profile: kept offline once fetched, not on install.
+const ON_DEMAND_FILES = ['glowparlour-tall.data'];
 const ICON_SIZES = [16, 32, 48, 64, 128, 192, 256, 512];
 
 function write(name, bytes) {
@@ -58,7 +60,7 @@ write('favicon.ico', icoOf(fs.readFileSync(path.join(site, 'icons', 'glowparlour
 
 const hash = crypto.createHash('sha256');
 const sizes = {};
-for (const f of ['index.html', ...GAME_FILES, 'manifest.webmanifest', ...iconFiles]) {
+for (const f of ['index.html', ...GAME_FILES, ...ON_DEMAND_FILES, 'manifest.webmanifest', ...iconFiles]) {
   const bytes = fs.readFileSync(path.join(site, f));
   hash.update(f).update(bytes);
   sizes[f] = bytes.length;
@@ -67,11 +69,12 @@ const version = hash.digest('hex').slice(0, 16);
 write('build.json', JSON.stringify({ version, sizes }, null, 1) + '\n');
 const offline = ['./', 'index.html', 'build.json', ...GAME_FILES, 'manifest.webmanifest', 'favicon.ico', ...iconFiles];
 write('sw.js', fs.readFileSync(path.join(source, 'sw.js'), 'utf8').replace('@VERSION@', version)
-  .replace('@FILES@', JSON.stringify(offline)));
+  .replace('@FILES@', JSON.stringify(offline)).replace('@ON_DEMAND_FILES@', JSON.stringify(ON_DEMAND_FILES)));
 
 // Gzipped copies at the strongest level, once here rather than on every server start; only where
 // they save something (PNGs do not shrink).
-for (const f of ['index.html', 'build.json', 'sw.js', 'manifest.webmanifest', 'favicon.ico', 'icons/glowparlour.svg', ...GAME_FILES]) {
+for (const f of ['index.html', 'build.json', 'sw.js', 'manifest.webmanifest', 'favicon.ico', 'icons/glowparlour.svg', ...GAME_FILES,
+  ...ON_DEMAND_FILES]) {
   const file = path.join(site, f);
   const bytes = fs.readFileSync(file);
   const gz = zlib.gzipSync(bytes, { level: 9, memLevel: 9 });
