@@ -7,7 +7,7 @@ DEVICE ?= ipad
 
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build install package test test-asan play demo assets-sheet bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
+.PHONY: all setup configure build install package test test-asan play demo assets-sheet sound-report bench bench-desktop monkey monkey-asan fuzz clean web serve-web test-web bench-web
 
 all: build
 
@@ -39,7 +39,9 @@ test-asan: setup
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-play: build
+# Builds only what it runs (the game and its assets), so a fresh clone opens its window sooner.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target glowparlour assets
 	@scripts/play $(BUILD)/platform/glowparlour --device $(DEVICE)
 
 demo: build
@@ -47,6 +49,12 @@ demo: build
 
 assets-sheet: build
 	cmake --build $(BUILD) --target assets-sheet
+
+# The sounds measured as players hear them (decoded lengths, loudness, true peak, bands, the loops'
+# seams through the game's mixer, chromium's decoding), each beside its goal: PASS or MISS.
+# SPECTROGRAMS=DIR also draws the water's and the music's spectrograms there.
+sound-report: build
+	@scripts/sound-report --build $(BUILD) $(if $(SPECTROGRAMS),--spectrograms $(SPECTROGRAMS))
 
 bench: build
 	@$(BUILD)/bench/screens_bench

@@ -52,7 +52,9 @@ void TouchDispatcher::removeListenersForNode(const Node* node) {
 }
 
 void TouchDispatcher::queueEvent(TouchEvent event) {
-    if (!event.touches.empty()) queue_.push_back(std::move(event));
+    if (event.touches.empty()) return;
+    if (observer_) observer_(event);
+    queue_.push_back(std::move(event));
 }
 
 void TouchDispatcher::queueTouch(TouchPhase phase, int id, Vec2 viewLocation) {
@@ -180,6 +182,7 @@ void TouchDispatcher::clear() {
     listeners_.clear();
     queue_.clear();
     claims_.clear();
+    observer_ = nullptr;
 }
 
 }  // namespace engine

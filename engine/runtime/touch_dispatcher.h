@@ -3,6 +3,7 @@
 // front-most menu first; all-at-once listeners get every other touch, front-most node first.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     /// Queues an event; it is delivered by the next `dispatchQueued`.
     void queueEvent(TouchEvent event);
     void queueTouch(TouchPhase phase, int id, Vec2 viewLocation);
+    /// Called with every event as it is queued (a session recorder listens here); empty: none.
+    void setQueueObserver(std::function<void(const TouchEvent&)> observer) { observer_ = std::move(observer); }
     /// Delivers queued events to the running scene's menus and listeners.
     void dispatchQueued();
     /// Delivers one event now.
@@ -52,6 +55,7 @@ private:
     };
     std::vector<Registration> listeners_;
     std::vector<TouchEvent> queue_;
+    std::function<void(const TouchEvent&)> observer_;
     /// Touch ids claimed by a menu, and by which.
     std::vector<std::pair<int, Node*>> claims_;
 };

@@ -174,6 +174,9 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
         } else if (arg == "--monkey-dump") {
             if (!value(v) || v.empty()) return fail("--monkey-dump needs a dump file");
             o.monkeyDumpPath = v;
+        } else if (arg == "--record") {
+            if (!value(v) || v.empty()) return fail("--record needs a file to write the session to");
+            o.recordPath = v;
         } else if (arg == "--screenshot-after") {
             std::string file;
             if (!value(v) || !value(file)) return fail("--screenshot-after needs a frame count and a PNG file");
@@ -227,6 +230,9 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
         return fail("--screenshot-after, --click-after, --drag-after, --quit-after and --frame-stats are for the desktop "
                     "window; scripts use 'shot', 'tap' and 'drag' and end by themselves");
     }
+    if (o.headless && !o.recordPath.empty()) {
+        return fail("--record is for the desktop window; a headless run is a script already");
+    }
     if (std::string overlap = overlappingHolds(o); !overlap.empty()) return fail(std::move(overlap));
     return parsed;
 }
@@ -250,19 +256,25 @@ Options:
                     checking after each that the game stays within its bounds (implies --headless)
   --seed S          the random seed of --monkey (default 1); a seed replays its run exactly
   --monkey-dump FILE  write the game's state as JSON after the last --monkey event
+  --record FILE     write the session in the window to FILE as a script that replays it
+                    headless, frame for frame (the same window size is needed to replay it)
   --version         show the version
   --help            show this text
 
 Script lines ('#' starts a comment; coordinates are view coordinates, origin top-left, y down):
   down X Y [ID] | move X Y [ID] | up X Y [ID]    touch events (ID defaults to 0)
+  cancel X Y [ID]                                a touch the system took away
   tap X Y                                        down, one frame, up, one frame
   drag X1 Y1 X2 Y2 SECONDS                       down, a move every frame, up, one frame
   wait SECONDS | frames N                        run frames
   dump FILE | shot FILE                          write the game's state as JSON / the window as PNG
   background | foreground                        send the game to the background and back
+  session WxH SEED                               first line of a recording: its window and seed
+  checkpoint FRAME HASH | end FRAME HASH         a recording's state at FRAME (end: its last)
 
 Exit status: 0 when the game, script or monkey run ends, 2 on a bad option or script, 1 when the
-window or the game cannot start, 3 when a --monkey run breaks a bound ("monkey: seed S event E: ...").
+window or the game cannot start, 3 when a --monkey run breaks a bound ("monkey: seed S event E: ...")
+or a recording's replay parts from it (the message names the frame) or the recording was cut short.
 )";
     return text;
 }

@@ -50,6 +50,8 @@ struct AppOptions {
     unsigned long long monkeySeed = 1;
     /// --monkey-dump FILE: the dump written after the last monkey event.
     std::string monkeyDumpPath;
+    /// --record FILE: the desktop session written as a script that replays it headless.
+    std::string recordPath;
     /// Desktop test hook (--screenshot-after N FILE): read the window back after N frames, write
     /// it as PNG and quit. Not listed in --help.
     int screenshotAfterFrames = -1;

@@ -1,12 +1,15 @@
 // The desktop front end: wires the parts together and runs the window loop. Each frame: SDL events
 // go to DesktopInput (touches for the game, or the overlays), the game runs one frame of real
-// elapsed time, its scene is brought up to date in a damage-tracked frame, and only what changed
+// game time (a fixed 1/60 s, whatever the wall clock did, so that a recording replays frame for
+// frame), its scene is brought up to date in a damage-tracked frame, and only what changed
 // (scene or overlays) is laid out again, uploaded and presented in the DesktopWindow; a frame in
 // which nothing changed presents nothing. Then the loop sleeps until the frame interval is over.
 // The hidden test hooks feed the test mouse's clicks and drags in before each frame, and the
 // frame stats note each frame's work time for --frame-stats. F11 and Alt+Enter switch full screen;
 // the window's size and full-screen state are kept in the writable folder for the next run. The
-// log goes to the state folder's game.log as well as to stderr.
+// log goes to the state folder's game.log as well as to stderr. Every touch, background and
+// foreground the loop feeds the game is recorded as a script (--record FILE writes it at the end;
+// a crash keeps it in the state folder).
 #include "platform/desktop/desktop_frontend.h"
 
 #include <SDL.h>
@@ -30,6 +33,7 @@
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
 #include "platform/common/run_log.h"
+#include "platform/common/session_keeper.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
@@ -43,6 +47,9 @@
 #include "platform/desktop/url_opener.h"
 #include "platform/desktop/window_fit.h"
 #include "platform/desktop/window_state.h"
+#include "platform/headless/checkpoint.h"
+#include "platform/headless/monkey_checks.h"
+#include "platform/headless/script.h"
 
 namespace platform {
 
@@ -50,8 +57,10 @@ namespace {
 
 constexpr const char* kTag = "desktop";
 constexpr const char* kWindowTitle = "Glow Parlour";
-/// A frame never advances the game by more than this, so a stall does not make timers leap.
-constexpr double kMaxFrameSeconds = 0.1;
+/// Game time of one frame. Fixed rather than measured: the headless runner's virtual clock steps
+/// the same, so a recorded session replays to the very same state; a slow frame slows the game a
+/// little instead of making its timers leap.
+constexpr double kFrameSeconds = 1.0 / kScriptFramesPerSecond;
 /// How often a window whose game is not running wakes to show its frame again.
 constexpr Uint32 kIdleWaitMilliseconds = 100;
 /// Most frames the frame stats make room for up front (ten minutes at 60 a second); a longer run
@@ -88,6 +97,10 @@ private:
     /// Writes the frame stats when asked for, shuts down and returns the exit status.
     int finish(int status);
     void shutDown();
+    /// Starts recording what the loop feeds the game.
+    void startRecording();
+    /// Records background or foreground when the last event changed it.
+    void noteFocus(bool wasInBackground);
 
     AppOptions options_;
     /// The log of this run in the state folder, beside stderr.
@@ -106,6 +119,8 @@ private:
     long long framesShown_ = 0;
     TestMouse testMouse_;
     FrameStats stats_;
+    unsigned seed_ = 0;
+    std::unique_ptr<SessionKeeper> session_;
 
     // The banner strip, painted again only when it changes.
     DesktopHost::Banner bannerShown_ = DesktopHost::Banner::None;
@@ -142,7 +157,8 @@ bool DesktopFrontend::installServices() {
 
     engine::setWritableDirectory(options_.dataDir.empty() ? engine::defaultWritableDirectory() : options_.dataDir);
     engine::SceneController::instance().getTextureCache().setAssetsDirectory(options_.assetsDir);
-    engine::ParticleSystem::seedRandom(static_cast<unsigned>(std::time(nullptr)));
+    seed_ = static_cast<unsigned>(std::time(nullptr));
+    engine::ParticleSystem::seedRandom(seed_);
     return true;
 }
 
@@ -206,7 +222,7 @@ int DesktopFrontend::run() {
     engine::SceneController& controller = engine::SceneController::instance();
     // The scene is composed by the frame's own drawing step; the overlays go on top afterwards.
     controller.setFrameDrawer([this](engine::Scene& scene) { presenter_->sceneChanged(composer_.compose(scene)); });
-    double last = now();
+    startRecording();
     while (true) {
         const double frameStart = now();
         // In window pixels through SDL's queue, so the input translator's mapping to the game's
@@ -218,7 +234,9 @@ int DesktopFrontend::run() {
                 (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                  e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
                 presenter_->windowLost();
+            const bool wasInBackground = input_->focus().inBackground();
             input_->handle(e, now());
+            noteFocus(wasInBackground);
         }
         if (input_->quitRequested()) break;
         if (input_->takeFullscreenToggle()) switchFullscreen();
@@ -229,13 +247,11 @@ int DesktopFrontend::run() {
             // change, so sleep until something happens and present only when an overlay changed
             // or the window lost its contents.
             SDL_WaitEventTimeout(nullptr, kIdleWaitMilliseconds);
-            last = now();
             if (!input_->focus().minimized() && drawFrame()) window_->present();
             continue;
         }
-        const double t = now();
-        controller.mainLoop(std::clamp(t - last, 0.0, kMaxFrameSeconds));
-        last = t;
+        controller.mainLoop(kFrameSeconds);
+        session_->recorder().frameRan(runningScreenName());
         if (host_->takeAdvertRequest()) overlays_->showAdvert(now());
 
         ++framesShown_;
@@ -258,7 +274,32 @@ int DesktopFrontend::run() {
     return finish(0);
 }
 
+void DesktopFrontend::startRecording() {
+    auto recorder = std::make_unique<SessionRecorder>(options_.width, options_.height, seed_, kMaxScriptFileBytes,
+                                                      checkpointHash);
+    recorder->listenTo(engine::SceneController::instance().getTouchDispatcher());
+    session_ = std::make_unique<SessionKeeper>(std::move(recorder), options_.recordPath, defaultKeptSessionPath());
+}
+
+void DesktopFrontend::noteFocus(bool wasInBackground) {
+    const bool inBackground = input_->focus().inBackground();
+    if (inBackground == wasInBackground) return;
+    if (inBackground) {
+        session_->recorder().background();
+    } else {
+        session_->recorder().foreground();
+    }
+}
+
 int DesktopFrontend::finish(int status) {
+    if (session_) {
+        std::string why;
+        if (!session_->finish(&why)) {
+            std::fprintf(stderr, "glowparlour: cannot write the recording '%s'%s\n", options_.recordPath.c_str(),
+                         why.empty() ? "" : (": " + why).c_str());
+            if (status == 0) status = 1;
+        }
+    }
     shutDown();
     if (options_.frameStatsPath.empty()) return status;
     std::string why;
@@ -315,8 +356,9 @@ bool DesktopFrontend::writeScreenshot() {
 void DesktopFrontend::shutDown() {
     // The mixer closes while SDL still runs: the recorder replaces the SDL audio engine first.
     if (SDL_WasInit(0) == 0 && !window_) return;
-    // The frame drawer points into this front end's frame.
+    // The frame drawer points into this front end's frame, the touch observer into its recorder.
     engine::SceneController::instance().setFrameDrawer(nullptr);
+    engine::SceneController::instance().getTouchDispatcher().setQueueObserver(nullptr);
     if (window_) {
         const WindowSize device{options_.width, options_.height};
         writeWindowState(windowStatePath(), {device, window_->windowedSize(), window_->fullscreen()});

@@ -23,6 +23,8 @@
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
 #include "platform/common/echoed_text.h"
+#include "platform/common/session_recorder.h"
+#include "platform/headless/checkpoint.h"
 #include "platform/headless/scene_dump.h"
 
 namespace platform {
@@ -58,19 +60,58 @@ bool HeadlessRunner::installServices() {
     engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
     engine::setWritableDirectory(options_.dataDir.empty() ? engine::defaultWritableDirectory() : options_.dataDir);
     engine::SceneController::instance().getTextureCache().setAssetsDirectory(options_.assetsDir);
-    engine::ParticleSystem::seedRandom(kHeadlessRandomSeed);
+    // A recording replays with the seed it was played with.
+    const ScriptCommand* session = script_.session();
+    engine::ParticleSystem::seedRandom(session ? static_cast<unsigned>(session->seed) : kHeadlessRandomSeed);
     return true;
 }
 
 int HeadlessRunner::run() {
     for (const ScriptCommand& cmd : script_.commands) {
-        if (!runCommand(cmd)) return 2;
+        if (!runCommand(cmd)) return failStatus_;
+    }
+    if (script_.session() && !ended_) {
+        std::fprintf(stderr,
+                     "glowparlour: %s: the recording is cut short: it stops at frame %lld without its 'end' line "
+                     "(the replay matched it up to frame %lld)\n",
+                     script_.fileName.c_str(), framesRun_, lastMatch_);
+        return kExitReplayParted;
     }
     return 0;
 }
 
 void HeadlessRunner::runFrames(long long count) {
     for (long long i = 0; i < count; ++i) engine::SceneController::instance().mainLoop(kFrameSeconds);
+    framesRun_ += count;
+}
+
+bool HeadlessRunner::checkSession(const ScriptCommand& cmd) {
+    const engine::Size win = engine::SceneController::instance().getWinSize();
+    const int width = static_cast<int>(win.width);
+    const int height = static_cast<int>(win.height);
+    if (cmd.width == width && cmd.height == height) return true;
+    return fail(cmd, "this recording was made in a " + std::to_string(cmd.width) + "x" + std::to_string(cmd.height) +
+                         " window and cannot replay in a " + std::to_string(width) + "x" + std::to_string(height) +
+                         " one; replay it with --window " + std::to_string(cmd.width) + "x" +
+                         std::to_string(cmd.height));
+}
+
+bool HeadlessRunner::checkCheckpoint(const ScriptCommand& cmd) {
+    const std::string parts = "the replay parts from the recording after frame " + std::to_string(lastMatch_) +
+                              " (the last checkpoint that matched)";
+    if (cmd.frames != framesRun_) {
+        failStatus_ = kExitReplayParted;
+        return fail(cmd, parts + ": this checkpoint is for frame " + std::to_string(cmd.frames) +
+                             ", but the replay is at frame " + std::to_string(framesRun_));
+    }
+    const std::uint64_t hash = checkpointHash();
+    if (hash != cmd.hash) {
+        failStatus_ = kExitReplayParted;
+        return fail(cmd, parts + ", by frame " + std::to_string(framesRun_) + ": the state hash is " +
+                             formatStateHash(hash) + ", the recording's " + formatStateHash(cmd.hash));
+    }
+    lastMatch_ = framesRun_;
+    return true;
 }
 
 bool HeadlessRunner::runCommand(const ScriptCommand& cmd) {
@@ -80,6 +121,7 @@ bool HeadlessRunner::runCommand(const ScriptCommand& cmd) {
         case Kind::Down: queueTouch(TouchPhase::Began, cmd.touchId, cmd.x1, cmd.y1); return true;
         case Kind::Move: queueTouch(TouchPhase::Moved, cmd.touchId, cmd.x1, cmd.y1); return true;
         case Kind::Up: queueTouch(TouchPhase::Ended, cmd.touchId, cmd.x1, cmd.y1); return true;
+        case Kind::Cancel: queueTouch(TouchPhase::Cancelled, cmd.touchId, cmd.x1, cmd.y1); return true;
         case Kind::Tap:
             queueTouch(TouchPhase::Began, 0, cmd.x1, cmd.y1);
             runFrames(1);
@@ -104,6 +146,11 @@ bool HeadlessRunner::runCommand(const ScriptCommand& cmd) {
         case Kind::Shot: return writeShot(cmd);
         case Kind::Background: engine::Application::instance()->applicationDidEnterBackground(); return true;
         case Kind::Foreground: engine::Application::instance()->applicationWillEnterForeground(); return true;
+        case Kind::Session: return checkSession(cmd);
+        case Kind::Checkpoint: return checkCheckpoint(cmd);
+        case Kind::End:
+            ended_ = checkCheckpoint(cmd);
+            return ended_;
     }
     return true;
 }

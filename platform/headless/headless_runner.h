@@ -19,7 +19,8 @@ public:
     /// Nothing to open: frames are drawn only when a shot asks for one.
     bool openSurface(engine::Size) override { return true; }
     /// Runs every command. 0 at the script's end; 2 (after a message on stderr naming the script
-    /// line) when an output cannot be written.
+    /// line) when an output cannot be written or a recording was made in another window; 3 when a
+    /// recording's checkpoint does not match its replay, or the recording was cut short.
     int run() override;
 
 private:
@@ -28,10 +29,21 @@ private:
     bool writeDump(const ScriptCommand& cmd);
     bool writeShot(const ScriptCommand& cmd);
     bool fail(const ScriptCommand& cmd, const std::string& why);
+    bool checkSession(const ScriptCommand& cmd);
+    /// Whether the replay is at the checkpoint's frame in the checkpoint's state.
+    bool checkCheckpoint(const ScriptCommand& cmd);
 
     AppOptions options_;
     Script script_;
+    long long framesRun_ = 0;
+    /// The frame of the last checkpoint that matched.
+    long long lastMatch_ = 0;
+    bool ended_ = false;
+    int failStatus_ = 2;
 };
+
+/// Exit status of a replay that parts from its recording.
+inline constexpr int kExitReplayParted = 3;
 
 /// Makes the folder an output file goes into; false when it cannot exist.
 bool makeParentDirectory(const std::string& filePath);

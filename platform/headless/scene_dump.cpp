@@ -158,3 +158,29 @@ JsonValue makeSceneDump() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+JsonValue makeStateDump() {
+    engine::SceneController& controller = engine::SceneController::instance();
+    JsonValue dump = JsonValue::object();
+    const engine::Layer* screen = runningScreen();
+    dump.set("screen", screen ? JsonValue(screen->screenName()) : JsonValue(nullptr));
+    const engine::Size win = controller.getWinSize();
+    dump.set("window", JsonValue::Array{win.width, win.height});
+    dump.set("time", controller.totalTime());
+    engine::FieldReport state;
+    engine::reportState(state);
+    dump.set("state", fromReport(state));
+    engine::FieldReport fields;
+    if (screen) screen->reportFields(fields);
+    dump.set("fields", fromReport(fields));
+    JsonValue settings = JsonValue::object();
+    for (const auto& [key, value] : engine::settings().values()) settings.set(key, value);
+    dump.set("settings", std::move(settings));
+    const engine::Scene* scene = controller.getRunningScene();
+    dump.set("nodes", scene ? dumpNode(*scene) : JsonValue(nullptr));
+    return dump;
+}
+
+}  // namespace platform

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/atomic_file.h"
+#include "platform/common/app_options.h"
 #include "platform/common/echoed_text.h"
 
 namespace platform {
@@ -24,6 +25,7 @@ constexpr CommandForm kForms[] = {
     {"down", Kind::Down, "down X Y [ID]"},
     {"move", Kind::Move, "move X Y [ID]"},
     {"up", Kind::Up, "up X Y [ID]"},
+    {"cancel", Kind::Cancel, "cancel X Y [ID]"},
     {"tap", Kind::Tap, "tap X Y"},
     {"drag", Kind::Drag, "drag X1 Y1 X2 Y2 SECONDS"},
     {"wait", Kind::Wait, "wait SECONDS"},
@@ -32,6 +34,9 @@ constexpr CommandForm kForms[] = {
     {"shot", Kind::Shot, "shot FILE"},
     {"background", Kind::Background, "background"},
     {"foreground", Kind::Foreground, "foreground"},
+    {"session", Kind::Session, "session WxH SEED"},
+    {"checkpoint", Kind::Checkpoint, "checkpoint FRAME HASH"},
+    {"end", Kind::End, "end FRAME HASH"},
 };
 
 /// Longest run of frames one line may ask for (an hour of game time).
@@ -73,6 +78,13 @@ bool parseCount(std::string_view word, long long& out) {
     return ec == std::errc() && ptr == end;
 }
 
+bool parseHash(std::string_view word, std::uint64_t& out) {
+    if (word.size() != 16) return false;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out, 16);
+    return ec == std::errc() && ptr == end;
+}
+
 long long framesFor(double seconds) { return std::llround(seconds * kScriptFramesPerSecond); }
 
 /// True when `seconds` rounds to at most kMaxFrames frames. Checked on the double itself: llround
@@ -90,7 +102,8 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
     }
     if (!form) {
         return "unknown command " + echoedText(words[0]) +
-               " (expected down, move, up, tap, drag, wait, frames, dump, shot, background or foreground)";
+               " (expected down, move, up, cancel, tap, drag, wait, frames, dump, shot, background, foreground, "
+                 "session, checkpoint or end)";
     }
     cmd.kind = form->kind;
     const std::size_t args = words.size() - 1;
@@ -107,7 +120,8 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
     switch (form->kind) {
         case Kind::Down:
         case Kind::Move:
-        case Kind::Up: {
+        case Kind::Up:
+        case Kind::Cancel: {
             if (args != 2 && args != 3) return expected + ", got " + std::to_string(args) + " argument(s)";
             if (!numbersAt(args, {&cmd.x1, &cmd.y1})) return expected + ": X and Y must be numbers";
             if (args == 3) {
@@ -161,6 +175,27 @@ std::string parseCommand(std::string_view line, ScriptCommand& cmd) {
         case Kind::Foreground:
             if (args != 0) return expected + " with nothing after it";
             return {};
+        case Kind::Session: {
+            long long seed = 0;
+            const auto size = args == 2 ? parseWindowSize(words[1]) : std::nullopt;
+            if (!size || !parseCount(words[2], seed) || seed < 0 || seed > 0xffffffffLL) {
+                return expected + " with W and H whole numbers from 1 to " + std::to_string(kMaxWindowSide) +
+                       " and SEED a whole number from 0 to 4294967295";
+            }
+            cmd.width = size->first;
+            cmd.height = size->second;
+            cmd.seed = static_cast<unsigned long long>(seed);
+            return {};
+        }
+        case Kind::Checkpoint:
+        case Kind::End: {
+            long long frame = 0;
+            if (args != 2 || !parseCount(words[1], frame) || frame < 0 || !parseHash(words[2], cmd.hash)) {
+                return expected + " with FRAME a whole number and HASH 16 hexadecimal digits";
+            }
+            cmd.frames = frame;
+            return {};
+        }
     }
     return expected;
 }
@@ -185,6 +220,11 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
         cmd.line = lineNumber;
         if (std::string why = parseCommand(line, cmd); !why.empty()) {
             error = fileName + ":" + std::to_string(lineNumber) + ": " + why;
+            return std::nullopt;
+        }
+        if (cmd.kind == Kind::Session && !script.commands.empty()) {
+            error = fileName + ":" + std::to_string(lineNumber) +
+                    ": a 'session' line must come before every other command (it says how the recording was made)";
             return std::nullopt;
         }
         script.commands.push_back(std::move(cmd));

@@ -1,7 +1,10 @@
 // The headless script language: one command per line, '#' starts a comment, coordinates in view
 // space (origin top-left, y down). The whole file is read and checked before anything runs.
+// A recorded session is a script too: its `session` line names the window and random seed it was
+// played with, `checkpoint` lines hold the game's state hash at their frame, and `end` the last.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,14 +13,37 @@
 namespace platform {
 
 struct ScriptCommand {
-    enum class Kind { Down, Move, Up, Tap, Drag, Wait, Frames, Dump, Shot, Background, Foreground };
+    enum class Kind {
+        Down,
+        Move,
+        Up,
+        Cancel,
+        Tap,
+        Drag,
+        Wait,
+        Frames,
+        Dump,
+        Shot,
+        Background,
+        Foreground,
+        Session,
+        Checkpoint,
+        End
+    };
     Kind kind = Kind::Frames;
     /// Line number in the script file (1-based), for messages about running it.
     int line = 0;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int touchId = 0;
-    /// Frames to run: wait (round(seconds * 60)), frames, drag (moves).
+    /// Frames to run: wait (round(seconds * 60)), frames, drag (moves); the frame of a checkpoint
+    /// or end.
     long long frames = 0;
+    /// The recorded window of a session line.
+    int width = 0, height = 0;
+    /// The random seed of a session line.
+    unsigned long long seed = 0;
+    /// The state hash of a checkpoint or end line.
+    std::uint64_t hash = 0;
     /// Output file of dump and shot.
     std::string path;
 };
@@ -25,6 +51,10 @@ struct ScriptCommand {
 struct Script {
     std::string fileName;
     std::vector<ScriptCommand> commands;
+    /// The session line of a recording (its first command); null for a written script.
+    const ScriptCommand* session() const {
+        return !commands.empty() && commands.front().kind == ScriptCommand::Kind::Session ? &commands.front() : nullptr;
+    }
 };
 
 /// Frames per second of the virtual clock.

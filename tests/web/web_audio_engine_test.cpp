@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct MusicStory {
     const char* name;
     std::vector<MusicStep> steps;
 };
+
+void PrintTo(const MusicStory& c, std::ostream* os) { *os << c.name; }
 
 class MusicStories : public WebAudioEngineTest, public testing::WithParamInterface<MusicStory> {};
 

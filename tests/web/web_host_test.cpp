@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct Request {
     const char* operation;
     const char* pageCall;
 };
+
+void PrintTo(const Request& c, std::ostream* os) { *os << c.operation; }
 
 class HostRequests : public WebHostTest, public testing::WithParamInterface<Request> {};
 

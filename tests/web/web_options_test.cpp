@@ -2,6 +2,8 @@
 // refused with a sentence naming it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/web/web_options.h"
 
 namespace {
@@ -15,6 +17,8 @@ struct GoodAddress {
     bool testMode;
     const char* missing;
 };
+
+void PrintTo(const GoodAddress& c, std::ostream* os) { *os << '"' << c.query << '"'; }
 
 class GoodAddresses : public testing::TestWithParam<GoodAddress> {};
 
@@ -46,6 +50,8 @@ struct BadAddress {
     const char* query;
     const char* saying;  // a part of the error
 };
+
+void PrintTo(const BadAddress& c, std::ostream* os) { *os << '"' << c.query << '"'; }
 
 class BadAddresses : public testing::TestWithParam<BadAddress> {};
 

@@ -50,6 +50,12 @@ void addWardrobeArt(ArtTable& table);
 void addParticleArt(ArtTable& table);
 void addSounds(ArtTable& table);
 
+/// `draw` shrunk about the picture's centre by `shrink` pixels at each edge (`margin` unless
+/// given), and faded out across `margin` pixels inside a clear outermost pixel, so the picture ends
+/// in transparent pixels: a picture laid over the character must never show the straight edge of
+/// its box.
+DrawFn clearOfEdges(DrawFn draw, double margin, double shrink = -1);
+
 /// The whole table.
 ArtTable buildArtTable();
 

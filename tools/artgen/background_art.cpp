@@ -214,6 +214,25 @@ void stage(cairo_t* cr, const Space& s) {  // 6: a fashion stage with spotlights
     sparkleField(cr, s, 30, 6, hex(0xffe080));
 }
 
+/// A lit candle standing on `base`: wax, wick and a flame inside a warm glow.
+void candle(cairo_t* cr, double x, double base, double height) {
+    const double w = height * 0.5;
+    softSpot(cr, x, base - height - w * 0.9, w * 1.6, w * 1.9, hex(0xfff0b0), 0.55, 0.15);
+    roundedRect(cr, x - w / 2, base - height, w, height, w * 0.15);
+    fillVertical(cr, base - height, base, hex(0xfffaf0), hex(0xf0dcc8));
+    cairo_move_to(cr, x, base - height);
+    cairo_line_to(cr, x, base - height - w * 0.25);
+    setColor(cr, hex(0x3a2a20));
+    cairo_set_line_width(cr, std::max(1.0, w * 0.08));
+    cairo_stroke(cr);
+    dropPath(cr, x, base - height - w * 0.75, w * 0.55, w * 1.1);
+    setColor(cr, hex(0xffa020));
+    cairo_fill(cr);
+    dropPath(cr, x, base - height - w * 0.62, w * 0.28, w * 0.6);
+    setColor(cr, hex(0xfff6c0));
+    cairo_fill(cr);
+}
+
 void spaRoom(cairo_t* cr, const Space& s) {  // 7: aqua tiles, plants and candles
     sky(cr, s, hex(0xc8f4f0), hex(0x90dcd8));
     for (double y = 0; y < s.h; y += 64 * s.u)
@@ -235,14 +254,116 @@ void spaRoom(cairo_t* cr, const Space& s) {  // 7: aqua tiles, plants and candle
     }
     cairo_rectangle(cr, 0, s.y(0.8), s.w, s.y(0.2));
     fillVertical(cr, s.y(0.8), s.h, hex(0xf0f4f4), hex(0xc0d8d8));
-    for (int i = 0; i < 4; ++i) {
-        const double x = s.x(0.3 + i * 0.13), y = s.y(0.86);
-        roundedRect(cr, x - 12 * s.u, y, 24 * s.u, 34 * s.u, 4 * s.u);
-        setColor(cr, {1, 1, 1});
+    // Candles on a wall shelf at each side, beside the head and well above the tool tray.
+    for (int side : {0, 1}) {
+        const double left = side ? s.x(0.79) : s.x(0.03), shelf = s.y(0.5);
+        roundedRect(cr, left, shelf, s.x(0.18), 12 * s.u, 4 * s.u);
+        setColor(cr, hex(0xb08868));
         cairo_fill(cr);
-        dropPath(cr, x, y - 10 * s.u, 12 * s.u, 20 * s.u);
-        setColor(cr, hex(0xffb030));
+        for (int i = 0; i < 2; ++i) candle(cr, left + s.x(0.05 + i * 0.08), shelf, (i ? 34 : 46) * s.u);
+    }
+}
+
+/// The tall phone's one room for the spa, the make-up and the dress-up (they share a single
+/// background there): a bright salon with a lit arched mirror behind the character, shelves of
+/// towels and bottles at the sides, plants and a tiled floor.
+void salonRoom(cairo_t* cr, const Space& s) {
+    sky(cr, s, hex(0xffeae2), hex(0xffd8d0), 0.8);
+    for (double x = 24 * s.u; x < s.w; x += 64 * s.u) {
+        cairo_rectangle(cr, x, 0, 22 * s.u, s.y(0.8));
+        setColor(cr, {1, 1, 1}, 0.22);
         cairo_fill(cr);
+    }
+    // Wainscot along the lower wall.
+    cairo_rectangle(cr, 0, s.y(0.62), s.w, s.y(0.18));
+    fillVertical(cr, s.y(0.62), s.y(0.8), hex(0xfff6f2), hex(0xf4dcd6));
+    for (int i = 0; i < 6; ++i) {
+        roundedRect(cr, s.x(0.02 + i * 0.165), s.y(0.645), s.x(0.13), s.y(0.13), 8 * s.u);
+        setColor(cr, hex(0xe0b8b0));
+        cairo_set_line_width(cr, 3 * s.u);
+        cairo_stroke(cr);
+    }
+    // The arched mirror with its bulbs.
+    auto arch = [&](double inset) {
+        const double l = s.x(0.2) + inset, r = s.x(0.8) - inset, top = s.y(0.06) + inset, bottom = s.y(0.58) - inset;
+        const double radius = (r - l) / 2;
+        cairo_new_path(cr);
+        cairo_move_to(cr, l, bottom);
+        cairo_line_to(cr, l, top + radius);
+        cairo_arc(cr, (l + r) / 2, top + radius, radius, M_PI, 2 * M_PI);
+        cairo_line_to(cr, r, bottom);
+        cairo_close_path(cr);
+    };
+    arch(0);
+    setColor(cr, hex(0xe8c078));
+    cairo_fill(cr);
+    arch(18 * s.u);
+    fillVertical(cr, s.y(0.08), s.y(0.58), hex(0xeaf8ff), hex(0xc4e2f0));
+    for (int i = 0; i < 3; ++i) {
+        cairo_move_to(cr, s.x(0.3 + i * 0.12), s.y(0.5));
+        cairo_line_to(cr, s.x(0.4 + i * 0.12), s.y(0.2));
+        setColor(cr, {1, 1, 1}, 0.35);
+        cairo_set_line_width(cr, 14 * s.u);
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 7; ++i) {
+        const double a = M_PI + i * M_PI / 6, radius = s.x(0.3) - 9 * s.u;
+        const double bx = s.x(0.5) + std::cos(a) * radius, by = s.y(0.06) + s.x(0.3) + std::sin(a) * radius;
+        softSpot(cr, bx, by, 20 * s.u, 20 * s.u, hex(0xfff4c0), 0.6, 0.2);
+        cairo_arc(cr, bx, by, 8 * s.u, 0, 2 * M_PI);
+        setColor(cr, hex(0xfffbe0));
+        cairo_fill(cr);
+    }
+    // Shelves with folded towels and bottles.
+    for (int side : {0, 1}) {
+        const double left = side ? s.x(0.84) : s.x(0.01), width = s.x(0.15);
+        for (int row = 0; row < 2; ++row) {
+            const double shelf = s.y(0.26 + row * 0.16);
+            roundedRect(cr, left, shelf, width, 10 * s.u, 3 * s.u);
+            setColor(cr, hex(0xc09478));
+            cairo_fill(cr);
+            if (row == 0) {
+                for (int t = 0; t < 3; ++t) {
+                    roundedRect(cr, left + 8 * s.u, shelf - (t + 1) * 17 * s.u, width - 16 * s.u, 16 * s.u, 6 * s.u);
+                    setColor(cr, t % 2 ? hex(0xffc8dc) : hex(0xfff4f8));
+                    cairo_fill(cr);
+                }
+            } else {
+                const Rgb bottles[] = {hex(0x7ac8e8), hex(0xf08ab8), hex(0xa0d890)};
+                for (int b = 0; b < 3; ++b) {
+                    const double bx = left + width * (0.2 + b * 0.3), height = (38 + (b % 2) * 12) * s.u;
+                    roundedRect(cr, bx - 10 * s.u, shelf - height, 20 * s.u, height, 6 * s.u);
+                    setColor(cr, bottles[b]);
+                    cairo_fill(cr);
+                    roundedRect(cr, bx - 5 * s.u, shelf - height - 9 * s.u, 10 * s.u, 10 * s.u, 2 * s.u);
+                    setColor(cr, hex(0xffffff));
+                    cairo_fill(cr);
+                }
+            }
+        }
+    }
+    // Plants in the corners, standing on the floor.
+    for (int side : {0, 1}) {
+        const double x = side ? s.x(0.92) : s.x(0.08), base = s.y(0.8);
+        for (int l = 0; l < 5; ++l) {
+            ellipsePath(cr, x + (l - 2) * 14 * s.u, base - (100 + (l % 2) * 26) * s.u, 13 * s.u, 46 * s.u);
+            setColor(cr, l % 2 ? hex(0x3aa860) : hex(0x58c078));
+            cairo_fill(cr);
+        }
+        roundedRect(cr, x - 34 * s.u, base - 62 * s.u, 68 * s.u, 62 * s.u, 10 * s.u);
+        setColor(cr, hex(0xf8f0ff));
+        cairo_fill(cr);
+    }
+    // Tiled floor.
+    cairo_rectangle(cr, 0, s.y(0.8), s.w, s.y(0.2));
+    fillVertical(cr, s.y(0.8), s.h, hex(0xfff4ec), hex(0xe8d0c8));
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 12; ++col) {
+            if ((row + col) % 2) continue;
+            cairo_rectangle(cr, col * s.w / 12, s.y(0.8 + row * 0.04), s.w / 12, s.y(0.04));
+            setColor(cr, hex(0xf4b8c8), 0.45);
+            cairo_fill(cr);
+        }
     }
 }
 
@@ -385,8 +506,10 @@ void addBackgroundArt(ArtTable& table) {
         table.picture(game::kBackgroundFamily.name(n), 768, 1024, scene(kScenes[n - 1]));
         // The screens draw the tall-phone family at minScale (640 / 768 on a 640 x 1136 window), so
         // it is drawn in that window's shape at 768 wide: 768 x 1364 then fills the window.
+        // The first is the one background the tall phone's spa, make-up and dress-up all show: a
+        // salon that suits each of them rather than the dressing room.
         table.picture(game::kTallBackgroundFamily.name(n), kTallBackgroundWidth, kTallBackgroundHeight,
-                      scene(kScenes[n - 1]));
+                      scene(n == 1 ? salonRoom : kScenes[n - 1]));
     }
     table.picture("BG-ipad.jpg", 768, 1024, scene(titleBackground));
     // Shown at 0.63 x the tall phone's 640 / 768: 1242 x 2208 then fills 640 x 1136.

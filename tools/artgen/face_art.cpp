@@ -26,15 +26,29 @@ DrawFn inRect(DesignRect rect, std::function<void(cairo_t*)> draw) {
 
 void drawSpaBody(cairo_t* cr) {
     const double cx = kFaceCentreX;
-    // Shoulders and chest.
-    cairo_move_to(cr, cx - 60, 850);
-    cairo_curve_to(cr, cx - 150, 880, cx - 300, 880, cx - 330, 960);
-    cairo_line_to(cr, cx - 345, 1030);
-    cairo_line_to(cr, cx + 345, 1030);
-    cairo_line_to(cr, cx + 330, 960);
-    cairo_curve_to(cr, cx + 300, 880, cx + 150, 880, cx + 60, 850);
-    cairo_close_path(cr);
-    fillStroke(cr, kSkin, darker(kSkin, 0.35), 3);
+    // Shoulders and chest: filled as one shape, outlined only along the shoulders, since the neck
+    // (drawn next) joins them along the top.
+    auto shoulders = [cr, cx](bool closed) {
+        cairo_move_to(cr, cx - 60, 850);
+        cairo_curve_to(cr, cx - 150, 880, cx - 300, 880, cx - 330, 960);
+        cairo_line_to(cr, cx - 345, 1030);
+        if (closed) {
+            cairo_line_to(cr, cx + 345, 1030);
+        } else {
+            cairo_new_sub_path(cr);
+            cairo_move_to(cr, cx + 345, 1030);
+        }
+        cairo_line_to(cr, cx + 330, 960);
+        cairo_curve_to(cr, cx + 300, 880, cx + 150, 880, cx + 60, 850);
+        if (closed) cairo_close_path(cr);
+    };
+    shoulders(true);
+    setColor(cr, kSkin);
+    cairo_fill(cr);
+    shoulders(false);
+    setColor(cr, darker(kSkin, 0.35));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
     FaceStyle style;
     drawHead(cr, style);
     // A spa robe: white with a pink trim, crossing over the chest.
@@ -235,7 +249,8 @@ void drawEyeBack(cairo_t* cr, int variant) {
     const Rgb c = kShadowColours[(variant - 1) % 6];
     for (int side : {-1, 1}) {
         const double x = side < 0 ? kLeftEyeX : kRightEyeX;
-        softSpot(cr, x + side * 6, kEyeY - 16, 66, 34, c, 0.85, 0.45);
+        // Inside the shadow's rectangle (233 to 530 across, 412 to 494 down) with room to fade out.
+        softSpot(cr, x + side * 6, kEyeY - 18, 56, 28, c, 0.85, 0.45);
         softSpot(cr, x + side * 20, kEyeY - 22, 30, 18, lighter(c, 0.3), 0.5, 0.2);
     }
 }
@@ -323,23 +338,29 @@ void drawLipstick(cairo_t* cr, int variant, bool shine) {
 void drawHeadTowel(cairo_t* cr) {
     const Rgb towel = hex(0xfff4f8), line = hex(0xd08aa8);
     cairo_push_group(cr);
-    // Side flaps hanging beside the face, then the wrapped dome with its twist on the left.
-    cairo_move_to(cr, 172, 300);
-    cairo_curve_to(cr, 168, 450, 180, 600, 205, 655);
-    cairo_line_to(cr, 262, 655);
+    // Side flaps hanging beside the face, then the wrapped dome with its twist on the left. The
+    // towel's rectangle runs from 165 to 553 across and 144 to 656 down: every shape, outline
+    // included, ends several units inside it, so the picture never shows its box's straight edge.
+    cairo_move_to(cr, 178, 300);
+    cairo_curve_to(cr, 174, 450, 184, 590, 208, 642);
+    cairo_curve_to(cr, 228, 650, 250, 650, 262, 640);
     cairo_line_to(cr, 262, 300);
     cairo_close_path(cr);
     fillStroke(cr, towel, line, 3);
     cairo_move_to(cr, 505, 300);
-    cairo_line_to(cr, 552, 320);
-    cairo_curve_to(cr, 556, 450, 548, 580, 530, 655);
-    cairo_line_to(cr, 505, 655);
+    cairo_line_to(cr, 538, 318);
+    cairo_curve_to(cr, 542, 450, 536, 570, 522, 640);
+    cairo_curve_to(cr, 516, 648, 508, 648, 505, 640);
     cairo_close_path(cr);
     fillStroke(cr, towel, line, 3);
-    ellipsePath(cr, 372, 262, 186, 118);
+    ellipsePath(cr, 362, 264, 176, 108);
     fillStroke(cr, towel, line, 3);
-    ellipsePath(cr, 215, 230, 50, 82);
+    ellipsePath(cr, 222, 236, 44, 74);
     fillStroke(cr, lighter(towel, 0.3), line, 3);
+    // Folds across the dome, kept on it.
+    cairo_save(cr);
+    ellipsePath(cr, 362, 264, 174, 106);
+    cairo_clip(cr);
     setColor(cr, line, 0.55);
     cairo_set_line_width(cr, 3);
     for (int i = 0; i < 4; ++i) {
@@ -347,6 +368,7 @@ void drawHeadTowel(cairo_t* cr) {
         cairo_curve_to(cr, 300 + i * 60, 230, 330 + i * 50, 300, 300 + i * 70, 360);
         cairo_stroke(cr);
     }
+    cairo_restore(cr);
     // Pink stripes along the hem.
     cairo_set_line_width(cr, 10);
     setColor(cr, hex(0xf49ac0));
@@ -363,13 +385,17 @@ void addFaceArt(ArtTable& table) {
     table.picture("ipad_L_MO_Body2.png", 699, 786, inRect(kSpaBodyRect, drawSpaBody));
     table.picture("ipad_Body.png", 490, 835, inRect(kDressupBodyRect, drawDressupBody));
 
-    auto family = [&](const game::AssetFamily& f, DesignRect rect, int w, int h, auto draw) {
+    // The rectangles fit the features tightly: a lash or a wing would reach the edge. The eyes
+    // keep their exact size (the irises must land where the face expects them) and only fade out
+    // at the edge.
+    auto family = [&](const game::AssetFamily& f, DesignRect rect, int w, int h, auto draw, double shrink = 2) {
         for (int n = f.first; n <= f.last; ++n) {
-            table.picture(f.name(n), w, h, inRect(rect, [draw, n](cairo_t* cr) { draw(cr, n); }));
+            table.picture(f.name(n), w, h,
+                          clearOfEdges(inRect(rect, [draw, n](cairo_t* cr) { draw(cr, n); }), 3, shrink));
         }
     };
-    family(game::kEyeFamily, kEyeRect, 260, 66, drawEyes);
-    family(game::kEyeBorderFamily, kEyeRect, 260, 66, drawEyeBorder);
+    family(game::kEyeFamily, kEyeRect, 260, 66, drawEyes, 0);
+    family(game::kEyeBorderFamily, kEyeRect, 260, 66, drawEyeBorder, 0);
     family(game::kBrowFamily, kBrowRect, 297, 28, drawBrows);
     family(game::kEyeBackFamily, kEyeBackRect, 297, 82, drawEyeBack);
     family(game::kCheekFamily, kCheekRect, 283, 178, drawCheeks);

@@ -84,20 +84,29 @@ void drawHead(cairo_t* cr, const FaceStyle& style) {
         ellipsePath(cr, cx, 445, 175, 205);
         fillStroke(cr, style.hair, darker(style.hair, 0.4), lw);
     }
-    // Neck, with a shadow under the chin.
+    // Neck, with a shadow under the chin. Its fill runs on below the shoulders' line and fades into
+    // the skin colour there, and its outlines end where the shoulders' outlines begin, so neck
+    // and shoulders meet without a seam.
     cairo_move_to(cr, cx - 48, 640);
     cairo_line_to(cr, cx + 48, 640);
-    cairo_curve_to(cr, cx + 46, 760, cx + 52, 820, cx + 60, 870);
-    cairo_line_to(cr, cx - 60, 870);
-    cairo_curve_to(cr, cx - 52, 820, cx - 46, 760, cx - 48, 640);
+    cairo_curve_to(cr, cx + 46, 760, cx + 50, 815, cx + 60, 850);
+    cairo_line_to(cr, cx + 66, 880);
+    cairo_line_to(cr, cx - 66, 880);
+    cairo_line_to(cr, cx - 60, 850);
+    cairo_curve_to(cr, cx - 50, 815, cx - 46, 760, cx - 48, 640);
     cairo_close_path(cr);
-    setColor(cr, darker(style.skin, 0.06));
+    const Rgb shade = darker(style.skin, 0.06);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 700, 0, 845);
+    cairo_pattern_add_color_stop_rgb(fade, 0, shade.r, shade.g, shade.b);
+    cairo_pattern_add_color_stop_rgb(fade, 1, style.skin.r, style.skin.g, style.skin.b);
+    cairo_set_source(cr, fade);
     cairo_fill(cr);
+    cairo_pattern_destroy(fade);
     setColor(cr, outline);
     cairo_set_line_width(cr, lw);
     for (int side : {-1, 1}) {
         cairo_move_to(cr, cx + side * 48, 640);
-        cairo_curve_to(cr, cx + side * 46, 760, cx + side * 52, 820, cx + side * 60, 870);
+        cairo_curve_to(cr, cx + side * 46, 760, cx + side * 50, 815, cx + side * 60, 850);
         cairo_stroke(cr);
     }
     ellipsePath(cr, cx, 735, 50, 22);

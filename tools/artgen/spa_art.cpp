@@ -1,6 +1,7 @@
 // Spa pictures: the foam and face-wash layers, eye pad, pimples and the steamed dot, stray brow
 // hairs, the tray, the nine tools and the unfolded towel, the eraser stamp, water drop and star.
 #include <cmath>
+#include <functional>
 
 #include "game/app/asset_catalog.h"
 #include "tools/artgen/art_table.h"
@@ -11,15 +12,45 @@ namespace {
 
 // --- Face treatment layers (face space through their rectangle) ------------------------------
 
-/// The face area the treatment layers cover: the face opening inside the layer's rectangle.
-void treatmentClip(cairo_t* cr) {
+/// The face outline (the face opening below the hairline) shrunk about the layer's centre so that
+/// it lies `inset` units inside the layer's rectangle.
+void insetFacePath(cairo_t* cr, double inset) {
+    constexpr double openingLeft = kFaceCentreX - 158, openingRight = kFaceCentreX + 158;
+    constexpr double openingTop = 296, openingBottom = kChinY;
+    const double sx = (kFaceLayerRect.w - 2 * inset) / (openingRight - openingLeft);
+    const double sy = (kFaceLayerRect.h - 2 * inset) / (openingBottom - openingTop);
+    cairo_save(cr);
+    cairo_translate(cr, kFaceLayerRect.x + kFaceLayerRect.w / 2, kFaceLayerRect.y + kFaceLayerRect.h / 2);
+    cairo_scale(cr, sx, sy);
+    cairo_translate(cr, -(openingLeft + openingRight) / 2, -(openingTop + openingBottom) / 2);
     faceOpeningPath(cr);
-    cairo_clip(cr);
+    cairo_restore(cr);
 }
 
-void drawFoam(cairo_t* cr) {
-    cairo_save(cr);
-    treatmentClip(cr);
+/// Paints `layer` through a soft face-shaped mask: opaque over the face and fading to nothing
+/// towards a face-shaped outline well inside the layer's rectangle, so a washed face never shows
+/// the rectangle's straight edges. The fade is a stack of shrinking outlines added up.
+void paintAsSoftFace(cairo_t* cr, const std::function<void()>& layer) {
+    constexpr double kOutermost = 6, kFade = 20;
+    constexpr int kSteps = 12;
+    cairo_push_group(cr);
+    layer();
+    cairo_pattern_t* content = cairo_pop_group(cr);
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    for (int k = 0; k < kSteps; ++k) {
+        insetFacePath(cr, kOutermost + kFade * k / (kSteps - 1));
+        cairo_set_source_rgba(cr, 0, 0, 0, 1.0 / kSteps);
+        cairo_fill(cr);
+    }
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_set_source(cr, content);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
+    cairo_pattern_destroy(content);
+}
+
+void drawFoamLayer(cairo_t* cr) {
     setColor(cr, hex(0xf4f8ff), 0.92);
     cairo_paint(cr);
     // Bubbles of every size, a fixed pattern so the picture is the same on every build.
@@ -39,12 +70,9 @@ void drawFoam(cairo_t* cr) {
         setColor(cr, hex(0xc8e4ff));
         cairo_fill(cr);
     }
-    cairo_restore(cr);
 }
 
-void drawFaceWash(cairo_t* cr) {
-    cairo_save(cr);
-    treatmentClip(cr);
+void drawFaceWashLayer(cairo_t* cr) {
     setColor(cr, hex(0xa8e6b0), 0.9);
     cairo_paint(cr);
     unsigned seed = 11;
@@ -53,18 +81,32 @@ void drawFaceWash(cairo_t* cr) {
     for (int i = 0; i < 70; ++i) {  // creamy swirls
         const double x = kFaceLayerRect.x + next() * kFaceLayerRect.w;
         const double y = kFaceLayerRect.y + next() * kFaceLayerRect.h;
-        cairo_arc(cr, x, y, 10 + next() * 14, next() * 6, next() * 6 + 3.5);
+        // One draw per named value: argument order is unspecified, and the picture must not
+        // depend on the compiler.
+        const double radius = 10 + next() * 14;
+        const double from = next() * 6;
+        const double to = next() * 6 + 3.5;
+        cairo_arc(cr, x, y, radius, from, to);
         setColor(cr, hex(0xe8fff0), 0.85);
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
     }
     for (int i = 0; i < 40; ++i) {  // little scrub grains
-        cairo_arc(cr, kFaceLayerRect.x + next() * kFaceLayerRect.w, kFaceLayerRect.y + next() * kFaceLayerRect.h, 3,
-                  0, 2 * M_PI);
+        const double x = kFaceLayerRect.x + next() * kFaceLayerRect.w;
+        const double y = kFaceLayerRect.y + next() * kFaceLayerRect.h;
+        cairo_arc(cr, x, y, 3, 0, 2 * M_PI);
         setColor(cr, hex(0x4a9a5a), 0.8);
         cairo_fill(cr);
     }
-    cairo_restore(cr);
+}
+
+// The rubbing and washing spread over the face: the layers the spa's tools put on and take off.
+void drawFoam(cairo_t* cr) {
+    paintAsSoftFace(cr, [cr] { drawFoamLayer(cr); });
+}
+
+void drawFaceWash(cairo_t* cr) {
+    paintAsSoftFace(cr, [cr] { drawFaceWashLayer(cr); });
 }
 
 // --- Small face pictures ----------------------------------------------------------------------
@@ -370,12 +412,12 @@ DrawFn inFace(DesignRect rect, void (*draw)(cairo_t*)) {
 void addSpaArt(ArtTable& table) {
     table.picture("ipad_L_MO_Mask_2.png", 288, 378, inFace(kFaceLayerRect, drawFoam));
     table.picture("ipad_L_MO_Mask_1.png", 288, 378, inFace(kFaceLayerRect, drawFaceWash));
-    table.picture("ipad_L_MO_Mask_7.png", 130, 90, drawEyePad);
-    table.picture("ipad_L_MO_Mask_5.png", 26, 26, drawPimple);
-    table.picture("ipad-Dot@2x.png", 26, 26, drawSteamedDot);
+    table.picture("ipad_L_MO_Mask_7.png", 130, 90, clearOfEdges(drawEyePad, 1));
+    table.picture("ipad_L_MO_Mask_5.png", 26, 26, clearOfEdges(drawPimple, 1.5));
+    table.picture("ipad-Dot@2x.png", 26, 26, clearOfEdges(drawSteamedDot, 1.5));
     for (int n = game::kStrayHairFamily.first; n <= game::kStrayHairFamily.last; ++n) {
         table.picture(game::kStrayHairFamily.name(n), 14, 24,
-                      [n](cairo_t* cr, double w, double h) { drawStrayHair(cr, w, h, n); });
+                      clearOfEdges([n](cairo_t* cr, double w, double h) { drawStrayHair(cr, w, h, n); }, 1.5));
     }
     table.picture("Ipad_Bottem_Slider.png", 768, 160, drawTray);
     table.picture("hide_dot_large.png", 100, 100, drawEraserDot);

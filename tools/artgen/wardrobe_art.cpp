@@ -160,7 +160,8 @@ void drawEarrings(cairo_t* cr, int n) {
     const Rgb colours[] = {hex(0xffe070), hex(0xffffff), hex(0xfff0a0), hex(0xffb0d0), hex(0xd0f0ff), hex(0xe0c0ff)};
     const Rgb c = colours[(n - 1) % 6];
     for (int side : {-1, 1}) {
-        const double x = sideX(side, 346), top = 172;
+        // On the lobes, just inside the ears, so each earring fits its narrow rectangle.
+        const double x = sideX(side, 352), top = 172;
         cairo_set_line_width(cr, 1.6);
         switch (n) {
         case 1:
@@ -337,7 +338,7 @@ void drawCrown(cairo_t* cr, int n) {
         break;
     default: {  // pointed crowns: 1 five points, 5 stars on top, 6 tall with jewels
         const int points = n == 6 ? 3 : 5;
-        const double height = n == 6 ? 50 : 36;
+        const double height = n == 6 ? 42 : 36;  // the jewels stay under the rectangle's top
         cairo_move_to(cr, l, base);
         for (int i = 0; i <= points * 2; ++i) {
             const double x = l + (r - l) * i / (points * 2.0);
@@ -367,7 +368,8 @@ void drawGloves(cairo_t* cr, int n) {
         const bool longGlove = n == 1 || n == 3 || n == 6;
         // Forearm part: from the wrist towards the elbow.
         cairo_move_to(cr, sideX(side, 190), 381);
-        cairo_line_to(cr, sideX(side, longGlove ? 258 : 205), longGlove ? 336 : 371);
+        // The long gloves end below the rectangle's top, round cap and outline included.
+        cairo_line_to(cr, sideX(side, longGlove ? 241 : 205), longGlove ? 346 : 371);
         setColor(cr, kInk);
         cairo_set_line_width(cr, 27);
         cairo_stroke_preserve(cr);
@@ -582,10 +584,11 @@ void drawComb(cairo_t* cr) {
 
 void family(ArtTable& table, const game::AssetFamily& f, DesignRect rect, void (*draw)(cairo_t*, int)) {
     for (int n = f.first; n <= f.last; ++n) {
-        table.picture(f.name(n), int(rect.w), int(rect.h), [rect, draw, n](cairo_t* cr, double, double) {
+        // Worn over the body: kept two pixels clear of the picture's edges.
+        table.picture(f.name(n), int(rect.w), int(rect.h), clearOfEdges([rect, draw, n](cairo_t* cr, double, double) {
             cairo_translate(cr, -rect.x, -rect.y);
             draw(cr, n);
-        });
+        }, 2));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/render/blend.h"
 #include "engine/render/resample_cache.h"
@@ -54,6 +55,11 @@ const BlendCase kBlendCases[] = {
 
 /// How the 8 x 8 picture is placed: 1:1, scaled (first and second frame at that scale), rotated.
 enum class Placement { Plain, ScaledFirst, ScaledAgain, Rotated, Mirrored };
+
+void PrintTo(Placement p, std::ostream* os) {
+    static constexpr const char* kNames[] = {"Plain", "ScaledFirst", "ScaledAgain", "Rotated", "Mirrored"};
+    *os << kNames[static_cast<int>(p)];
+}
 
 class BlendTest : public rendertest::RenderTest, public ::testing::WithParamInterface<Placement> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <zlib.h>
 
 #include <algorithm>
@@ -32,6 +33,8 @@ struct PngCase {
     int width, height;
     std::vector<Pixel> pixels;  // row by row, premultiplied
 };
+
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.file; }
 
 class PngDecodeTest : public testing::TestWithParam<PngCase> {};
 

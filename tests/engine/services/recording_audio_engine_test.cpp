@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 
 #include "test_support.h"
@@ -18,6 +19,8 @@ struct MusicCase {
     State state;
     int starts;
 };
+
+void PrintTo(const MusicCase& c, std::ostream* os) { *os << '"' << c.operations << '"'; }
 
 void apply(RecordingAudioEngine& audio, const std::string& operations) {
     std::istringstream in(operations);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
 
 #include "engine/base/paths.h"
@@ -147,6 +148,10 @@ struct EnvCase {
     const char* home;  // null: unset
     const char* expected;
 };
+
+void PrintTo(const EnvCase& c, std::ostream* os) {
+    *os << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+}
 
 class DefaultWritableDirectoryTest : public ServicesTest, public testing::WithParamInterface<EnvCase> {
 protected:

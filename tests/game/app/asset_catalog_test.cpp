@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,6 +163,8 @@ struct SizeCase {
     int height;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name << " " << c.width << "x" << c.height; }
+
 class AssetPictureSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(AssetPictureSize, MatchesItsLayoutRectangle) {
@@ -243,29 +247,54 @@ TEST(AssetPictures, FaceLayersLandOnTheFaceAndHairLeavesItClear) {
     }
 }
 
-// Hair that reaches a picture's edge shows on screen as a straight cut along the sprite's box. Every
-// hair picture ends, outline and anti-aliasing included, inside a fully transparent frame.
-TEST(AssetPictures, HairEndsInsideItsPicture) {
-    constexpr int kFrame = 4;
-    std::vector<std::string> names{"ipad_Hair.png"};
-    for (const std::string& name : game::kDressupHairFamily.names()) names.push_back(name);
-    for (const std::string& name : names) {
-        const engine::Image& image = picture(name);
-        ASSERT_GT(image.width, 2 * kFrame) << name;
-        ASSERT_GT(image.height, 2 * kFrame) << name;
-        int opaque = 0, framed = 0;
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                if (alphaAt(image, x, y) == 0) continue;
-                ++opaque;
-                const bool inFrame = x < kFrame || y < kFrame || x >= image.width - kFrame || y >= image.height - kFrame;
-                if (inFrame) ++framed;
-            }
-        }
-        EXPECT_GT(opaque, image.width * image.height / 20) << name << " shows hardly any hair";
-        EXPECT_EQ(framed, 0) << name << " has hair within " << kFrame << " pixels of its edge";
+// A picture drawn over the face or body that reaches its picture's edge shows on screen as a
+// straight cut along the sprite's box (a towel cut off at the side, foam ending in a line across the
+// forehead). Every such picture ends, outline and anti-aliasing included, inside a fully transparent
+// frame; only whole backgrounds and the tray may fill their pictures, and the bodies, which the
+// window's bottom edge cuts.
+std::vector<std::string> picturesDrawnOnTheCharacter() {
+    std::vector<std::string> names{"ipad_Hair.png",        "ipad_L_MO_Tawel.png",  "ipad_L_MO_Mask_1.png",
+                                   "ipad_L_MO_Mask_2.png", "ipad_L_MO_Mask_5.png", "ipad_L_MO_Mask_7.png",
+                                   "ipad-Dot@2x.png"};
+    for (const game::AssetFamily& f :
+         {game::kEyeFamily, game::kBrowFamily, game::kEyeBackFamily, game::kEyeBorderFamily, game::kCheekFamily,
+          game::kLipFamily, game::kShineLipFamily, game::kStrayHairFamily, game::kDressupHairFamily, game::kDressFamily,
+          game::kButiFamily, game::kGogleFamily, game::kNecklesFamily, game::kPurseFamily, game::kFlowerFamily,
+          game::kGlovesFamily, game::kSocksFamily}) {
+        for (const std::string& name : f.names()) names.push_back(name);
     }
+    return names;
 }
+
+class PictureOnTheCharacter : public testing::TestWithParam<std::string> {};
+
+TEST_P(PictureOnTheCharacter, EndsInTransparentPixelsInsideItsPicture) {
+    // Hair keeps a wider clear frame: its soft outer strands and their outline must not reach the
+    // box either.
+    const engine::Image& image = picture(GetParam());
+    const bool hair = GetParam() == "ipad_Hair.png" || GetParam().rfind(game::kDressupHairFamily.prefix, 0) == 0;
+    const int frame = hair ? 4 : 1;
+    ASSERT_GT(image.width, 2 * frame);
+    ASSERT_GT(image.height, 2 * frame);
+    int shown = 0, framed = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (alphaAt(image, x, y) == 0) continue;
+            ++shown;
+            const bool inFrame = x < frame || y < frame || x >= image.width - frame || y >= image.height - frame;
+            if (inFrame) ++framed;
+        }
+    }
+    EXPECT_GT(shown, image.width * image.height / 20) << "shows hardly anything";
+    EXPECT_EQ(framed, 0) << "drawn within " << frame << " pixels of its picture's edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(AssetPictures, PictureOnTheCharacter, testing::ValuesIn(picturesDrawnOnTheCharacter()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST(AssetPictures, ClothingIsLightEnoughForTints) {
     std::vector<std::string> clothing;

@@ -3,6 +3,7 @@
 // foreground, the init hook and the state reported to dumps.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,6 +29,8 @@ struct WindowCase {
     float height;
     int32_t expectedDeviceCheck;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class DeviceProfile : public CleanGameTest, public testing::WithParamInterface<WindowCase> {};
 
@@ -184,6 +187,8 @@ struct SoundLaunchCase {
     bool soundOnBefore;
     bool soundOnAfter;
 };
+
+void PrintTo(const SoundLaunchCase& c, std::ostream* os) { *os << c.name; }
 
 class SoundSetting : public CleanGameTest, public testing::WithParamInterface<SoundLaunchCase> {};
 

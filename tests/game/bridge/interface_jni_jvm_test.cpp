@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,8 @@ struct OperationCase {
     Lines mainThread;  ///< log lines from the thread that is already attached
     Lines newThread;   ///< log lines from a thread the bridge has to attach
 };
+
+void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 
 const OperationCase kOperations[] = {
     {"IntertialCall_Video", &game::InterfaceJNI::IntertialCall_Video,

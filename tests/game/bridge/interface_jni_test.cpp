@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct DesktopCase {
     void (*call)();
     Lines logLines;  ///< the bridge's lines: only the first line, if the operation has one
 };
+
+void PrintTo(const DesktopCase& c, std::ostream* os) { *os << c.name; }
 
 const DesktopCase kCases[] = {
     {"IntertialCall_Video", &game::InterfaceJNI::IntertialCall_Video, {}},

@@ -2,6 +2,7 @@
 // design window, doubling on the retina one, and the tall-phone differences of each screen.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/common/game_state.h"
@@ -30,6 +31,12 @@ struct MappingCase {
     engine::Rect input;  ///< a rectangle for PointFromRect, else (x, y) in its origin
     engine::Vec2 expected;
 };
+
+void PrintTo(const MappingCase& c, std::ostream* os) {
+    const char* op = c.op == Op::PointFromRect ? "PointFromRect" : c.op == Op::Position ? "Position" : "PositionMin";
+    *os << c.screen.name << " " << c.width << "x" << c.height << " " << op << " (" << c.input.origin.x << ", "
+        << c.input.origin.y << ")";
+}
 
 // deviceCheck as start-up decides it for these windows.
 int32_t profileFor(float width, float height) {

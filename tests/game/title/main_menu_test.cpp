@@ -3,6 +3,7 @@
 // arrow, the music by the sound setting, the footer banner and the factory.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -58,6 +59,8 @@ struct LayoutCase {
     float minScale;
     Vec2 title, spa, makeover, dressup, next, prev;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 // Worked out by hand from the design rectangles: every window scales the rectangle centres by
 // W / 768 and H / 1024; tall phones use their own rectangles. Off-screen cards sit 1.5 W and 2 W
@@ -192,6 +195,8 @@ struct PagingCase {
     float spaX, makeoverX, dressupX;  ///< card centres on 768 x 1024 (y stays 482.5)
 };
 
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
+
 const PagingCase kPaging[] = {
     {"Next", {true}, 1, -769, 383, 1535},
     {"NextNext", {true, true}, 2, -1153, -769, 383},
@@ -269,6 +274,8 @@ struct CardTapCase {
     int nextPresses;
     Outcome outcome;
 };
+
+void PrintTo(const CardTapCase& c, std::ostream* os) { *os << c.name; }
 
 const CardTapCase kCardTaps[] = {
     {"SpaOnPage0", 768, 1024, 0, Outcome::Spa},
@@ -378,6 +385,8 @@ struct MusicCase {
     engine::RecordingAudioEngine::MusicState state;
     int starts;
 };
+
+void PrintTo(const MusicCase& c, std::ostream* os) { *os << c.name; }
 
 class TitleMusic : public TitleScreen, public testing::WithParamInterface<MusicCase> {};
 
