@@ -912,9 +912,20 @@ const cases = {
       await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'glowparlour-newer' + v), { timeout: 30000 }, version)
         .catch(async () => { throw new Error('the new build did not replace the cache: ' + JSON.stringify(await page.evaluate(() => caches.keys()))); });
 
+      // The tall phone's package is fetched on demand only, and kept once fetched.
+      const tallFolder = path.join(work, 'offline-tall');
+      nativeRun(tallFolder, 'iphone5', 'shot first.png\n');
+      await openGame(page, `${own.base}?test=1&device=iphone5`);
+      const kept = await page.evaluate((v) => caches.open('glowparlour-newer' + v)
+        .then((c) => c.keys()).then((r) => r.map((q) => new URL(q.url).pathname)), version);
+      if (!kept.some((f) => f.endsWith('/glowparlour-tall.data'))) throw new Error('the tall package was not kept: ' + kept.join(' '));
+
       own.server.kill();
       await new Promise((r) => own.server.once('exit', r));
       await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
+      compareFrames('tall title with the server stopped', await canvasPixels(page), nativeShot(tallFolder, 'first.png'), tallFolder);
+      await page.goto(`${own.base}?test=1&device=ipad`, { waitUntil: 'load' });
       await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
       compareFrames('title with the server stopped', await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
     } finally {
