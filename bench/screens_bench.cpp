@@ -3,9 +3,11 @@
 // idle frame, the screen switch warm and cold, and the snapshot save, each beside a baseline from
 // the same run: raw pixman composing the very same layers (from the same prerotated and rescaled
 // copies the engine caches, so the ratio compares compositing with compositing) and, for the save,
-// libpng's encoding. Each window size runs in a process of its own, whose peak RSS is printed;
-// then the game itself plays the demo's whole play-through headless at each size, and its peak RSS
-// is printed beside the budget.
+// libpng's encoding. Each window size (768 x 1024, 1536 x 2048, 3072 x 4096) runs in a process of
+// its own, whose peak RSS is printed, and ends with the fair table: every moving frame composed by
+// raw pixman too with the engine's own draw list and damage as the clip, medians and p95 per side,
+// their ratios beside the goal. Then the game itself plays the demo's whole play-through headless
+// at each size, its coordinates scaled to the window, and its peak RSS is printed beside the budget.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <fcntl.h>
@@ -23,16 +25,20 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <typeinfo>
 #include <vector>
 
+#include "bench/model_scene.h"
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
 #include "engine/render/canvas.h"
+#include "engine/render/recording_canvas.h"
 #include "engine/render/compositor.h"
 #include "engine/render/frame_composer.h"
 #include "engine/render/png_deflate_encoder.h"
@@ -45,6 +51,7 @@
 #include "engine/runtime/touch_dispatcher.h"
 #include "engine/runtime/view.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
 #include "game/app/app_init.h"
@@ -65,6 +72,12 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
 struct ScreenCase {
     const char* name;
     void (*show)();
@@ -74,13 +87,6 @@ const ScreenCase kScreens[] = {
     {"title", game::SceneManager::OnMainMenu},   {"spa", game::SceneManager::goFaceSpa},
     {"make-up", game::SceneManager::goMakeover}, {"dress-up", game::SceneManager::goDressup},
     {"certificate", game::SceneManager::goCertificate},
-};
-
-/// Collects the quads a scene draws, in drawing order.
-class RecordingCanvas : public engine::Canvas {
-public:
-    void drawTexture(const engine::TextureQuad& quad) override { quads.push_back(quad); }
-    std::vector<engine::TextureQuad> quads;
 };
 
 pixman_image_t* wrap(engine::Image& img) {
@@ -146,12 +152,133 @@ public:
         return ms;
     }
 
+    /// One frame composed as the engine composed it: the same quads clipped to the same damage
+    /// boxes, the damage cleared to black first unless the first quad covers the frame opaquely.
+    /// Pictures prepared by `compose` (what the screen shows still) and transforms already shown in
+    /// the last frame come from copies made outside the timing, as the engine's cached copies do;
+    /// a transform of this frame alone is resampled inside the timing and drawn through a tint and
+    /// opacity mask, as a compositor without copies would.
+    double composeClipped(const std::vector<engine::TextureQuad>& quads, const std::vector<engine::PixelBox>& damage) {
+        // A transform shown in the last frame too lasts: its copy is made outside the timing (the
+        // engine keeps one from its second request on); copies no longer shown go.
+        std::set<Key> now;
+        for (const engine::TextureQuad& q : quads)
+            if (std::optional<Key> key = keyOf(q)) {
+                now.insert(*key);
+                if (lastFrame_.count(*key)) place(q, true);
+            }
+        for (auto it = copies_.begin(); it != copies_.end();)
+            if (!now.count(it->first) && !lastFrame_.count(it->first)) {
+                pixman_image_unref(it->second.image);
+                it = copies_.erase(it);
+            } else {
+                ++it;
+            }
+        lastFrame_ = std::move(now);
+        pixman_image_t* dst = wrap(frame_);
+        std::vector<pixman_box32_t> rects;
+        for (const engine::PixelBox& b : damage) rects.push_back({b.left, b.top, b.right, b.bottom});
+        pixman_color_t black{0, 0, 0, 0xffff};
+        pixman_image_t* fill = pixman_image_create_solid_fill(&black);
+        const Clock::time_point start = Clock::now();
+        pixman_region32_t region;
+        pixman_region32_init_rects(&region, rects.data(), static_cast<int>(rects.size()));
+        pixman_image_set_clip_region32(dst, &region);
+        std::map<uint8_t, pixman_image_t*> masks;
+        bool first = true;
+        for (const engine::TextureQuad& q : quads) {
+            Placed p = place(q, false);
+            if (!p.image) continue;
+            pixman_op_t op = operatorFor(q.blend);
+            if (op == PIXMAN_OP_OVER && q.opacity == 255 && p.opaque) op = PIXMAN_OP_SRC;
+            if (first) {
+                first = false;
+                const bool coversAll = op == PIXMAN_OP_SRC && p.x <= 0 && p.y <= 0 && p.x + p.w >= frame_.width &&
+                                       p.y + p.h >= frame_.height;
+                if (!coversAll)
+                    pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, dst, 0, 0, 0, 0, 0, 0, frame_.width,
+                                             frame_.height);
+            }
+            pixman_image_t*& mask = masks[q.opacity];
+            if (q.opacity != 255 && !mask) {
+                pixman_color_t c{0, 0, 0, static_cast<uint16_t>(q.opacity * 257)};
+                mask = pixman_image_create_solid_fill(&c);
+            }
+            if (p.direct) {
+                pixman_image_composite32(op, p.image, p.mask, dst, 0, 0, 0, 0, p.x, p.y, p.w, p.h);
+                pixman_image_unref(p.image);
+                if (p.mask) pixman_image_unref(p.mask);
+                continue;
+            }
+            pixman_image_composite32(op, p.image, q.opacity == 255 ? nullptr : mask, dst, 0, 0, 0, 0, p.x, p.y, p.w, p.h);
+        }
+        const double ms = msSince(start);
+        pixman_region32_fini(&region);
+        pixman_image_unref(fill);
+        for (auto& [o, m] : masks)
+            if (m) pixman_image_unref(m);
+        pixman_image_unref(dst);
+        return ms;
+    }
+
 private:
     struct Placed {
         pixman_image_t* image = nullptr;
         int x = 0, y = 0, w = 0, h = 0;
         bool opaque = false;
+        /// Drawn straight from the texture (a transform of this frame alone): the image is a
+        /// picture of its box resampled for this draw alone, to unref after drawing, with `mask`
+        /// (tint and opacity) or none.
+        bool direct = false;
+        pixman_image_t* mask = nullptr;
     };
+
+    /// A picture sampled straight from its texture with the transform (a, b, c, d, tx, ty) from
+    /// source pixels to target pixels: what a compositor without copies does for a transform it
+    /// sees once.
+    Placed direct(const engine::Texture& tex, int ix0, int iy0, int iw, int ih, double a, double b, double c, double d,
+                  double tx, double ty, engine::Color3B tint, uint8_t opacity) const {
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (double x : {0.0, static_cast<double>(iw)})
+            for (double y : {0.0, static_cast<double>(ih)}) {
+                minX = std::min(minX, a * x + c * y + tx), maxX = std::max(maxX, a * x + c * y + tx);
+                minY = std::min(minY, b * x + d * y + ty), maxY = std::max(maxY, b * x + d * y + ty);
+            }
+        Placed p;
+        p.x = static_cast<int>(std::floor(minX)), p.y = static_cast<int>(std::floor(minY));
+        p.w = static_cast<int>(std::ceil(maxX)) - p.x, p.h = static_cast<int>(std::ceil(maxY)) - p.y;
+        if (p.w <= 0 || p.h <= 0) return {};
+        auto& img = const_cast<engine::Image&>(tex.image());
+        p.image = pixman_image_create_bits(
+            PIXMAN_a8r8g8b8, iw, ih,
+            reinterpret_cast<uint32_t*>(img.pixels.data() + (static_cast<std::size_t>(iy0) * img.width + ix0) * 4),
+            img.width * 4);
+        pixman_f_transform f{{{a, c, tx}, {b, d, ty}, {0, 0, 1}}};
+        pixman_f_transform inverse;
+        if (!pixman_f_transform_invert(&inverse, &f)) {
+            pixman_image_unref(p.image);
+            return {};
+        }
+        pixman_transform fixed;
+        pixman_transform_from_pixman_f_transform(&fixed, &inverse);
+        pixman_image_set_transform(p.image, &fixed);
+        pixman_image_set_filter(p.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        if (b == 0 && c == 0) pixman_image_set_repeat(p.image, PIXMAN_REPEAT_PAD);
+        // Resampled once into a picture of its box, then composited plainly (as the engine does).
+        pixman_image_t* resampled = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, p.w, p.h, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_SRC, p.image, nullptr, resampled, p.x, p.y, 0, 0, 0, 0, p.w, p.h);
+        pixman_image_unref(p.image);
+        p.image = resampled;
+        p.direct = true;
+        if (!(tint == engine::Color3B{255, 255, 255}) || opacity != 255) {
+            const double o = opacity / 255.0;
+            pixman_color_t col{static_cast<uint16_t>(tint.b * o * 257), static_cast<uint16_t>(tint.g * o * 257),
+                               static_cast<uint16_t>(tint.r * o * 257), static_cast<uint16_t>(opacity * 257)};
+            p.mask = pixman_image_create_solid_fill(&col);
+            pixman_image_set_component_alpha(p.mask, 1);
+        }
+        return p;
+    }
     struct Copy {
         pixman_image_t* image = nullptr;
         engine::Image pixels;
@@ -161,7 +288,7 @@ private:
     using Key = std::tuple<uint64_t, uint64_t, float, float, float, float, float, float, float, float, float, float, bool,
                            uint8_t, uint8_t, uint8_t>;
 
-    Placed place(const engine::TextureQuad& q) {
+    Placed place(const engine::TextureQuad& q, bool mayCopy = true) {
         const engine::Texture* tex = q.texture;
         if (!tex || tex->width() <= 0 || q.source.size.width <= 0 || q.source.size.height <= 0 || q.dest.width <= 0 ||
             q.dest.height <= 0)
@@ -185,6 +312,7 @@ private:
                       q.source.size.height, q.dest.width, q.dest.height, t.a, t.b, t.c, t.d, q.flipX, q.color.r,
                       q.color.g, q.color.b};
         auto found = copies_.find(key);
+        if (found == copies_.end() && !mayCopy) return direct(*tex, ix0, iy0, iw, ih, a, b, c, d, tx, ty, q.color, q.opacity);
         if (found == copies_.end()) found = copies_.emplace(key, makeCopy(*tex, ix0, iy0, iw, ih, a, b, c, d, q.color)).first;
         Copy& copy = found->second;
         return {copy.image, static_cast<int>(std::floor(tx + copy.offsetX + 0.5)),
@@ -236,16 +364,38 @@ private:
         return copy;
     }
 
+    std::optional<Key> keyOf(const engine::TextureQuad& q) const {
+        if (!q.texture) return std::nullopt;
+        const engine::AffineTransform& t = q.toCanvas;
+        return Key{q.texture->id(), q.texture->version(), q.source.origin.x, q.source.origin.y, q.source.size.width,
+                   q.source.size.height, q.dest.width, q.dest.height, t.a, t.b, t.c, t.d, q.flipX, q.color.r,
+                   q.color.g, q.color.b};
+    }
+
     engine::Image frame_;
     std::map<Key, Copy> copies_;
+    std::set<Key> lastFrame_;
+};
+
+/// One moving frame timed on both sides: the engine's compose and raw pixman's of the same list and
+/// clip, and the share of the frame damaged.
+struct FairFrame {
+    double engine = 0, raw = 0, damagedShare = 0;
 };
 
 struct Row {
     std::string screen;
+    std::vector<FairFrame> fair;
     double moveMedian = 0, moveWorst = 0, rawAtWorst = 0, firstWorst = 0, full = 0, rawFull = 0;
     double idle = 0, warm = 0, cold = 0, rawSwitch = 0, save = 0, encode = 0, libpngEncode = 0;
     int movingFrames = 0;
 };
+
+std::vector<engine::TextureQuad> drawListOf(const engine::Node& root) {
+    engine::RecordingCanvas canvas;
+    root.visit(canvas, engine::AffineTransform::identity());
+    return canvas.quads();
+}
 
 class Harness {
 public:
@@ -309,9 +459,9 @@ public:
         return centres;
     }
     std::vector<engine::TextureQuad> drawList() const {
-        RecordingCanvas canvas;
+        engine::RecordingCanvas canvas;
         engine::SceneController::instance().getRunningScene()->visit(canvas, engine::AffineTransform::identity());
-        return canvas.quads;
+        return canvas.quads();
     }
     double fullRedraw() const {
         engine::Image full(width_, height_);
@@ -366,6 +516,7 @@ public:
         // screen (a tap that navigates) are switches and count in neither.
         std::vector<double> moving;
         bool firstPass = true;
+        RawPixman fairRaw(width_, height_);
         engine::Layer* shownLayer = nullptr;
         auto frame = [&] {
             frames();
@@ -380,6 +531,11 @@ public:
                 return;
             }
             moving.push_back(lastMs_);
+            long damaged = 0;
+            for (const engine::PixelBox& b : composer_->damage())
+                damaged += static_cast<long>(b.right - b.left) * (b.bottom - b.top);
+            row.fair.push_back({lastMs_, fairRaw.composeClipped(drawList(), composer_->damage()),
+                                static_cast<double>(damaged) / (static_cast<double>(width_) * height_)});
             if (lastMs_ >= row.moveWorst) {
                 row.moveWorst = lastMs_;
                 row.rawAtWorst = raw.compose(drawList());
@@ -395,6 +551,9 @@ public:
         random.seed(7);
         screen.show();
         frames();
+        // The raw side's copies of what the screen shows still, made outside the timing as the
+        // engine's were made in the first pass.
+        if (!firstPass) fairRaw.compose(drawList());
         for (int gesture = 0; gesture < 120; ++gesture) {
             const std::vector<engine::Vec2> buttons = buttonCentres();
             if (gesture % 4 != 3 && !buttons.empty()) {
@@ -464,10 +623,131 @@ private:
     bool lastDamaged_ = false;
 };
 
+/// The fair comparison of one window's moving frames, one line per screen: both sides over the
+/// same frames (same draw list, same damage as the clip), median and p95 per side, the ratio of
+/// medians overall and over frames with at least a tenth of the picture damaged, the spread of that
+/// ratio over three interleaved thirds of the frames, and the goal beside it.
+void printFairTable(const std::vector<Row>& rows, int width, int height) {
+    constexpr double kRatioGoal = 1.3, kP95Goal = 1.5;
+    std::printf("\nFair moving frames at %dx%d (engine compose vs raw pixman, same frames, same clip; ms):\n", width,
+                height);
+    std::printf("%-12s %6s | %7s %7s | %7s %7s | %6s %6s %6s | %-13s | %s\n", "screen", "frames", "engine", "p95",
+                "raw", "p95", "ratio", "p95", ">=10%", "thirds", "goal <=1.3 (p95 <=1.5)");
+    for (const Row& r : rows) {
+        if (r.fair.empty()) {
+            std::printf("%-12s %6d | (no moving frames of its own)\n", r.screen.c_str(), 0);
+            continue;
+        }
+        std::vector<double> engine, raw, bigEngine, bigRaw;
+        std::vector<double> thirdsEngine[3], thirdsRaw[3];
+        for (std::size_t i = 0; i < r.fair.size(); ++i) {
+            const FairFrame& f = r.fair[i];
+            engine.push_back(f.engine);
+            raw.push_back(f.raw);
+            thirdsEngine[i % 3].push_back(f.engine);
+            thirdsRaw[i % 3].push_back(f.raw);
+            if (f.damagedShare >= 0.1) bigEngine.push_back(f.engine), bigRaw.push_back(f.raw);
+        }
+        auto ratio = [](const std::vector<double>& e, const std::vector<double>& w, double p) {
+            const double rw = percentile(w, p);
+            return rw > 0 ? percentile(e, p) / rw : 0.0;
+        };
+        const double medianRatio = ratio(engine, raw, 0.5), p95Ratio = ratio(engine, raw, 0.95);
+        double lo = 1e9, hi = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (thirdsEngine[k].empty()) continue;
+            const double t = ratio(thirdsEngine[k], thirdsRaw[k], 0.5);
+            lo = std::min(lo, t), hi = std::max(hi, t);
+        }
+        char big[16] = "     -";
+        if (!bigEngine.empty()) std::snprintf(big, sizeof big, "%6.2f", ratio(bigEngine, bigRaw, 0.5));
+        char thirds[32];
+        std::snprintf(thirds, sizeof thirds, "%5.2f-%5.2f", lo, hi);
+        std::printf("%-12s %6zu | %7.3f %7.3f | %7.3f %7.3f | %6.2f %6.2f %s | %-13s | %s\n", r.screen.c_str(),
+                    r.fair.size(), percentile(engine, 0.5), percentile(engine, 0.95), percentile(raw, 0.5),
+                    percentile(raw, 0.95), medianRatio, p95Ratio, big, thirds,
+                    medianRatio <= kRatioGoal && p95Ratio <= kP95Goal ? "PASS" : "MISS");
+    }
+}
+
+/// Sprays of particles over a full-window background, as the spa's shower makes them: the
+/// damage-tracked frame against raw pixman with the same draw list and clip, per count of particles.
+void runSprays(int width, int height) {
+    engine::resetProcessState();
+    engine::setLogSink([](const engine::LogLine&) {});
+    const float scale = width / 768.0f;
+    auto background = std::make_shared<engine::Texture>("bg", bench::makePicture(768, 1024, 0, 255, 1));
+    auto drop = std::make_shared<engine::Texture>("drop", bench::makeDisc(32));
+    std::printf("\nSprays at %dx%d (particles of 32 x 32 pictures, tinted, growing; ms):\n", width, height);
+    std::printf("%-10s %6s | %7s %7s | %7s %7s | %6s | %s\n", "particles", "frames", "engine", "p95", "raw", "p95",
+                "ratio", "goal <=1.5 (4000 at 1536 x 2048: <=8.3 ms)");
+    for (const int count : {134, 1000, 4000}) {
+        auto scene = engine::Scene::create();
+        auto back = engine::Sprite::createWithTexture(background);
+        back->setPosition(width / 2.0f, height / 2.0f);
+        back->setScale(width / 768.0f, height / 1024.0f);
+        scene->addChild(back, -1);
+        engine::ParticleSystem::seedRandom(5);
+        const int systems = (count + engine::ParticleSystem::kMaxParticles - 1) / engine::ParticleSystem::kMaxParticles;
+        std::vector<std::shared_ptr<engine::ParticleSystem>> sprays;
+        for (int k = 0; k < systems; ++k) {
+            engine::ParticleDescription d;
+            d.maxParticles = count / systems;
+            d.particleLifespan = 1.0f;
+            d.emissionRate = 3.0f * d.maxParticles;  // always full
+            d.speed = 260 * scale;
+            d.speedVariance = 60 * scale;
+            d.angle = 270;
+            d.angleVariance = 25;
+            d.startParticleSize = 10 * scale;
+            d.startParticleSizeVariance = 4 * scale;
+            d.finishParticleSize = 26 * scale;
+            d.startColorRed = 0.7f, d.startColorGreen = 0.85f, d.startColorBlue = 1, d.startColorAlpha = 0.9f;
+            d.finishColorRed = 0.4f, d.finishColorGreen = 0.6f, d.finishColorBlue = 1, d.finishColorAlpha = 0.2f;
+            auto spray = engine::ParticleSystem::createWithDescription(d);
+            spray->setTexture(drop);
+            scene->addChild(spray, 1);
+            sprays.push_back(spray);
+        }
+        engine::FrameComposer composer(width, height);
+        RawPixman raw(width, height);
+        auto step = [&](int frame) {
+            for (std::size_t k = 0; k < sprays.size(); ++k) {
+                sprays[k]->setPosition(width * (0.3f + 0.4f * static_cast<float>(k + 1) / (sprays.size() + 1)) +
+                                           width * 0.1f * std::sin(frame * 0.05f),
+                                       height * 0.75f);
+                sprays[k]->update(1.0f / 60);
+            }
+        };
+        // A second of spraying fills the sprays; then 150 frames timed.
+        for (int frame = 0; frame < 60; ++frame) {
+            step(frame);
+            composer.compose(*scene);
+        }
+        raw.compose(drawListOf(*scene));  // the background's copy, as the engine's
+        std::vector<double> engineMs, rawMs;
+        for (int frame = 60; frame < 210; ++frame) {
+            step(frame);
+            const Clock::time_point start = Clock::now();
+            composer.compose(*scene);
+            engineMs.push_back(msSince(start));
+            rawMs.push_back(raw.composeClipped(drawListOf(*scene), composer.damage()));
+        }
+        const double ratio = percentile(engineMs, 0.5) / std::max(1e-9, percentile(rawMs, 0.5));
+        bool pass = ratio <= 1.5;
+        if (count == 4000 && width == 1536) pass = pass && percentile(engineMs, 0.5) <= 8.3;
+        std::printf("%-10d %6zu | %7.3f %7.3f | %7.3f %7.3f | %6.2f | %s\n", count, engineMs.size(),
+                    percentile(engineMs, 0.5), percentile(engineMs, 0.95), percentile(rawMs, 0.5),
+                    percentile(rawMs, 0.95), ratio, pass ? "PASS" : "MISS");
+    }
+    engine::resetProcessState();
+}
+
 void runWindow(int width, int height) {
     char pattern[] = "/tmp/glow-screens-bench-XXXXXX";
     const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
     Harness harness(width, height, dataDir);
+    std::vector<Row> rows;
     for (const ScreenCase& screen : kScreens) {
         Row r;
         if (!harness.measure(screen, r)) {
@@ -487,7 +767,10 @@ void runWindow(int width, int height) {
                     r.rawFull > 0 ? r.full / r.rawFull : 0.0, r.idle, r.full > 0 ? 100.0 * r.idle / r.full : 0.0, r.warm,
                     r.cold, r.rawSwitch, r.save, r.encode, r.libpngEncode);
         std::fflush(stdout);
+        rows.push_back(std::move(r));
     }
+    printFairTable(rows, width, height);
+    runSprays(width, height);
     engine::resetProcessState();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -497,14 +780,48 @@ void runWindow(int width, int height) {
     std::filesystem::remove_all(dataDir, ignored);
 }
 
-/// Peak RSS in MB of the game playing the demo's play-through headless on `device`, in a folder of
-/// its own (the script writes its shots and dumps under the current folder); -1 when it fails.
-double playThroughPeakRssMb(const char* device) {
+/// The demo's script (written for 768 x 1024) with every touch coordinate multiplied by `factor`,
+/// so that a larger window is played through the same buttons; false when it cannot be written.
+bool writeScaledScript(const std::string& to, double factor) {
+    std::FILE* in = std::fopen(GLOW_PLAYTHROUGH_SCRIPT, "r");
+    if (!in) return false;
+    std::FILE* out = std::fopen(to.c_str(), "w");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    char line[1024];
+    while (std::fgets(line, sizeof line, in)) {
+        std::string text(line);
+        text = text.substr(0, text.find('#'));
+        char word[16] = "";
+        double v[5] = {0, 0, 0, 0, 0};
+        const int n = std::sscanf(text.c_str(), "%15s %lf %lf %lf %lf %lf", word, &v[0], &v[1], &v[2], &v[3], &v[4]);
+        const std::string w = word;
+        if ((w == "tap" || w == "down" || w == "move" || w == "up") && n >= 3) {
+            std::fprintf(out, "%s %g %g", word, v[0] * factor, v[1] * factor);
+            if (n >= 4) std::fprintf(out, " %g", v[2]);  // the touch id
+            std::fprintf(out, "\n");
+        } else if (w == "drag" && n == 6) {
+            std::fprintf(out, "drag %g %g %g %g %g\n", v[0] * factor, v[1] * factor, v[2] * factor, v[3] * factor, v[4]);
+        } else {
+            std::fputs(line, out);
+        }
+    }
+    std::fclose(in);
+    return std::fclose(out) == 0;
+}
+
+/// Peak RSS in MB of the game playing the demo's play-through headless with `windowArgs` (a device
+/// or a window size) and the script's coordinates scaled by `factor`, in a folder of its own (the
+/// script writes its shots and dumps under the current folder); -1 when it fails.
+double playThroughPeakRssMb(const char* windowFlag, const char* windowValue, double factor) {
     char pattern[] = "/tmp/glow-playthrough-XXXXXX";
     if (!::mkdtemp(pattern)) return -1;
-    const std::string dir = pattern, data = dir + "/data";
-    const char* argv[] = {GLOW_GAME_EXE, "--headless", "--device", device, "--data-dir", data.c_str(),
-                          "--script", GLOW_PLAYTHROUGH_SCRIPT, nullptr};
+    const std::string dir = pattern, data = dir + "/data", script = dir + "/playthrough.script";
+    if (!writeScaledScript(script, factor)) return -1;
+    const char* argv[] = {GLOW_GAME_EXE, "--headless", windowFlag,       windowValue, "--data-dir",
+                          data.c_str(),  "--script",   script.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -527,7 +844,12 @@ double playThroughPeakRssMb(const char* device) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // `screens_bench sprays`: the sprays' table alone, at each window size.
+    if (argc > 1 && std::strcmp(argv[1], "sprays") == 0) {
+        for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) runSprays(w, h);
+        return 0;
+    }
     std::printf("All times in ms, one thread. moving: damage-tracked frames while taps and drags play (median, worst),\n"
                 "raw = raw pixman composing the worst frame's layers whole from prerotated copies, ratio = worst / raw,\n"
                 "first = the worst frame of the same play's first pass, which makes the engine's resampled copies;\n"
@@ -540,7 +862,7 @@ int main() {
     std::printf("%-12s %-10s %7s %7s %7s %5s %6s | %6s %6s %5s | %6s %6s | %6s %6s %6s | %6s %6s %6s\n", "screen", "window",
                 "median", "worst", "raw", "ratio", "first", "engine", "raw", "ratio", "frame", "/full", "warm", "cold", "raw",
                 "save", "encode", "libpng");
-    for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}}) {
+    for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
@@ -555,16 +877,27 @@ int main() {
             return 1;
         }
     }
-    std::printf("\nThe whole play-through (demo/playthrough.script, headless), peak RSS of the game:\n");
+    std::printf("\nThe whole play-through (demo/playthrough.script, its coordinates scaled to the window, headless),\n"
+                "peak RSS of the game:\n");
     bool played = true;
-    for (auto [device, budget] : {std::pair{"ipad", 128}, std::pair{"ipad-retina", 256}}) {
-        const double mb = playThroughPeakRssMb(device);
+    struct PlayThrough {
+        const char* flag;
+        const char* value;
+        double factor;
+        int budgetMb;  // 0: none set
+    };
+    for (const PlayThrough& p : {PlayThrough{"--device", "ipad", 1, 128}, PlayThrough{"--device", "ipad-retina", 2, 256},
+                                 PlayThrough{"--window", "3072x4096", 4, 0}}) {
+        const double mb = playThroughPeakRssMb(p.flag, p.value, p.factor);
         if (mb < 0) {
-            std::printf("%-12s the play-through failed (run make demo to see why)\n", device);
+            std::printf("%-12s the play-through failed (run make demo to see why)\n", p.value);
             played = false;
             continue;
         }
-        std::printf("%-12s %6.1f MB (budget %d MB) %s\n", device, mb, budget, mb <= budget ? "PASS" : "OVER");
+        if (p.budgetMb > 0)
+            std::printf("%-12s %6.1f MB (budget %d MB) %s\n", p.value, mb, p.budgetMb, mb <= p.budgetMb ? "PASS" : "OVER");
+        else
+            std::printf("%-12s %6.1f MB (no budget set)\n", p.value, mb);
     }
     return played ? 0 : 1;
 }

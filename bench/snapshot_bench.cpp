@@ -1,13 +1,18 @@
 // Snapshot cost on the model frame at 768 x 1024 and 1536 x 2048: the capture (the scene drawn
-// into a render target) plus the whole save (encode, temporary file, sync, rename); the part of it
-// the main thread pays when the picture saver writes on its worker; and the frame loop around a
-// capture, with its longest frame beside the one-frame budget, for the worker saver and for a save
-// on the main thread.
+// into a render target as a camera press draws it: the toolbar left out, a title added) plus the
+// whole save (encode, temporary file, sync, rename); the part of it the main thread pays when the
+// picture saver writes on its worker; and the frame loop around a capture (frames composed with
+// damage tracking, as the desktop composes them), with its longest frame beside the one-frame
+// budget, for the worker saver and for a save on the main thread. The capture starts from the
+// frame on screen, as the desktop's does; "frame:0" rows draw it whole, as before, for comparison.
+// The end of the run prints the capture's figures beside the budget with PASS or MISS.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,7 +20,7 @@
 
 #include "bench/model_scene.h"
 #include "engine/base/paths.h"
-#include "engine/render/compositor.h"
+#include "engine/render/frame_composer.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/runtime/view.h"
 #include "engine/scene/render_target.h"
@@ -51,21 +56,67 @@ private:
     std::string path_;
 };
 
-/// The capture as a camera press makes it: a window-sized target, the whole scene drawn into it.
-std::shared_ptr<engine::RenderTarget> capture(const engine::Node& scene, int w, int h) {
+/// What the camera press draws: every node of the scene but the last five small sprites (the
+/// toolbar, hidden for the picture), and a title the screen does not show.
+struct CaptureList {
+    std::shared_ptr<engine::Sprite> title;
+    std::vector<const engine::Node*> nodes;
+};
+
+CaptureList captureListOf(const bench::ModelScene& model, int w, int h) {
+    CaptureList list;
+    list.title = engine::Sprite::createWithTexture(parts().disc);
+    list.title->setScale(w / 768.0f * 3, h / 1024.0f);
+    list.title->setPosition(w * 0.5f, h * 0.9f);
+    const auto& children = model.scene->getChildren();
+    // The children: the background, six layers, twenty small sprites, the paint layer.
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (i + 6 < children.size() || i + 1 == children.size()) list.nodes.push_back(children[i].get());
+    list.nodes.push_back(list.title.get());
+    return list;
+}
+
+/// The capture as a camera press makes it: a window-sized target, the list drawn into it.
+std::shared_ptr<engine::RenderTarget> capture(const CaptureList& list, int w, int h) {
     auto target = engine::RenderTarget::createWithPixels(engine::pngSaver().reusableImage(w, h));
     target->setPosition(w / 2.0f, h / 2.0f);
     target->begin();
-    target->drawNode(scene);
+    target->drawNodes(list.nodes);
     target->end();
     return target;
 }
 
 /// The capture handed to the saver, its pixels moved rather than copied, as the game does.
-std::shared_ptr<engine::PngSaveJob> saveCapture(const engine::Node& scene, int w, int h) {
-    return engine::pngSaver().save(capture(scene, w, h)->takeImage(),
+std::shared_ptr<engine::PngSaveJob> saveCapture(const CaptureList& list, int w, int h) {
+    return engine::pngSaver().save(capture(list, w, h)->takeImage(),
                                    engine::joinPath(engine::writableDirectory(), kFileName));
 }
+
+/// Figures for the summary at the end, by name.
+std::map<std::string, double>& summary() {
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
+/// A window of w x h showing the model scene through a damage-tracked frame, as the desktop does;
+/// with `shown`, captures start from that frame.
+struct ShownModel {
+    bench::ModelScene model;
+    engine::FrameComposer composer;
+    ShownModel(int w, int h, bool shown) : model(bench::makeModelScene(parts(), w, h)), composer(w, h) {
+        auto& controller = engine::SceneController::instance();
+        controller.reset();
+        controller.setView(engine::View::create("bench", {static_cast<float>(w), static_cast<float>(h)}));
+        controller.setFrameDrawer([this](engine::Scene& scene) { composer.compose(scene); });
+        if (shown) controller.setShownFrame(&composer);
+        controller.runWithScene(model.scene);
+        // Something moves every frame, as on a screen being played.
+        engine::Node* mover = model.scene->getChildren()[8].get();
+        model.scene->schedule("move", [mover](float) { mover->setRotation(mover->getRotation() + 3); }, 0.0f);
+        for (int i = 0; i < 5; ++i) controller.mainLoop(1.0 / 60.0);  // resampled copies settle
+    }
+    ~ShownModel() { engine::SceneController::instance().reset(); }
+};
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -77,9 +128,10 @@ void BM_CaptureAndSave(benchmark::State& state) {
     ScratchWritableDirectory dir;
     if (!dir.ok()) return state.SkipWithError("no scratch directory");
     engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
-    bench::ModelScene model = bench::makeModelScene(parts(), w, h);
+    ShownModel shown(w, h, true);
+    const CaptureList list = captureListOf(shown.model, w, h);
     for (auto _ : state) {
-        auto job = saveCapture(*model.scene, w, h);
+        auto job = saveCapture(list, w, h);
         if (job->outcome() != engine::PngSaveJob::Outcome::Saved) state.SkipWithError("save failed");
     }
     engine::installPngSaver(nullptr);
@@ -91,21 +143,32 @@ void BM_CaptureOnTheMainThread(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     ScratchWritableDirectory dir;
     if (!dir.ok()) return state.SkipWithError("no scratch directory");
+    const bool fromFrame = state.range(2) == 1;
     engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Background));
-    bench::ModelScene model = bench::makeModelScene(parts(), w, h);
+    ShownModel shown(w, h, fromFrame);
+    const CaptureList list = captureListOf(shown.model, w, h);
+    std::vector<double> times;
     for (auto _ : state) {
-        saveCapture(*model.scene, w, h);
+        const auto start = std::chrono::steady_clock::now();
+        saveCapture(list, w, h);
+        times.push_back(millisecondsSince(start));
         state.PauseTiming();
         engine::pngSaver().waitUntilIdle();
         state.ResumeTiming();
     }
+    std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    if (fromFrame)
+        summary()["capture on the main thread " + std::to_string(w) + " x " + std::to_string(h)] =
+            times[times.size() / 2];
     engine::installPngSaver(nullptr);
 }
 
 /// The frame loop (timers, then the frame composed as a front end draws it) with a capture in one
 /// frame, run until the save has finished and a few frames more. Reports the longest frame of all
 /// captures, the typical (median) longest frame of one capture, the median frame, and the budget
-/// of one frame at 60 frames a second. range(2): 0 the worker saver, 1 the save on the main thread.
+/// of one frame at 60 frames a second. range(2): 0 the worker saver, 1 the save on the main thread;
+/// range(3): 1 the capture starts from the shown frame, 0 it draws every pixel.
 void BM_LongestFrameDuringCapture(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const bool onMainThread = state.range(2) == 1;
@@ -113,20 +176,15 @@ void BM_LongestFrameDuringCapture(benchmark::State& state) {
     if (!dir.ok()) return state.SkipWithError("no scratch directory");
     engine::installPngSaver(std::make_unique<engine::PngSaver>(onMainThread ? engine::PngSaver::Mode::Immediate
                                                                             : engine::PngSaver::Mode::Background));
+    const bool fromFrame = state.range(3) == 1;
     const std::string path = engine::joinPath(engine::writableDirectory(), kFileName);
 
     auto& controller = engine::SceneController::instance();
-    controller.reset();
-    controller.setView(engine::View::create("bench", {static_cast<float>(w), static_cast<float>(h)}));
-    bench::ModelScene model = bench::makeModelScene(parts(), w, h);
-    engine::Image frame(w, h);
-    controller.setFrameDrawer([&frame](engine::Scene& scene) { engine::drawScene(scene, frame); });
-    controller.runWithScene(model.scene);
-    for (int i = 0; i < 5; ++i) controller.mainLoop(1.0 / 60.0);  // resampled copies settle
+    ShownModel shown(w, h, fromFrame);
+    const CaptureList list = captureListOf(shown.model, w, h);
 
     auto captureSession = [&] {
-        model.scene->scheduleOnce(
-            "capture", [scene = model.scene.get(), w, h](float) { saveCapture(*scene, w, h); }, 0.0f);
+        shown.model.scene->scheduleOnce("capture", [&list, w, h](float) { saveCapture(list, w, h); }, 0.0f);
         std::vector<double> frames;
         int after = 0;
         // The capture comes in the second frame; then frames until the save is done, and five more.
@@ -160,21 +218,44 @@ void BM_LongestFrameDuringCapture(benchmark::State& state) {
     state.counters["frame_budget_ms"] = kFrameBudgetMs;
     // How many frames' time the capture adds to its frame (median over the captures).
     state.counters["stall_frames"] = (typicalLongest - typicalFrame) / kFrameBudgetMs;
-    controller.reset();
+    if (fromFrame && !onMainThread)
+        summary()["longest frame during a capture " + std::to_string(w) + " x " + std::to_string(h)] = typicalLongest;
     engine::installPngSaver(nullptr);
 }
 
 BENCHMARK(BM_CaptureAndSave)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CaptureOnTheMainThread)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongestFrameDuringCapture)
-    ->ArgNames({"w", "h", "saveOnMainThread"})
-    ->Args({768, 1024, 0})
-    ->Args({1536, 2048, 0})
+BENCHMARK(BM_CaptureOnTheMainThread)
+    ->ArgNames({"w", "h", "frame"})
     ->Args({768, 1024, 1})
     ->Args({1536, 2048, 1})
+    ->Args({768, 1024, 0})
+    ->Args({1536, 2048, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongestFrameDuringCapture)
+    ->ArgNames({"w", "h", "saveOnMainThread", "frame"})
+    ->Args({768, 1024, 0, 1})
+    ->Args({1536, 2048, 0, 1})
+    ->Args({768, 1024, 0, 0})
+    ->Args({1536, 2048, 0, 0})
+    ->Args({768, 1024, 1, 1})
+    ->Args({1536, 2048, 1, 1})
     ->Iterations(9)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (summary().empty()) return 0;
+    // What the capture cost and what removed it: drawing the whole list into the target costs a
+    // full redraw of the screen (the frame:0 rows); starting from the frame on screen leaves a copy
+    // of it and a redraw of what differs (the toolbar's place and the title).
+    std::printf("\nThe camera press (median), beside the budget of one frame at 60 frames a second:\n");
+    for (const auto& [name, ms] : summary())
+        std::printf("  %-42s %7.2f ms   budget %.1f ms   %s\n", name.c_str(), ms, kFrameBudgetMs,
+                    ms <= kFrameBudgetMs ? "PASS" : "MISS");
+    return 0;
+}

@@ -17,6 +17,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/canvas.h"
+#include "engine/render/recording_canvas.h"
 #include "engine/render/compositor.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
@@ -133,13 +134,6 @@ void BM_SpaBusiestCompose(benchmark::State& state) {
 }
 
 // --- Raw pixman ------------------------------------------------------------------------------
-
-/// Records the quads a scene draws, in drawing order.
-class RecordingCanvas : public engine::Canvas {
-public:
-    void drawTexture(const engine::TextureQuad& quad) override { quads.push_back(quad); }
-    std::vector<engine::TextureQuad> quads;
-};
 
 pixman_image_t* wrap(const engine::Image& img) {
     auto& m = const_cast<engine::Image&>(img);
@@ -294,23 +288,23 @@ void BM_SpaRawPixman(benchmark::State& state) {
     BusySpa busy(w, h);
     engine::Image frame(w, h);
     RawComposer raw(frame);
-    RecordingCanvas canvas;
+    engine::RecordingCanvas canvas;
     for (int i = 0; i < 5; ++i) {
         busy.step();
-        canvas.quads.clear();
+        canvas.clear();
         busy.scene().visit(canvas, engine::AffineTransform::identity());
-        raw.learn(canvas.quads);
+        raw.learn(canvas.quads());
     }
     for (auto _ : state) {
         state.PauseTiming();
         busy.step();
-        canvas.quads.clear();
+        canvas.clear();
         busy.scene().visit(canvas, engine::AffineTransform::identity());
         state.ResumeTiming();
-        raw.compose(canvas.quads);
+        raw.compose(canvas.quads());
         benchmark::DoNotOptimize(frame.pixels.data());
     }
-    state.counters["quads"] = static_cast<double>(canvas.quads.size());
+    state.counters["quads"] = static_cast<double>(canvas.quads().size());
     // The same pictures: the share of pixels where raw pixman and the engine differ visibly.
     engine::Image engineFrame(w, h);
     engine::drawScene(busy.scene(), engineFrame);

@@ -11,8 +11,10 @@
 #include "engine/runtime/scene_controller.h"
 #include "engine/runtime/view.h"
 #include "game/app/app_init.h"
+#include "game/app/asset_check.h"
 #include "platform/common/app_options.h"
 #include "platform/common/echoed_text.h"
+#include "platform/common/readable_folder.h"
 #include "platform/common/installed_assets.h"
 #include "platform/desktop/desktop_frontend.h"
 #include "platform/headless/headless_runner.h"
@@ -48,7 +50,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!engine::fileExists(options.assetsDir)) {
-        return usageError("assets folder " + platform::echoedText(options.assetsDir) + " not found (build the game, or pass --assets DIR)");
+        return usageError("assets folder " + platform::echoedPath(options.assetsDir) + " not found (build the game, or pass --assets DIR)");
+    }
+    // A folder that is there but cannot be read would start the game as nothing but placeholders.
+    const std::string unreadable = platform::unreadableFile(options.assetsDir, game::assetsCheckedAtStartUp());
+    if (!unreadable.empty()) {
+        std::fprintf(stderr, "glowparlour: cannot read the assets folder %s: %s\n",
+                     platform::echoedPath(options.assetsDir).c_str(), platform::echoedReason(unreadable).c_str());
+        return kExitCannotStart;
     }
 
     std::unique_ptr<platform::Frontend> frontend;

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "engine/render/color_mask.h"
+#include "engine/render/frame_composer.h"
 #include "engine/render/pixman_canvas.h"
+#include "engine/render/recording_canvas.h"
 #include "engine/render/resample_cache.h"
 #include "engine/scene/node.h"
 
@@ -19,12 +21,54 @@ void drawScene(const Node& root, Image& target, bool clear) {
     canvas.finish();
 }
 
+namespace {
+
+/// The transform a scene's visit hands `node`: its ancestors' transforms multiplied from the root
+/// down, in the order drawing multiplies them, so that a node drawn on its own gives exactly the
+/// quads it gives on the screen.
+AffineTransform parentToWindow(const Node& node) {
+    std::vector<const Node*> ancestors;
+    for (const Node* p = node.getParent(); p; p = p->getParent()) ancestors.push_back(p);
+    AffineTransform t = AffineTransform::identity();
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) t = t.concat((*it)->nodeToParentTransform());
+    return t;
+}
+
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
 PixelBox drawNodeInto(const Node& node, Image& target) {
     PixmanCanvas canvas(target, colorMask());
-    const Node* parent = node.getParent();
-    node.visit(canvas, parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
+    node.visit(canvas, parentToWindow(node));
     canvas.finish();
     return canvas.touched();
+}
+
+PixelBox drawNodesInto(const std::vector<const Node*>& nodes, Image& target, const FrameComposer* shown,
+                       const Texture* targetTexture) {
+    if (shown && colorMask() == ColorMask{}) {
+        RecordingCanvas recorder;
+        for (const Node* node : nodes)
+            if (node) node->visit(recorder, parentToWindow(*node));
+        // A node that shows the target itself reads the pixels being written: drawn quad by quad.
+        const bool readsTarget =
+            targetTexture && std::any_of(recorder.quads().begin(), recorder.quads().end(),
+                                         [&](const TextureQuad& q) { return q.texture == targetTexture; });
+        if (!readsTarget && shown->drawFromFrame(recorder.quads(), target)) return {0, 0, target.width, target.height};
+        PixmanCanvas canvas(target);
+        recorder.replay(canvas);
+        canvas.finish();
+        return canvas.touched();
+    }
+    PixelBox touched;
+    for (const Node* node : nodes)
+        if (node) touched = unite(touched, drawNodeInto(*node, target));
+    return touched;
 }
 
 void compositeOver(const Image& picture, int x, int y, Image& target, PixelBox within) {

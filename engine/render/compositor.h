@@ -2,13 +2,17 @@
 // reads the graph. Pictures drawn at one fixed scale keep a resampled copy per (texture, scale).
 #pragma once
 
+#include <vector>
+
 #include "engine/base/geometry.h"
 #include "engine/render/image.h"
 #include "engine/render/pixel_box.h"
 
 namespace engine {
 
+class FrameComposer;
 class Node;
+class Texture;
 
 /// Draws `root` and its subtree into `target` (cleared to opaque black first when `clear`).
 /// Window space maps onto the image: window (0, 0) is the image's bottom-left pixel corner.
@@ -18,6 +22,14 @@ void drawScene(const Node& root, Image& target, bool clear = true);
 /// `target`, without clearing, honouring the current colour mask. Returns a box holding every
 /// pixel that may have changed (empty when none did).
 PixelBox drawNodeInto(const Node& node, Image& target);
+
+/// Draws `nodes` in order, each as `drawNodeInto` does, into `target`, whose pixels they are all to
+/// replace. With `shown` (the frame on screen) and every channel writable, starts from the shown
+/// frame where the nodes draw what it shows (see FrameComposer::drawFromFrame), which gives the
+/// same pixels; not when a node reads `targetTexture` (the texture over `target`'s pixels, if any).
+/// Returns a box holding every pixel that may have changed.
+PixelBox drawNodesInto(const std::vector<const Node*>& nodes, Image& target, const FrameComposer* shown = nullptr,
+                       const Texture* targetTexture = nullptr);
 
 /// Lays `picture` (premultiplied) with its top-left pixel at (x, y) of `target` over it ("over"),
 /// changing no pixel outside `within`.

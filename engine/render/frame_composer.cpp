@@ -10,6 +10,7 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/pixman_canvas.h"
+#include "engine/render/recording_canvas.h"
 #include "engine/render/resample_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
@@ -22,13 +23,6 @@ namespace {
 constexpr int kSamplingMargin = 2;
 /// How far ahead the matcher looks for a record that moved up or down the list.
 constexpr std::size_t kLookAhead = 32;
-
-/// Collects the quads a scene draws, in drawing order.
-class RecordingCanvas : public Canvas {
-public:
-    void drawTexture(const TextureQuad& quad) override { quads.push_back(quad); }
-    std::vector<TextureQuad> quads;
-};
 
 PixelBox boxOf(const TextureQuad& q, int width, int height) {
     const PixelBox whole{0, 0, width, height};
@@ -102,8 +96,66 @@ DrawRecord recordOf(const TextureQuad& q, int width, int height) {
     return r;
 }
 
-void addBox(pixman_region32_t& region, const PixelBox& b) {
-    if (!b.empty()) pixman_region32_union_rect(&region, &region, b.left, b.top, b.right - b.left, b.bottom - b.top);
+/// The union of `boxes` as a pixman region, built in one pass (pixman sorts and merges the
+/// rectangles together) rather than by one union per box, which grows with the square of the count.
+void initRegion(pixman_region32_t& region, const std::vector<PixelBox>& boxes) {
+    std::vector<pixman_box32_t> rects;
+    rects.reserve(boxes.size());
+    for (const PixelBox& b : boxes)
+        if (!b.empty()) rects.push_back({b.left, b.top, b.right, b.bottom});
+    if (rects.empty()) {
+        pixman_region32_init(&region);
+    } else if (!pixman_region32_init_rects(&region, rects.data(), static_cast<int>(rects.size()))) {
+        // Out of memory for the rectangles: their bounds, which damage too much but never too little.
+        pixman_box32_t all = rects.front();
+        for (const pixman_box32_t& r : rects)
+            all = {std::min(all.x1, r.x1), std::min(all.y1, r.y1), std::max(all.x2, r.x2), std::max(all.y2, r.y2)};
+        pixman_region32_init_rect(&region, all.x1, all.y1, all.x2 - all.x1, all.y2 - all.y1);
+    }
+}
+
+/// A damage region of more rectangles than this is coarsened: every composite is clipped against
+/// each rectangle it meets, so thousands of small boxes (a spray of particles) would cost more in
+/// clipping than the few extra pixels a coarser region redraws.
+constexpr int kMaxDamageRects = 48;
+/// The grid the boxes of a coarsened region are widened to, in pixels.
+constexpr int kCoarseTile = 32;
+
+/// `region` with more than kMaxDamageRects rectangles replaced by the union of the whole tiles its
+/// boxes touch: a superset, so never too little is redrawn.
+void coarsen(pixman_region32_t& region, const std::vector<PixelBox>& boxes, int width, int height) {
+    if (pixman_region32_n_rects(&region) <= kMaxDamageRects) return;
+    std::vector<PixelBox> tiles;
+    tiles.reserve(boxes.size());
+    auto down = [](int v) { return v / kCoarseTile * kCoarseTile; };
+    auto up = [](int v) { return (v + kCoarseTile - 1) / kCoarseTile * kCoarseTile; };
+    for (const PixelBox& b : boxes)
+        if (!b.empty())
+            tiles.push_back({down(b.left), down(b.top), std::min(up(b.right), width), std::min(up(b.bottom), height)});
+    pixman_region32_fini(&region);
+    initRegion(region, tiles);
+}
+
+std::vector<DrawRecord> recordsOf(const std::vector<TextureQuad>& quads, int width, int height) {
+    std::vector<DrawRecord> records;
+    records.reserve(quads.size());
+    for (const TextureQuad& q : quads) records.push_back(recordOf(q, width, height));
+    return records;
+}
+
+/// Draws the quads whose boxes reach `region` into `target`, clipped to it.
+void drawClipped(const std::vector<TextureQuad>& quads, const std::vector<DrawRecord>& records,
+                 pixman_region32_t& region, Image& target, bool clearFirst) {
+    PixmanCanvas canvas(target);
+    canvas.setClip(&region);
+    if (clearFirst) canvas.clearBeforeFirstDraw();
+    for (std::size_t k = 0; k < quads.size(); ++k) {
+        const PixelBox& b = records[k].box;
+        pixman_box32_t box{b.left, b.top, b.right, b.bottom};
+        if (!b.empty() && pixman_region32_contains_rectangle(&region, &box) != PIXMAN_REGION_OUT)
+            canvas.drawTexture(quads[k]);
+    }
+    canvas.finish();
 }
 
 }  // namespace
@@ -178,56 +230,64 @@ PixelBox FrameComposer::damageBounds() const {
     return b;
 }
 
+std::vector<PixelBox> FrameComposer::changedSinceLastCompose(const std::vector<TextureQuad>& quads,
+                                                           const std::vector<DrawRecord>& records) const {
+    // A picture drawn into since the last frame (a render target) but shown the same way
+    // redraws only where its pixels changed.
+    auto inPlace = [&](const DrawRecord& before, std::size_t k) -> std::optional<PixelBox> {
+        const TextureQuad& q = quads[k];
+        if (!q.texture) return std::nullopt;
+        std::optional<PixelBox> changed = q.texture->changedSince(before.textureVersion);
+        if (!changed) return std::nullopt;
+        return boxOfTexturePixels(q, *changed, records[k].box, frame_.height);
+    };
+    return changedBoxes(drawn_, records, inPlace);
+}
+
 const std::vector<PixelBox>& FrameComposer::compose(const Node& root) {
     damage_.clear();
     if (frame_.empty()) return damage_;
     RecordingCanvas recorder;
     root.visit(recorder, AffineTransform::identity());
-    std::vector<DrawRecord> records;
-    records.reserve(recorder.quads.size());
-    for (const TextureQuad& q : recorder.quads) records.push_back(recordOf(q, frame_.width, frame_.height));
+    const std::vector<TextureQuad>& quads = recorder.quads();
+    std::vector<DrawRecord> records = recordsOf(quads, frame_.width, frame_.height);
 
     pixman_region32_t region;
-    pixman_region32_init(&region);
     if (!valid_) {
-        addBox(region, {0, 0, frame_.width, frame_.height});
+        initRegion(region, {{0, 0, frame_.width, frame_.height}});
     } else {
-        // A picture drawn into since the last frame (a render target) but shown the same way
-        // redraws only where its pixels changed.
-        auto inPlace = [&](const DrawRecord& before, std::size_t k) -> std::optional<PixelBox> {
-            const TextureQuad& q = recorder.quads[k];
-            if (!q.texture) return std::nullopt;
-            std::optional<PixelBox> changed = q.texture->changedSince(before.textureVersion);
-            if (!changed) return std::nullopt;
-            return boxOfTexturePixels(q, *changed, records[k].box, frame_.height);
-        };
-        for (const PixelBox& b : changedBoxes(drawn_, records, inPlace)) addBox(region, b);
+        const std::vector<PixelBox> changed = changedSinceLastCompose(quads, records);
+        initRegion(region, changed);
+        coarsen(region, changed, frame_.width, frame_.height);
     }
     drawn_ = std::move(records);
     valid_ = true;
 
     int count = 0;
     const pixman_box32_t* rects = pixman_region32_rectangles(&region, &count);
-    if (count == 0) {
-        pixman_region32_fini(&region);
-        return damage_;
-    }
     for (int k = 0; k < count; ++k) damage_.push_back({rects[k].x1, rects[k].y1, rects[k].x2, rects[k].y2});
-
     // The damaged region is cleared within the clip, unless the first picture drawn is opaque over
     // the whole frame (a screen's background) and so replaces every pixel the clear would.
-    PixmanCanvas canvas(frame_);
-    canvas.setClip(&region);
-    canvas.clearBeforeFirstDraw();
-    for (std::size_t k = 0; k < recorder.quads.size(); ++k) {
-        const PixelBox& b = drawn_[k].box;
-        pixman_box32_t box{b.left, b.top, b.right, b.bottom};
-        if (!b.empty() && pixman_region32_contains_rectangle(&region, &box) != PIXMAN_REGION_OUT)
-            canvas.drawTexture(recorder.quads[k]);
-    }
-    canvas.finish();
+    if (count > 0) drawClipped(quads, drawn_, region, frame_, true);
     pixman_region32_fini(&region);
     return damage_;
+}
+
+bool FrameComposer::drawFromFrame(const std::vector<TextureQuad>& quads, Image& target) const {
+    if (!valid_ || frame_.empty() || target.width != frame_.width || target.height != frame_.height) return false;
+    // The frame starts from opaque black, a picture drawn into from whatever it held: the two agree
+    // only where the first quad replaces every pixel. Then a pixel outside every changed box is
+    // drawn by the same records in the same order as in the frame, and the frame already holds it.
+    if (quads.empty() || !PixmanCanvas::replacesEveryPixel(quads.front(), frame_.width, frame_.height)) return false;
+    const std::vector<DrawRecord> records = recordsOf(quads, frame_.width, frame_.height);
+    target.pixels = frame_.pixels;
+    const std::vector<PixelBox> changed = changedSinceLastCompose(quads, records);
+    pixman_region32_t region;
+    initRegion(region, changed);
+    coarsen(region, changed, frame_.width, frame_.height);
+    if (pixman_region32_not_empty(&region)) drawClipped(quads, records, region, target, false);
+    pixman_region32_fini(&region);
+    return true;
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 #include "engine/render/blend.h"
+#include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/render/pixel_box.h"
 
@@ -60,6 +61,13 @@ public:
     /// cleared to opaque black and drawn where something changed, untouched elsewhere. Returns the
     /// damaged boxes (disjoint, top-left origin), empty when nothing changed.
     const std::vector<PixelBox>& compose(const Node& root);
+    /// Draws `quads` (a draw list recorded now, in drawing order, in window space) into `target`, a
+    /// picture of the frame's size, starting from a copy of this frame and redrawing only where the
+    /// list draws differently from the last compose; the result equals drawing the list into
+    /// `target` quad by quad. Returns false, leaving `target` as it was, when the frame cannot
+    /// serve: not composed since it was made or invalidated, another size, or a list whose first
+    /// quad does not replace every pixel (what the target held would then show through).
+    bool drawFromFrame(const std::vector<TextureQuad>& quads, Image& target) const;
     /// The frame redrawn whole at the next compose (after its pixels were changed by others).
     void invalidate() { valid_ = false; }
 
@@ -70,6 +78,10 @@ public:
     PixelBox damageBounds() const;
 
 private:
+    /// The boxes where `quads` (with their `records`) draw differently from the last compose.
+    std::vector<PixelBox> changedSinceLastCompose(const std::vector<TextureQuad>& quads,
+                                                  const std::vector<DrawRecord>& records) const;
+
     Image frame_;
     bool valid_ = false;
     std::vector<DrawRecord> drawn_;

@@ -67,6 +67,60 @@ pixman_image_t* tintMask(Color3B tint, uint8_t opacity) {
     return m;
 }
 
+/// Where a quad's picture lands: the whole texture pixels of its source rect (ix0, iy0, iw, ih) and
+/// the map `f` from those pixels to target pixels (y down).
+struct Placement {
+    Mat f;
+    int ix0 = 0, iy0 = 0, iw = 0, ih = 0;
+};
+
+/// The placement of `quad` on a target `dstHeight` pixels high; empty when it draws nothing.
+std::optional<Placement> placementOf(const TextureQuad& quad, int dstHeight) {
+    const Texture* tex = quad.texture;
+    if (!tex || tex->width() <= 0 || tex->height() <= 0) return std::nullopt;
+    const double sx = quad.source.origin.x, sy = quad.source.origin.y;
+    const double sw = quad.source.size.width, sh = quad.source.size.height;
+    if (sw <= 0 || sh <= 0 || quad.dest.width <= 0 || quad.dest.height <= 0) return std::nullopt;
+    // The part of the source rect that lies on the texture, in whole pixels.
+    const int ix0 = std::clamp(static_cast<int>(std::lround(sx)), 0, tex->width());
+    const int iy0 = std::clamp(static_cast<int>(std::lround(sy)), 0, tex->height());
+    const int ix1 = std::clamp(static_cast<int>(std::lround(sx + sw)), 0, tex->width());
+    const int iy1 = std::clamp(static_cast<int>(std::lround(sy + sh)), 0, tex->height());
+    const int iw = ix1 - ix0, ih = iy1 - iy0;
+    if (iw <= 0 || ih <= 0) return std::nullopt;
+
+    // Sub-image pixels -> content space (y up, optionally mirrored) -> canvas -> target pixels (y down).
+    const double kx = quad.dest.width / sw, ky = quad.dest.height / sh;
+    Mat toContent{quad.flipX ? -kx : kx, 0, 0, -ky, quad.flipX ? quad.dest.width - kx * (ix0 - sx) : kx * (ix0 - sx),
+                  quad.dest.height - ky * (iy0 - sy)};
+    const AffineTransform& t = quad.toCanvas;
+    Mat toCanvas{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    Mat toPixels{1, 0, 0, -1, 0, static_cast<double>(dstHeight)};
+    Mat f = after(toPixels, after(toCanvas, toContent));
+    const double det = f.a * f.d - f.b * f.c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return std::nullopt;
+    // pixman samples in 16.16 fixed point, and the boxes below are whole-pixel ints: a picture
+    // reaching beyond that range is left out rather than drawn wrong. A full-screen picture at
+    // 1536 x 2048 may still be magnified about 15 times.
+    for (double cx : {0.0, static_cast<double>(iw)})
+        for (double cy : {0.0, static_cast<double>(ih)})
+            if (!(std::fabs(f.a * cx + f.c * cy + f.tx) <= kMaxCoordinate &&
+                  std::fabs(f.b * cx + f.d * cy + f.ty) <= kMaxCoordinate))
+                return std::nullopt;
+    return Placement{f, ix0, iy0, iw, ih};
+}
+
+/// Pictures drawn at up to this many pixels take their tint through a solid mask at each draw,
+/// larger ones through a copy with the tint multiplied in (kept while the picture keeps its look).
+/// The choice depends on the quad alone, never on what is cached, so a picture redrawn in part
+/// always gives the pixels it gave whole: small ones (particles, whose colour and size change
+/// every frame) then cost no copy per draw, large ones (a tinted dress) one composite per draw.
+constexpr long kTintPerDrawPixels = 128 * 128;
+
+bool tintsPerDraw(Color3B tint, int width, int height) {
+    return tint != kWhite && static_cast<long>(width) * height <= kTintPerDrawPixels;
+}
+
 PixelBox clipTo(PixelBox b, const Image& img) {
     return {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, img.width), std::min(b.bottom, img.height)};
 }
@@ -147,6 +201,23 @@ void PixmanCanvas::drawTexture(const TextureQuad& quad) {
     }
 }
 
+bool PixmanCanvas::replacesEveryPixel(const TextureQuad& quad, int width, int height) {
+    if (!quad.texture || quad.opacity != 255 || width <= 0 || height <= 0) return false;
+    const std::optional<pixman_op_t> op = operatorFor(quad.blend);
+    if (op != PIXMAN_OP_SRC && !(op == PIXMAN_OP_OVER && ResampleCache::of(*quad.texture).isOpaque())) return false;
+    const std::optional<Placement> placed = placementOf(quad, height);
+    if (!placed) return false;
+    const Mat& f = placed->f;
+    // The same whole-pixel rect the axis-aligned draw below lands on.
+    const double eps = 1e-6 * (std::fabs(f.a) + std::fabs(f.d));
+    if (std::fabs(f.b) > eps || std::fabs(f.c) > eps) return false;
+    const int vw = static_cast<int>(std::lround(std::fabs(f.a) * placed->iw));
+    const int vh = static_cast<int>(std::lround(std::fabs(f.d) * placed->ih));
+    const double left = std::min(f.tx, f.tx + f.a * placed->iw), top = std::min(f.ty, f.ty + f.d * placed->ih);
+    const int L = static_cast<int>(std::floor(left + 0.5)), T = static_cast<int>(std::floor(top + 0.5));
+    return L <= 0 && T <= 0 && L + vw >= width && T + vh >= height;
+}
+
 PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, bool mayReplaceClear) {
     const Texture* tex = quad.texture;
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return {};
@@ -155,35 +226,10 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     pixman_op_t op = *chosen;
     if (quad.opacity == 0 && op != PIXMAN_OP_SRC && op != PIXMAN_OP_CLEAR) return {};
 
-    const double sx = quad.source.origin.x, sy = quad.source.origin.y;
-    const double sw = quad.source.size.width, sh = quad.source.size.height;
-    if (sw <= 0 || sh <= 0 || quad.dest.width <= 0 || quad.dest.height <= 0) return {};
-    // The part of the source rect that lies on the texture, in whole pixels.
-    const int ix0 = std::clamp(static_cast<int>(std::lround(sx)), 0, tex->width());
-    const int iy0 = std::clamp(static_cast<int>(std::lround(sy)), 0, tex->height());
-    const int ix1 = std::clamp(static_cast<int>(std::lround(sx + sw)), 0, tex->width());
-    const int iy1 = std::clamp(static_cast<int>(std::lround(sy + sh)), 0, tex->height());
-    const int iw = ix1 - ix0, ih = iy1 - iy0;
-    if (iw <= 0 || ih <= 0) return {};
-
-    // Sub-image pixels -> content space (y up, optionally mirrored) -> canvas -> target pixels (y down).
-    const double kx = quad.dest.width / sw, ky = quad.dest.height / sh;
-    Mat toContent{quad.flipX ? -kx : kx, 0, 0, -ky, quad.flipX ? quad.dest.width - kx * (ix0 - sx) : kx * (ix0 - sx),
-                  quad.dest.height - ky * (iy0 - sy)};
-    const AffineTransform& t = quad.toCanvas;
-    Mat toCanvas{t.a, t.b, t.c, t.d, t.tx, t.ty};
-    Mat toPixels{1, 0, 0, -1, 0, static_cast<double>(pixman_image_get_height(dst))};
-    Mat f = after(toPixels, after(toCanvas, toContent));
-    const double det = f.a * f.d - f.b * f.c;
-    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return {};
-    // pixman samples in 16.16 fixed point, and the boxes below are whole-pixel ints: a picture
-    // reaching beyond that range is left out rather than drawn wrong. A full-screen picture at
-    // 1536 x 2048 may still be magnified about 15 times.
-    for (double cx : {0.0, static_cast<double>(iw)})
-        for (double cy : {0.0, static_cast<double>(ih)})
-            if (!(std::fabs(f.a * cx + f.c * cy + f.tx) <= kMaxCoordinate &&
-                  std::fabs(f.b * cx + f.d * cy + f.ty) <= kMaxCoordinate))
-                return {};
+    const std::optional<Placement> placement = placementOf(quad, pixman_image_get_height(dst));
+    if (!placement) return {};
+    Mat f = placement->f;
+    const int ix0 = placement->ix0, iy0 = placement->iy0, iw = placement->iw, ih = placement->ih;
 
     Image dstShape;  // only the size is used for clipping
     dstShape.width = pixman_image_get_width(dst);
@@ -217,13 +263,14 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
         const PixelBox box = clipTo(PixelBox{L, T, L + vw, T + vh}, dstShape);
         if (box.empty() || vw <= 0 || vh <= 0) return {};
         if (mayReplaceClear) doPendingClear();
-        VariantKey key{ix0, iy0, iw, ih, vw, vh, 1, 1, false, false, tint, true,
+        const Color3B perDraw = tintsPerDraw(tint, vw, vh) ? tint : kWhite;
+        VariantKey key{ix0, iy0, iw, ih, vw, vh, 1, 1, false, false, perDraw == kWhite ? tint : kWhite, true,
                        {f.a, f.b, f.c, f.d, static_cast<double>(-ox), static_cast<double>(-oy)}};
-        if (pixman_image_t* copy = cache.variant(key)) {
-            compositeTinted(op, copy, kWhite, quad.opacity, dst, box.left - L, box.top - T, box);
+        if (pixman_image_t* copy = cache.variant(key, ResampleCache::budgetFor(dstShape.width, dstShape.height))) {
+            compositeTinted(op, copy, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
             return box;
         }
-        if (tint != kWhite) {
+        if (key.tint != kWhite) {
             // A tint multiplied per draw may round a step away from one multiplied into the copy:
             // draw through a copy made for this draw alone, so a picture's pixels never depend on
             // whether its copy exists yet (a frame that redraws only part of it relies on that).
@@ -232,9 +279,17 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
             pixman_image_unref(once);
             return box;
         }
+        if (perDraw != kWhite && op == PIXMAN_OP_OVER) {
+            // A tinted over reads its source twice: resampled once, exactly as the copy would be,
+            // into the scratch copy.
+            pixman_image_t* scratch = ResampleCache::renderVariantInto(*tex, key, scratch_);
+            compositeTinted(op, scratch, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
+            pixman_image_unref(scratch);
+            return box;
+        }
         // First request: sample directly, exactly as the copy would be made.
         pixman_image_t* src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
-        if (setSampling(src, key)) compositeTinted(op, src, tint, quad.opacity, dst, box.left - L, box.top - T, box);
+        if (setSampling(src, key)) compositeTinted(op, src, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
         pixman_image_unref(src);
         return box;
     }
@@ -249,17 +304,23 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     const PixelBox placed{L, T, L + vw, T + vh};
     const PixelBox box = clipTo(placed, dstShape);
     if (box.empty()) return {};
-    const VariantKey key{ix0, iy0, iw, ih, vw, vh, std::fabs(f.a), std::fabs(f.d), f.a < 0, f.d < 0, tint, false, {}};
-    const bool plain = vw == iw && vh == ih && !key.mirrorX && !key.mirrorY && tint == kWhite;
+    const Color3B perDraw = tintsPerDraw(tint, vw, vh) ? tint : kWhite;
+    const VariantKey key{ix0, iy0, iw, ih, vw, vh, std::fabs(f.a), std::fabs(f.d), f.a < 0, f.d < 0,
+                         perDraw == kWhite ? tint : kWhite, false, {}};
+    const bool plain = vw == iw && vh == ih && !key.mirrorX && !key.mirrorY && key.tint == kWhite;
 
     pixman_image_t* src = nullptr;
     if (plain) {
         src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
-    } else if (pixman_image_t* copy = cache.variant(key)) {
+    } else if (pixman_image_t* copy = cache.variant(key, ResampleCache::budgetFor(dstShape.width, dstShape.height))) {
         src = pixman_image_ref(copy);
-    } else if (tint != kWhite) {
-        // Tinted: through a copy made for this draw alone (see the transformed case above).
+    } else if (key.tint != kWhite) {
+        // Tinted into the copy: through a copy made for this draw alone (see the transformed case).
         src = ResampleCache::renderVariant(*tex, key);
+    } else if (perDraw != kWhite && op == PIXMAN_OP_OVER) {
+        // A tinted over reads its source twice: resampled once, exactly as the copy would be, into
+        // the scratch copy (a particle, whose size changes every frame, is seldom drawn from a copy).
+        src = ResampleCache::renderVariantInto(*tex, key, scratch_);
     } else {
         // First request at this scale: sample directly, exactly as the copy would be made.
         src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
@@ -275,7 +336,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
         else
             doPendingClear();
     }
-    compositeTinted(op, src, kWhite, quad.opacity, dst, box.left - L, box.top - T, box);
+    compositeTinted(op, src, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
     pixman_image_unref(src);
     return box;
 }

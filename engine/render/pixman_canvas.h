@@ -5,6 +5,8 @@
 
 #include <pixman.h>
 
+#include <vector>
+
 #include "engine/render/canvas.h"
 #include "engine/render/color_mask.h"
 #include "engine/render/image.h"
@@ -32,6 +34,11 @@ public:
 
     void drawTexture(const TextureQuad& quad) override;
 
+    /// True when drawing `quad` into a `width` x `height` target sets every pixel to the quad's own
+    /// pixels whatever was there before (an opaque picture covering the whole target: a screen's
+    /// background), so what the target held before cannot show through.
+    static bool replacesEveryPixel(const TextureQuad& quad, int width, int height);
+
     /// The box of every pixel the draws and the clear so far may have changed (empty: none).
     PixelBox touched() const { return touched_; }
 
@@ -47,6 +54,8 @@ private:
     pixman_image_t* dst_ = nullptr;
     bool pendingClear_ = false;
     PixelBox touched_;
+    /// Pixels of the one-draw resampled copies tinted draws go through, kept between draws.
+    std::vector<uint32_t> scratch_;
 };
 
 }  // namespace engine

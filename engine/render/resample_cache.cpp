@@ -48,9 +48,15 @@ std::size_t ResampleCache::variantBytes() const {
     return total;
 }
 
-pixman_image_t* ResampleCache::variant(const VariantKey& key) {
+std::size_t ResampleCache::budgetFor(int width, int height) {
+    const std::size_t screen =
+        static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4;
+    return std::max(kByteBudget, kScreenCopies * screen);
+}
+
+pixman_image_t* ResampleCache::variant(const VariantKey& key, std::size_t byteBudget) {
     const std::size_t bytes = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height) * 4;
-    if (bytes > kByteBudget) return nullptr;
+    if (bytes > byteBudget) return nullptr;
     ++clock_;
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
     if (it == entries_.end() && firstLookAt(key)) {
@@ -74,7 +80,7 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key) {
 
     // Make room: drop the least recently used copies while over the count or the byte budget.
     while (variantCount() > 0 &&
-           (variantCount() >= kMaxVariants || variantBytes() + it->bytes() > kByteBudget)) {
+           (variantCount() >= kMaxVariants || variantBytes() + it->bytes() > byteBudget)) {
         auto oldest = entries_.end();
         for (auto e = entries_.begin(); e != entries_.end(); ++e)
             if (e->image && (oldest == entries_.end() || e->lastUse < oldest->lastUse)) oldest = e;
@@ -124,10 +130,22 @@ bool setSampling(pixman_image_t* src, const VariantKey& key) {
 }
 
 pixman_image_t* ResampleCache::renderVariant(const Texture& texture, const VariantKey& key) {
+    // Every pixel is written by the SRC composite, so the image is not cleared first: at window
+    // size that pass costs about as much as the resampling.
+    return renderInto(texture, key, pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, nullptr, 0));
+}
+
+pixman_image_t* ResampleCache::renderVariantInto(const Texture& texture, const VariantKey& key,
+                                                 std::vector<uint32_t>& storage) {
+    const std::size_t pixels = static_cast<std::size_t>(std::max(key.width, 0)) * std::max(key.height, 0);
+    if (storage.size() < pixels) storage.resize(pixels);
+    return renderInto(texture, key,
+                      pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, storage.data(),
+                                                        key.width * 4));
+}
+
+pixman_image_t* ResampleCache::renderInto(const Texture& texture, const VariantKey& key, pixman_image_t* out) {
     pixman_image_t* src = createPixmanView(texture.image(), key.srcX, key.srcY, key.srcW, key.srcH);
-    // Every pixel is written by the SRC composite below, so the image is not cleared first: at
-    // window size that pass costs about as much as the resampling.
-    pixman_image_t* out = pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, nullptr, 0);
     if (!src || !out || !setSampling(src, key)) {
         // Nothing to sample: a transparent copy.
         if (out) std::memset(pixman_image_get_data(out), 0, static_cast<std::size_t>(pixman_image_get_stride(out)) * key.height);

@@ -51,10 +51,13 @@ bool setSampling(pixman_image_t* src, const VariantKey& key);
 class ResampleCache : public Texture::RendererData {
 public:
     /// Copies kept per texture (many sprites may share one small picture at different rotations),
-    /// the bytes they may take together (a larger copy is never made: such a picture is drawn
-    /// directly), and how many recent requests are remembered.
+    /// the least bytes they may take together (a larger copy is never made: such a picture is
+    /// drawn directly), and how many recent requests are remembered.
     static constexpr std::size_t kMaxVariants = 32;
     static constexpr std::size_t kByteBudget = 16u << 20;
+    /// How many copies the size of the picture drawn into each texture may keep: a screen's
+    /// background resampled to a large window is one screen-sized copy, and must fit.
+    static constexpr std::size_t kScreenCopies = 2;
     static constexpr std::size_t kMaxCandidates = 32;
 
     explicit ResampleCache(const Texture& texture);
@@ -73,13 +76,23 @@ public:
     /// (the scale a picture is first shown at is the one it nearly always keeps: a screen's
     /// background, a card), and otherwise on the second request of a key, so animated scales and
     /// pictures whose pixels change (render targets) never pay for copies they would not reuse.
-    pixman_image_t* variant(const VariantKey& key);
+    /// `byteBudget` is what this texture's copies may take together (see budgetFor).
+    pixman_image_t* variant(const VariantKey& key, std::size_t byteBudget = kByteBudget);
+    /// The budget per texture when drawing into a picture of `width` x `height` pixels: room for
+    /// kScreenCopies copies of that size, and never less than kByteBudget.
+    static std::size_t budgetFor(int width, int height);
     std::size_t variantCount() const;
 
     /// Renders the copy described by `key` from `texture` into a new pixman image.
     static pixman_image_t* renderVariant(const Texture& texture, const VariantKey& key);
+    /// The same copy rendered into `storage` (grown as needed, kept by the caller for the next
+    /// one): a new pixman image over it, to unref before `storage` changes.
+    static pixman_image_t* renderVariantInto(const Texture& texture, const VariantKey& key,
+                                             std::vector<uint32_t>& storage);
 
 private:
+    /// Renders the copy for `key` into `out` (which it returns).
+    static pixman_image_t* renderInto(const Texture& texture, const VariantKey& key, pixman_image_t* out);
     struct Entry {
         VariantKey key;
         pixman_image_t* image = nullptr;

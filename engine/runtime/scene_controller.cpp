@@ -53,6 +53,7 @@ void SceneController::reset() {
     frames_ = 0;
     totalTime_ = 0;
     drawer_ = nullptr;
+    shownFrame_ = nullptr;
 }
 
 void SceneController::setView(std::shared_ptr<View> view) { view_ = std::move(view); }

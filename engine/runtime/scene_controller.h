@@ -12,6 +12,7 @@
 namespace engine {
 
 class ActionManager;
+class FrameComposer;
 class Scene;
 class Scheduler;
 class TextureCache;
@@ -22,7 +23,7 @@ class SceneController {
 public:
     static SceneController& instance();
     /// Back to a fresh state: no view, no scene, no timers, actions, listeners, frame drawer,
-    /// cached textures or assets folder, clock at 0. One part of engine::resetProcessState.
+    /// shown frame, cached textures or assets folder, clock at 0. One part of engine::resetProcessState.
     void reset();
 
     View* getView() const { return view_.get(); }
@@ -61,6 +62,12 @@ public:
     using FrameDrawer = std::function<void(Scene& scene)>;
     void setFrameDrawer(FrameDrawer drawer) { drawer_ = std::move(drawer); }
 
+    /// The frame the front end shows, kept by its frame composer between frames (null when there
+    /// is none, as headless). A capture of the screen into a render target starts from it rather
+    /// than drawing every pixel again. The front end clears it before the composer goes.
+    void setShownFrame(const FrameComposer* frame) { shownFrame_ = frame; }
+    const FrameComposer* shownFrame() const { return shownFrame_; }
+
     Scheduler& getScheduler() { return *scheduler_; }
     ActionManager& getActionManager() { return *actions_; }
     TouchDispatcher& getTouchDispatcher() { return *touches_; }
@@ -80,6 +87,7 @@ private:
     long long frames_ = 0;
     double totalTime_ = 0;
     FrameDrawer drawer_;
+    const FrameComposer* shownFrame_ = nullptr;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<TouchDispatcher> touches_;

@@ -11,6 +11,7 @@
 #include "engine/render/compositor.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/texture.h"
+#include "engine/runtime/scene_controller.h"
 #include "engine/services/services.h"
 
 namespace engine {
@@ -39,6 +40,15 @@ void RenderTarget::drawNode(const Node& node) {
     }
     // Only the pixels drawn over are new, so a frame showing the target redraws just those.
     texture_->pixelsChanged(drawNodeInto(node, texture_->mutableImage()));
+}
+
+void RenderTarget::drawNodes(const std::vector<const Node*>& nodes) {
+    if (!drawing_) {
+        log(LogLevel::Warn, "RenderTarget", "drawNodes outside begin/end ignored");
+        return;
+    }
+    texture_->pixelsChanged(
+        drawNodesInto(nodes, texture_->mutableImage(), SceneController::instance().shownFrame(), texture_.get()));
 }
 
 void RenderTarget::end() { drawing_ = false; }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
@@ -29,6 +30,11 @@ public:
     /// target's pixels), honouring the colour mask. Only between begin and end. A node that holds
     /// this target itself reads the very pixels being written.
     void drawNode(const Node& node);
+    /// Draws `nodes` in order, as one `drawNode` each would, into a target whose pixels they are
+    /// all to replace (a capture of the screen, its background first). Starts from the frame the
+    /// front end shows where the nodes draw what it shows, so a capture costs what differs from
+    /// the screen rather than a whole frame; the pixels are the same either way.
+    void drawNodes(const std::vector<const Node*>& nodes);
     void end();
     /// Fills the whole target with one colour (straight alpha).
     void clear(float r, float g, float b, float a);

@@ -1,11 +1,13 @@
-// The log of requests to the host. A bridge call may arrive from another thread, so appends and
-// clears are serialised.
+// Turning a host operation into its action, and the log of requests to the host. A bridge call may
+// arrive from another thread, so appends and clears are serialised.
 #include "engine/services/host.h"
 
 #include <deque>
 #include <mutex>
 
+#include "engine/base/paths.h"
 #include "engine/base/process_reset.h"
+#include "engine/services/services.h"
 
 namespace engine {
 
@@ -27,6 +29,17 @@ std::deque<std::string>& requests() {
 });
 
 }  // namespace
+
+void Host::handle(HostOperation operation) {
+    const HostOperationRow& row = hostOperation(operation);
+    switch (row.action) {
+        case HostAction::VideoAdvert: showVideoAdvert(); return;
+        case HostAction::Banner: showBanner(row.banner); return;
+        case HostAction::StoreSnapshot: storeSnapshot(joinPath(writableDirectory(), kSnapshotFileName)); return;
+        case HostAction::ShareSnapshot: shareSnapshot(row, joinPath(writableDirectory(), kSnapshotFileName)); return;
+        case HostAction::OpenAddress: openAddress(row); return;
+    }
+}
 
 void recordHostRequest(const std::string& operation) {
     std::lock_guard lock(requestsMutex());

@@ -90,7 +90,8 @@ std::string SettingsStore::serialize() const {
 
 bool SettingsStore::flush() {
     std::string error;
-    if (writeFileAtomically(path_, serialize(), &error)) return true;
+    lastFlushFailed_ = !writeFileAtomically(path_, serialize(), &error);
+    if (!lastFlushFailed_) return true;
     log(LogLevel::Warn, kTag, "cannot save settings to %s: %s", path_.c_str(), error.c_str());
     return false;
 }

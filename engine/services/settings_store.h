@@ -25,6 +25,8 @@ public:
     void setBool(const std::string& key, bool value);
     /// Writes every value to the file; false when it could not (the old file is then untouched).
     bool flush();
+    /// True when the latest flush could not write the file (false before any flush).
+    bool lastFlushFailed() const { return lastFlushFailed_; }
     /// Every key and value, sorted by key.
     const std::map<std::string, bool>& values() const { return values_; }
     const std::string& filePath() const { return path_; }
@@ -40,6 +42,7 @@ private:
     std::string serialize() const;
     std::string path_;
     std::map<std::string, bool> values_;
+    bool lastFlushFailed_ = false;
 };
 
 }  // namespace engine

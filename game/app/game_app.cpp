@@ -11,6 +11,7 @@
 #include "engine/services/settings_store.h"
 #include "game/common/game_state.h"
 #include "game/common/scene_manager.h"
+#include "game/common/settings_save.h"
 #include "game/app/screen_report.h"
 #include "game/common/shared_audio.h"
 #include "game/common/snapshot_capture.h"
@@ -36,7 +37,7 @@ void seedSoundSetting() {
     if (store.getBool(kSoundFirstKey)) return;
     store.setBool(kSoundFirstKey, true);
     store.setBool(kSoundOnKey, true);
-    store.flush();
+    saveSettings();
 }
 
 }  // namespace

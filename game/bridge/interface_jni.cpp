@@ -1,13 +1,15 @@
 // The host bridge: each request calls one static "()V" method of the host activity class through
 // JNI, attaching the calling thread when it is not attached yet. Without a Java VM the request goes
-// to the engine's desktop host. A pending Java exception (class or method not found, a method that
-// threw) is cleared and logged, so it can never break the next JNI call.
+// to the engine's desktop host, by the operations' table. A pending Java exception (class or method
+// not found, a method that threw) is cleared and logged, so it can never break the next JNI call;
+// one that was already pending when the request came is left alone and the request is not made.
 #include "game/bridge/interface_jni.h"
 
 #include <jni.h>
 
 #include "engine/base/log.h"
 #include "engine/services/host.h"
+#include "engine/services/host_operations.h"
 #include "engine/services/host_vm.h"
 #include "engine/services/services.h"
 
@@ -55,6 +57,14 @@ void callThroughJni(JavaVM* vm, const char* operation, const RequestLines& lines
         attached = true;
         if (lines.statusLines) engine::logDebug(kLogTag, "Status isAttached: %d", 1);
     }
+    // An exception someone else left pending on this thread is theirs to handle: any call into Java
+    // now would be illegal (CheckJNI aborts the app on a phone), and clearing it would hide it.
+    // A thread the bridge has just attached cannot have one.
+    if (!attached && env->ExceptionCheck() == JNI_TRUE) {
+        engine::log(engine::LogLevel::Warn, kLogTag, "%s: a Java exception is already pending; request not made",
+                    operation);
+        return;
+    }
     if (lines.statusLines) engine::logDebug(kLogTag, "Status: %d", static_cast<int>(status));
 
     jclass hostClass = env->FindClass(AppActivityClassName);
@@ -82,13 +92,14 @@ void callThroughJni(JavaVM* vm, const char* operation, const RequestLines& lines
     if (attached) vm->DetachCurrentThread();
 }
 
-void request(const char* operation, const RequestLines& lines) {
-    engine::recordHostRequest(operation);
+void request(engine::HostOperation operation, const RequestLines& lines) {
+    const char* name = engine::hostOperationName(operation);
+    engine::recordHostRequest(name);
     if (lines.firstLine != nullptr) say(lines.firstLine);
-    // The engine keeps the VM behind an opaque type of its own (the phone's jni.h names the
-    // struct differently from the JDK's); it is the same JavaVM.
+    // The engine keeps the VM behind an opaque type of its own (the phone's jni.h names the struct
+    // differently from the JDK's); it is the same JavaVM.
     if (auto* vm = engine::hostJavaVM()) {
-        callThroughJni(vm, operation, lines);
+        callThroughJni(vm, name, lines);
     } else {
         engine::host().handle(operation);
     }
@@ -96,14 +107,16 @@ void request(const char* operation, const RequestLines& lines) {
 
 }  // namespace
 
-void InterfaceJNI::IntertialCall_Video() { request("IntertialCall_Video", kVideoLines); }
-void InterfaceJNI::BannerShow_Footer() { request("BannerShow_Footer", kBannerLines); }
-void InterfaceJNI::BannerShow_Header() { request("BannerShow_Header", kBannerLines); }
-void InterfaceJNI::BannerHide() { request("BannerHide", kBannerLines); }
-void InterfaceJNI::TakeCamera() { request("TakeCamera", kCameraLines); }
-void InterfaceJNI::PostOnFaceBook() { request("PostOnFaceBook", kFacebookLines); }
-void InterfaceJNI::PostOnTwitter() { request("PostOnTwitter", kTwitterLines); }
-void InterfaceJNI::PostOnEmail() { request("PostOnEmail", kEmailLines); }
-void InterfaceJNI::MoreGame() { request("MoreGame", kMoreGameLines); }
+using engine::HostOperation;
+
+void InterfaceJNI::IntertialCall_Video() { request(HostOperation::IntertialCall_Video, kVideoLines); }
+void InterfaceJNI::BannerShow_Footer() { request(HostOperation::BannerShow_Footer, kBannerLines); }
+void InterfaceJNI::BannerShow_Header() { request(HostOperation::BannerShow_Header, kBannerLines); }
+void InterfaceJNI::BannerHide() { request(HostOperation::BannerHide, kBannerLines); }
+void InterfaceJNI::TakeCamera() { request(HostOperation::TakeCamera, kCameraLines); }
+void InterfaceJNI::PostOnFaceBook() { request(HostOperation::PostOnFaceBook, kFacebookLines); }
+void InterfaceJNI::PostOnTwitter() { request(HostOperation::PostOnTwitter, kTwitterLines); }
+void InterfaceJNI::PostOnEmail() { request(HostOperation::PostOnEmail, kEmailLines); }
+void InterfaceJNI::MoreGame() { request(HostOperation::MoreGame, kMoreGameLines); }
 
 }  // namespace game

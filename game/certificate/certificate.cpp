@@ -176,8 +176,7 @@ void Certificate::onmnuphoto(engine::Node*) {
         engine::messageBox().show(kNotSavedTitle, kNotSavedText);
         return;
     }
-    InterfaceJNI::TakeCamera();
-    engine::messageBox().show(kSavedTitle, kSavedText);
+    takeCameraAndTell(*this);
 }
 
 void Certificate::onmnufacebook(engine::Node*) {

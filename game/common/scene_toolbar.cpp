@@ -15,6 +15,7 @@
 #include "engine/services/settings_store.h"
 #include "game/common/play_scene.h"
 #include "game/common/scene_manager.h"
+#include "game/common/settings_save.h"
 #include "game/common/shared_audio.h"
 #include "game/common/toolbar_pictures.h"
 #include "game/bridge/interface_jni.h"
@@ -176,12 +177,12 @@ void SceneToolbar::toggleSound() {
     engine::SettingsStore& store = engine::settings();
     if (store.getBool(kSoundOnKey)) {
         store.setBool(kSoundOnKey, false);
-        store.flush();
+        saveSettings();
         engine::audio().pauseBackgroundMusic();
         soundItem->setNormalImage(kSoundOffPicture);
     } else {
         store.setBool(kSoundOnKey, true);
-        store.flush();
+        saveSettings();
         playMusicUnlessPlaying();
         soundItem->setNormalImage(kSoundOnPicture);
     }

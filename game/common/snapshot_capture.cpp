@@ -10,6 +10,8 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/render_target.h"
 #include "engine/scene/sprite.h"
+#include "engine/services/host_operations.h"
+#include "engine/services/host.h"
 #include "engine/services/message_box.h"
 #include "engine/services/png_saver.h"
 #include "engine/services/services.h"
@@ -54,9 +56,21 @@ void followUpWhenSaved(engine::Node* layer, std::string key, std::function<void(
     followUp();
 }
 
+/// The message for the host's keeping of the picture, once the host has finished with it. The
+/// player is never told it was saved while the only copy may still fail to be written.
+void tellWhenStored(engine::Node* layer) {
+    switch (engine::host().snapshotOutcome()) {
+        case engine::HostOutcome::Busy:
+            layer->scheduleOnce(kSnapshotStoredKey, [layer](float) { tellWhenStored(layer); }, 0.0f);
+            return;
+        case engine::HostOutcome::Failed: engine::messageBox().show(kNotSavedTitle, kNotSavedText); return;
+        case engine::HostOutcome::Done: engine::messageBox().show(kSavedTitle, kSavedText); return;
+    }
+}
+
 }  // namespace
 
-std::string snapshotPath() { return engine::joinPath(engine::writableDirectory(), kSnapshotFileName); }
+std::string snapshotPath() { return engine::joinPath(engine::writableDirectory(), engine::kSnapshotFileName); }
 
 bool snapshotSaveFailed() { return engine::pngSaver().state(snapshotPath()) == engine::SaveState::Failed; }
 
@@ -74,11 +88,7 @@ std::shared_ptr<engine::RenderTarget> captureSnapshot(const SnapshotShot& shot) 
     if (shot.temporaryTitle && shot.layer) title = addTemporaryTitle(shot);
 
     target->begin();
-    if (shot.drawList) {
-        for (const engine::Node* node : shot.drawList(title.get())) {
-            if (node) target->drawNode(*node);
-        }
-    }
+    if (shot.drawList) target->drawNodes(shot.drawList(title.get()));
     target->end();
 
     if (title) title->removeFromParent(true);
@@ -98,15 +108,19 @@ void scheduleSnapshotFollowUp(engine::Node& layer, const std::string& key, std::
         kSnapshotFollowUpDelay);
 }
 
-void handOverSnapshot() {
+void handOverSnapshot(engine::Node& layer) {
     // Telling the player a picture was saved when it was not, and handing the host an older
     // file, would both mislead: say what happened instead.
     if (snapshotSaveFailed()) {
         engine::messageBox().show(kNotSavedTitle, kNotSavedText);
         return;
     }
+    takeCameraAndTell(layer);
+}
+
+void takeCameraAndTell(engine::Node& layer) {
     InterfaceJNI::TakeCamera();
-    engine::messageBox().show(kSavedTitle, kSavedText);
+    tellWhenStored(&layer);
 }
 
 std::vector<const engine::Node*> makeupSnapshotList(const MakeupSnapshotNodes& n, const engine::Node* title) {

@@ -21,7 +21,6 @@ class Sprite;
 
 namespace game {
 
-inline constexpr const char* kSnapshotFileName = "IMAGE.png";
 /// Seconds between a capture and its follow-up.
 inline constexpr float kSnapshotFollowUpDelay = 0.1f;
 /// The temporary title's z-order on the scene's layer.
@@ -32,7 +31,7 @@ inline constexpr const char* kSavedText = "Image Saved In SD Card";
 inline constexpr const char* kNotSavedTitle = "Image Not Saved";
 inline constexpr const char* kNotSavedText = "The picture could not be saved";
 
-/// The snapshot file's full path.
+/// The snapshot file's full path (engine::kSnapshotFileName in the writable directory).
 std::string snapshotPath();
 /// True when the latest snapshot could not be written (the file, if any, holds an older picture).
 bool snapshotSaveFailed();
@@ -69,7 +68,13 @@ void scheduleSnapshotFollowUp(engine::Node& layer, const std::string& key, std::
 
 /// The camera follow-up's hand-over: the host takes the picture and the player is told it was
 /// saved; after a failed save the host is asked for nothing and the player is told so.
-void handOverSnapshot();
+void handOverSnapshot(engine::Node& layer);
+
+/// The host takes the picture (TakeCamera), then the player is told how that went: saved, or not
+/// saved when the host could not keep it. A host still at work (a copy off the frame loop) is asked
+/// again each frame, as `layer`'s one-shot timer kSnapshotStoredKey, and the message waits.
+void takeCameraAndTell(engine::Node& layer);
+inline constexpr const char* kSnapshotStoredKey = "SnapshotStored";
 
 // ---- Drawing lists ---------------------------------------------------------------------------
 

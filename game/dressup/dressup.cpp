@@ -189,6 +189,6 @@ void Dressup::ImageGenerate1() {
     captureSnapshot(dressupShot(*this, toolbar.menu, winSize, title, snapshotNodes(), false));
 }
 
-void Dressup::GoCertificate1() { handOverSnapshot(); }
+void Dressup::GoCertificate1() { handOverSnapshot(*this); }
 
 }  // namespace game

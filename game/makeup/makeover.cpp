@@ -158,7 +158,7 @@ void Makeover::ImageGenerate1() {
 
 void Makeover::GoCamera(float) {
     toolbar.cameraItem->setEnabled(true);
-    handOverSnapshot();
+    handOverSnapshot(*this);
 }
 
 }  // namespace game

@@ -204,6 +204,6 @@ void GameLayer2::onmnucamera(engine::Node*) {
 
 void GameLayer2::ImageGenerate1() { captureSnapshot(spaCameraShot(*this, toolbar.menu, xScale, yScale)); }
 
-void GameLayer2::OnCamera(float) { handOverSnapshot(); }
+void GameLayer2::OnCamera(float) { handOverSnapshot(*this); }
 
 }  // namespace game

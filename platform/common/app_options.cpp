@@ -76,6 +76,7 @@ std::string overlappingHolds(const AppOptions& o) {
 std::string deviceList() {
     std::string names;
     for (const DeviceProfile& d : kDeviceProfiles) {
+        if (!d.offered) continue;
         if (!names.empty()) names += ", ";
         names += d.name;
     }
@@ -129,6 +130,8 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
             o.version = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--ad-placeholders") {
+            o.adPlaceholders = true;
         } else if (arg == "--device") {
             if (!value(v)) return fail("--device needs a device name (" + deviceList() + ")");
             const DeviceProfile* d = findDeviceProfile(v);
@@ -230,6 +233,9 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
         return fail("--screenshot-after, --click-after, --drag-after, --quit-after and --frame-stats are for the desktop "
                     "window; scripts use 'shot', 'tap' and 'drag' and end by themselves");
     }
+    if (o.headless && o.adPlaceholders) {
+        return fail("--ad-placeholders is for the desktop window; headless runs only record the advert requests");
+    }
     if (o.headless && !o.recordPath.empty()) {
         return fail("--record is for the desktop window; a headless run is a script already");
     }
@@ -244,12 +250,16 @@ Plays Glow Parlour in a window, or headless from a script.
 
 Options:
   --device NAME     window size of a device: )" + deviceList() + R"(
-                    (default: ipad, 768x1024)
+                    (default: ipad, 768x1024); iphone5-land (1136x640) also works, kept as a
+                    landscape edge case of the portrait layout, not a layout to play in
   --window WxH      any window size instead of a device, e.g. 800x1200
   --assets DIR      folder with the game's pictures and sounds
                     (default: the installed ones beside the executable, else the build's)
   --data-dir DIR    writable folder for settings and the snapshot
                     (default: $XDG_DATA_HOME/glowparlour or ~/.local/share/glowparlour)
+  --ad-placeholders  in the window, show a grey placeholder strip for the game's banner adverts
+                    and a short placeholder screen for its video advert (to check the layout
+                    under them); without it advert requests show nothing
   --headless        no window and no sound device; needs --script
   --script FILE     run FILE on the virtual clock (1/60 s per frame), then exit (implies --headless)
   --monkey N        play N random events headless (taps, drags, several fingers, background),

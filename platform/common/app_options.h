@@ -15,11 +15,19 @@ struct DeviceProfile {
     const char* name;
     int width;
     int height;
+    /// False for a size that is kept only as an edge case of the portrait layout: it works when
+    /// named, but is not offered beside the devices to play on.
+    bool offered = true;
 };
 
 inline constexpr DeviceProfile kDeviceProfiles[] = {
-    {"ipad", 768, 1024},       {"ipad-retina", 1536, 2048}, {"iphone5", 640, 1136},
-    {"iphone5-land", 1136, 640}, {"phone-hd", 1080, 1920},
+    {"ipad", 768, 1024},
+    {"ipad-retina", 1536, 2048},
+    {"iphone5", 640, 1136},
+    // The tall phone turned on its side: the portrait layout's mapping leaves a black band across
+    // the spa and puts parts of the dress-up and certificate screens off the edges.
+    {"iphone5-land", 1136, 640, false},
+    {"phone-hd", 1080, 1920},
 };
 inline constexpr const char* kDefaultDevice = "ipad";
 /// Largest window side accepted by --window (keeps a typo from allocating gigabytes).
@@ -42,6 +50,10 @@ struct AppOptions {
     bool headless = false;
     std::string scriptPath;
     bool help = false;
+    /// --ad-placeholders: the desktop window shows a grey strip for the banner requests and a
+    /// short screen for the video advert, to check the layout under them. Off, as players get it:
+    /// the requests are only recorded.
+    bool adPlaceholders = false;
     /// --version: print the version and stop.
     bool version = false;
     /// --monkey N: play N random events headless instead of a script (0: no monkey run).

@@ -32,6 +32,7 @@
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
+#include "platform/common/echoed_text.h"
 #include "platform/common/run_log.h"
 #include "platform/common/session_keeper.h"
 #include "platform/desktop/desktop_host.h"
@@ -151,7 +152,7 @@ bool DesktopFrontend::installServices() {
     auto box = std::make_unique<OverlayMessageBox>();
     messageBox_ = box.get();
     engine::installMessageBox(std::move(box));
-    auto host = std::make_unique<DesktopHost>(openExternally_);
+    auto host = std::make_unique<DesktopHost>(openExternally_, options_.adPlaceholders);
     host_ = host.get();
     engine::installHost(std::move(host));
 
@@ -222,6 +223,8 @@ int DesktopFrontend::run() {
     engine::SceneController& controller = engine::SceneController::instance();
     // The scene is composed by the frame's own drawing step; the overlays go on top afterwards.
     controller.setFrameDrawer([this](engine::Scene& scene) { presenter_->sceneChanged(composer_.compose(scene)); });
+    // A camera press's capture starts from the frame on screen.
+    controller.setShownFrame(&composer_);
     startRecording();
     while (true) {
         const double frameStart = now();
@@ -304,8 +307,8 @@ int DesktopFrontend::finish(int status) {
     if (options_.frameStatsPath.empty()) return status;
     std::string why;
     if (!stats_.writeFile(options_.frameStatsPath, &why)) {
-        const std::string reason = why.empty() ? "" : ": " + why;
-        std::fprintf(stderr, "glowparlour: cannot write the frame stats '%s'%s\n", options_.frameStatsPath.c_str(),
+        const std::string reason = why.empty() ? "" : ": " + echoedReason(why);
+        std::fprintf(stderr, "glowparlour: cannot write the frame stats %s%s\n", echoedText(options_.frameStatsPath).c_str(),
                      reason.c_str());
         return status == 0 ? 1 : status;
     }
@@ -347,17 +350,20 @@ bool DesktopFrontend::writeScreenshot() {
     const engine::Image shot = window_->readBack();
     if (shot.empty()) return false;
     if (!engine::writePngFile(shot, options_.screenshotPath)) {
-        std::fprintf(stderr, "glowparlour: cannot write the screenshot '%s'\n", options_.screenshotPath.c_str());
+        std::fprintf(stderr, "glowparlour: cannot write the screenshot %s\n", echoedText(options_.screenshotPath).c_str());
         return false;
     }
     return true;
 }
 
 void DesktopFrontend::shutDown() {
+    // A picture the player saved is copied before the process ends, while the log still stands.
+    if (host_) host_->finishCopies();
     // The mixer closes while SDL still runs: the recorder replaces the SDL audio engine first.
     if (SDL_WasInit(0) == 0 && !window_) return;
     // The frame drawer points into this front end's frame, the touch observer into its recorder.
     engine::SceneController::instance().setFrameDrawer(nullptr);
+    engine::SceneController::instance().setShownFrame(nullptr);
     engine::SceneController::instance().getTouchDispatcher().setQueueObserver(nullptr);
     if (window_) {
         const WindowSize device{options_.width, options_.height};

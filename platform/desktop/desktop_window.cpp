@@ -113,6 +113,22 @@ void DesktopWindow::show(const engine::Image& frame, engine::PixelBox changed) {
             SDL_UnlockTexture(texture_);
         }
     }
+    // The software renderer draws straight into the window's surface, which keeps what it was
+    // given across presents: where the frame stands unscaled where it stood, copying the changed
+    // box alone leaves the window as a whole copy would (the rest of a copy is most of a present).
+    WindowSize output;
+    SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+    const FramePlacement placement = placeFrame(output, device_);
+    const bool unscaled = placement.width == device_.width && placement.height == device_.height;
+    const bool samePlace = placement.x == heldAt_.x && placement.y == heldAt_.y && placement.width == heldAt_.width &&
+                           placement.height == heldAt_.height && output.width == heldOutput_.width &&
+                           output.height == heldOutput_.height;
+    if (!changed.empty() && holdsFrame_ && unscaled && samePlace) {
+        const SDL_Rect from{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+        const SDL_Rect to{placement.x + from.x, placement.y + from.y, from.w, from.h};
+        SDL_RenderCopy(renderer_, texture_, &from, &to);
+        return;
+    }
     showAgain();
 }
 
@@ -131,6 +147,9 @@ void DesktopWindow::showAgain() {
         SDL_RenderClear(renderer_);
     }
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    holdsFrame_ = softwareRenderer_;
+    heldAt_ = placement;
+    heldOutput_ = output;
 }
 
 engine::Image DesktopWindow::readBack() const {

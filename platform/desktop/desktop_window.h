@@ -38,7 +38,8 @@ public:
     const char* rendererName() const;
 
     /// Uploads the `changed` part of `frame` (device-sized RGBA; the rest is as last uploaded) and
-    /// draws the whole frame into the back buffer at its placement.
+    /// draws the frame into the back buffer at its placement: the changed part alone where the
+    /// window still holds the rest unscaled at the same place, else the whole frame.
     void show(const engine::Image& frame, engine::PixelBox changed);
     void show(const engine::Image& frame) { show(frame, {0, 0, frame.width, frame.height}); }
     /// Draws the last frame shown again (the back buffer's contents are undefined after a present).
@@ -58,6 +59,11 @@ private:
     Uint32 format_ = SDL_PIXELFORMAT_RGBA32;
     /// SDL's software renderer (the default here), whose clear is a fill of the whole window.
     bool softwareRenderer_ = false;
+    /// The window's surface holds the whole frame as last shown, at `heldAt_` in an output of
+    /// `heldOutput_` pixels (software renderer only: a GPU's back buffer is undefined after a present).
+    bool holdsFrame_ = false;
+    FramePlacement heldAt_;
+    WindowSize heldOutput_;
     WindowSize device_;
     WindowSize windowedSize_;
 };

@@ -159,7 +159,7 @@ bool HeadlessRunner::writeDump(const ScriptCommand& cmd) {
     if (!makeParentDirectory(cmd.path)) return fail(cmd, "cannot make the folder for dump file " + echoedText(cmd.path));
     std::string why;
     if (!engine::writeFileAtomically(cmd.path, makeSceneDump().toText(), &why)) {
-        return fail(cmd, "cannot write dump file " + echoedText(cmd.path) + (why.empty() ? "" : ": " + why));
+        return fail(cmd, "cannot write dump file " + echoedText(cmd.path) + (why.empty() ? "" : ": " + echoedReason(why)));
     }
     return true;
 }
@@ -179,7 +179,7 @@ bool HeadlessRunner::writeShot(const ScriptCommand& cmd) {
 }
 
 bool HeadlessRunner::fail(const ScriptCommand& cmd, const std::string& why) {
-    std::fprintf(stderr, "glowparlour: %s:%d: %s\n", script_.fileName.c_str(), cmd.line, why.c_str());
+    std::fprintf(stderr, "glowparlour: %s:%d: %s\n", printableText(script_.fileName).c_str(), cmd.line, why.c_str());
     return false;
 }
 

@@ -336,7 +336,7 @@ int MonkeyRunner::run() {
         if (!makeParentDirectory(options_.monkeyDumpPath) ||
             !engine::writeFileAtomically(options_.monkeyDumpPath, makeSceneDump().toText(), &why)) {
             std::fprintf(stderr, "glowparlour: cannot write dump file %s%s\n", echoedText(options_.monkeyDumpPath).c_str(),
-                         why.empty() ? "" : (": " + why).c_str());
+                         why.empty() ? "" : (": " + echoedReason(why)).c_str());
             return 2;
         }
     }

@@ -219,7 +219,7 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
         ScriptCommand cmd;
         cmd.line = lineNumber;
         if (std::string why = parseCommand(line, cmd); !why.empty()) {
-            error = fileName + ":" + std::to_string(lineNumber) + ": " + why;
+            error = printableText(fileName) + ":" + std::to_string(lineNumber) + ": " + why;
             return std::nullopt;
         }
         if (cmd.kind == Kind::Session && !script.commands.empty()) {
@@ -236,7 +236,7 @@ std::optional<Script> loadScript(const std::string& path, std::string& error) {
     std::string text;
     std::string why;
     if (!engine::readWholeFile(path, text, &why, kMaxScriptFileBytes)) {
-        error = "cannot read script file " + echoedText(path) + ": " + why;
+        error = "cannot read script file " + echoedText(path) + ": " + echoedReason(why);
         return std::nullopt;
     }
     return parseScript(text, path, error);

@@ -32,6 +32,8 @@ public:
     engine::PixelBox takeChanged();
 
     const engine::Image& pixels() const { return sceneShown_ ? composer_.frame() : black_; }
+    /// The damage-tracked frame itself, which a capture of the screen starts from.
+    const engine::FrameComposer& composer() const { return composer_; }
     int width() const { return width_; }
     int height() const { return height_; }
 

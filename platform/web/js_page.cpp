@@ -10,8 +10,16 @@ EM_JS(void, glowJsShowMessage, (const char* title, const char* text), {
 });
 EM_JS(void, glowJsShowBanner, (int where), { Module.glowPage.showBanner(where); });
 EM_JS(void, glowJsShowAdvert, (), { Module.glowPage.showAdvert(); });
-EM_JS(void, glowJsOfferDownload, (const char* name, const char* mime, const unsigned char* bytes, int size), {
-    Module.glowPage.offerDownload(UTF8ToString(name), UTF8ToString(mime), HEAPU8.slice(bytes, bytes + size));
+// A download the page cannot make (no memory for the copy, a browser that refuses it) is a picture
+// not kept: the game tells the player so.
+EM_JS(int, glowJsOfferDownload, (const char* name, const char* mime, const unsigned char* bytes, int size), {
+    try {
+        Module.glowPage.offerDownload(UTF8ToString(name), UTF8ToString(mime), HEAPU8.slice(bytes, bytes + size));
+        return 1;
+    } catch (e) {
+        console.warn('glowparlour: the picture could not be offered: ' + e);
+        return 0;
+    }
 });
 EM_JS(void, glowJsOpenInNewTab, (const char* address), { Module.glowPage.openInNewTab(UTF8ToString(address)); });
 EM_JS(void, glowJsShareOrOpen, (const char* address, const char* text, const unsigned char* bytes, int size), {
@@ -46,9 +54,9 @@ public:
     }
     void showBanner(Banner banner) override { glowJsShowBanner(static_cast<int>(banner)); }
     void showAdvert() override { glowJsShowAdvert(); }
-    void offerDownload(const std::string& fileName, const std::string& mimeType,
+    bool offerDownload(const std::string& fileName, const std::string& mimeType,
                        const std::vector<std::uint8_t>& bytes) override {
-        glowJsOfferDownload(fileName.c_str(), mimeType.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+        return glowJsOfferDownload(fileName.c_str(), mimeType.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
     }
     void openInNewTab(const std::string& address) override { glowJsOpenInNewTab(address.c_str()); }
     void shareOrOpen(const std::string& address, const std::string& text,

@@ -113,7 +113,7 @@ bool WebFrontend::installServices() {
     page_ = makeJsPage();
     engine::installAudio(std::make_unique<WebAudioEngine>(kWebAssetsDir, makeJsAudioSink()));
     engine::installMessageBox(std::make_unique<WebMessageBox>(*page_));
-    engine::installHost(std::make_unique<WebHost>(*page_));
+    engine::installHost(std::make_unique<WebHost>(*page_, options_.adPlaceholders));
     // No threads in the browser build: pictures are encoded and written inside the save.
     engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
     engine::setWritableDirectory(kWebDataDir);
@@ -144,6 +144,8 @@ bool WebFrontend::openSurface(engine::Size windowSize) {
 }
 
 int WebFrontend::run() {
+    // A camera press's capture starts from the frame the canvas shows.
+    engine::SceneController::instance().setShownFrame(&frame_->composer());
     if (options_.testMode) {
         // The test steps the frames; show the first one as the headless runner would shoot it.
         composeAndShow();

@@ -1,33 +1,40 @@
-// Browser host requests. The addresses are fixed strings: nothing from the game or the player goes
-// into what a new tab opens.
+// Browser host requests. The addresses are the operations' table's fixed strings: nothing from the
+// game or the player goes into what a new tab opens.
 #include "platform/web/web_host.h"
 
 #include <fstream>
 #include <iterator>
 
 #include "engine/base/log.h"
-#include "engine/base/paths.h"
-#include "engine/services/services.h"
 
 namespace platform {
 
 namespace {
 
 constexpr const char* kTag = "host";
-constexpr const char* kSnapshotFile = "IMAGE.png";
+
+/// The stored snapshot's bytes (empty when there is none or it cannot be read).
+std::vector<std::uint8_t> readSnapshot(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) bytes.clear();
+    return bytes;
+}
+
+WebPage::Banner pageBanner(engine::BannerPlace place) {
+    switch (place) {
+        case engine::BannerPlace::Header: return WebPage::Banner::Header;
+        case engine::BannerPlace::Footer: return WebPage::Banner::Footer;
+        case engine::BannerPlace::None: break;
+    }
+    return WebPage::Banner::None;
+}
 
 }  // namespace
 
-WebHost::WebHost(WebPage& page, std::function<std::time_t()> clock) : page_(page), clock_(std::move(clock)) {
+WebHost::WebHost(WebPage& page, bool adPlaceholders, std::function<std::time_t()> clock)
+    : page_(page), adPlaceholders_(adPlaceholders), clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return std::time(nullptr); };
-}
-
-std::string WebHost::shareTarget(const std::string& operation) {
-    if (operation == "PostOnFaceBook") return "https://www.facebook.com/";
-    if (operation == "PostOnTwitter") return "https://twitter.com/intent/tweet?text=My%20new%20look%20from%20Glow%20Parlour";
-    if (operation == "PostOnEmail") return "mailto:?subject=Glow%20Parlour&body=My%20new%20look%20from%20Glow%20Parlour";
-    if (operation == "MoreGame") return "https://play.google.com/store/search?q=Glow%20Parlour&c=apps";
-    return {};
 }
 
 std::string WebHost::snapshotDownloadName(std::time_t when) {
@@ -38,46 +45,38 @@ std::string WebHost::snapshotDownloadName(std::time_t when) {
     return std::string("GlowParlour-") + stamp + ".png";
 }
 
-void WebHost::handle(const std::string& operation) {
-    if (operation == "BannerShow_Header") {
-        page_.showBanner(WebPage::Banner::Header);
-    } else if (operation == "BannerShow_Footer") {
-        page_.showBanner(WebPage::Banner::Footer);
-    } else if (operation == "BannerHide") {
-        page_.showBanner(WebPage::Banner::None);
-    } else if (operation == "IntertialCall_Video") {
-        page_.showAdvert();
-    } else if (operation == "TakeCamera") {
-        offerSnapshot();
-    } else if (const std::string target = shareTarget(operation); !target.empty()) {
-        if (operation == "MoreGame") {
-            engine::logDebug(kTag, "%s: opening %s in a new tab", operation.c_str(), target.c_str());
-            page_.openInNewTab(target);
-        } else {
-            engine::logDebug(kTag, "%s: sharing the snapshot, or opening %s", operation.c_str(), target.c_str());
-            page_.shareOrOpen(target, kShareText, readSnapshot());
-        }
-    } else {
-        engine::log(engine::LogLevel::Warn, kTag, "unknown host request %s", operation.c_str());
-    }
+// Without placeholders the page is asked for nothing: there is no advert network in a browser, and
+// the video advert's request is over at once.
+void WebHost::showBanner(engine::BannerPlace place) {
+    if (adPlaceholders_) page_.showBanner(pageBanner(place));
 }
 
-std::vector<std::uint8_t> WebHost::readSnapshot() const {
-    const std::string path = engine::joinPath(engine::writableDirectory(), kSnapshotFile);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) bytes.clear();
-    return bytes;
+void WebHost::showVideoAdvert() {
+    if (adPlaceholders_) page_.showAdvert();
 }
 
-void WebHost::offerSnapshot() {
-    const std::vector<std::uint8_t> bytes = readSnapshot();
+void WebHost::openAddress(const engine::HostOperationRow& row) {
+    engine::logDebug(kTag, "%s: opening %s in a new tab", row.name, row.address);
+    page_.openInNewTab(row.address);
+}
+
+void WebHost::shareSnapshot(const engine::HostOperationRow& row, const std::string& snapshotPath) {
+    engine::logDebug(kTag, "%s: sharing the snapshot, or opening %s", row.name, row.address);
+    page_.shareOrOpen(row.address, kShareText, readSnapshot(snapshotPath));
+}
+
+void WebHost::storeSnapshot(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = readSnapshot(path);
+    snapshotOutcome_ = engine::HostOutcome::Failed;
     if (bytes.empty()) {
-        engine::log(engine::LogLevel::Warn, kTag, "snapshot not offered: cannot read %s",
-                    engine::joinPath(engine::writableDirectory(), kSnapshotFile).c_str());
+        engine::log(engine::LogLevel::Warn, kTag, "snapshot not offered: cannot read %s", path.c_str());
         return;
     }
-    page_.offerDownload(snapshotDownloadName(clock_()), "image/png", bytes);
+    if (!page_.offerDownload(snapshotDownloadName(clock_()), "image/png", bytes)) {
+        engine::log(engine::LogLevel::Warn, kTag, "snapshot not offered: the page could not make the download");
+        return;
+    }
+    snapshotOutcome_ = engine::HostOutcome::Done;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/common/app_options.h"
+#include "platform/common/echoed_text.h"
 
 namespace platform {
 
@@ -19,7 +20,9 @@ int hexDigit(char c) {
 
 std::string deviceList() {
     std::string names;
-    for (const DeviceProfile& d : kDeviceProfiles) names += std::string(d.name) + ", ";
+    for (const DeviceProfile& d : kDeviceProfiles) {
+        if (d.offered) names += std::string(d.name) + ", ";
+    }
     return names + "page";
 }
 
@@ -82,7 +85,7 @@ ParsedWebOptions parseWebOptions(std::string_view query) {
         const std::string key(pair.substr(0, eq));
         std::string value;
         if (!decodeQueryValue(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), value)) {
-            return fail("the address has a broken %-escape in '" + key + "'");
+            return fail("the address has a broken %-escape in " + echoedText(key));
         }
         if (key == "device") {
             device = value;
@@ -93,32 +96,35 @@ ParsedWebOptions parseWebOptions(std::string_view query) {
         } else if (key == "page") {
             page = value;
         } else if (key == "test") {
-            if (value != "1" && value != "0") return fail("test= takes 1 or 0, not '" + value + "'");
+            if (value != "1" && value != "0") return fail("test= takes 1 or 0, not " + echoedText(value));
             o.testMode = value == "1";
         } else if (key == "missing") {
-            if (!isPlainAssetName(value)) return fail("missing= takes an asset name, not '" + value + "'");
+            if (!isPlainAssetName(value)) return fail("missing= takes an asset name, not " + echoedText(value));
             o.missingAsset = value;
+        } else if (key == "ads") {
+            if (value != "placeholder" && value != "none") return fail("ads= takes placeholder or none, not " + echoedText(value));
+            o.adPlaceholders = value == "placeholder";
         } else {
-            return fail("unknown setting '" + key + "' in the address (known: device, window, test, missing)");
+            return fail("unknown setting " + echoedText(key) + " in the address (known: device, window, test, missing, ads)");
         }
     }
 
     if (sawDevice && sawWindow) return fail("give either device= or window=, not both");
     if (sawWindow) {
         const auto size = parseWindowSize(window);
-        if (!size) return fail("window= takes WxH, each side 1 to " + std::to_string(kMaxWindowSide) + ", not '" + window + "'");
+        if (!size) return fail("window= takes WxH, each side 1 to " + std::to_string(kMaxWindowSide) + ", not " + echoedText(window));
         o.deviceName.clear();
         o.width = size->first;
         o.height = size->second;
     } else if (sawDevice && device == "page") {
         const auto size = parseWindowSize(page);
-        if (!size) return fail("device=page needs the page's size (page=WxH), not '" + page + "'");
+        if (!size) return fail("device=page needs the page's size (page=WxH), not " + echoedText(page));
         o.deviceName.clear();
         o.width = size->first;
         o.height = size->second;
     } else if (sawDevice) {
         const DeviceProfile* d = findDeviceProfile(device);
-        if (!d) return fail("unknown device '" + device + "' (known devices: " + deviceList() + ")");
+        if (!d) return fail("unknown device " + echoedText(device) + " (known devices: " + deviceList() + ")");
         o.deviceName = d->name;
         o.width = d->width;
         o.height = d->height;

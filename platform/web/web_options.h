@@ -1,6 +1,6 @@
 // WebOptions: what the page's address asks of the browser build, from its query string
 // ("?device=ipad-retina", "?window=800x600", "?device=page&page=390x844", "?test=1",
-// "?test=1&missing=FILE"). Parsing only; the web front end acts on the result.
+// "?test=1&missing=FILE", "?ads=placeholder"). Parsing only; the web front end acts on the result.
 #pragma once
 
 #include <string>
@@ -18,6 +18,10 @@ struct WebOptions {
     bool testMode = false;
     /// Test mode only: an asset removed before the game starts (to see the placeholder).
     std::string missingAsset;
+    /// ads=placeholder: the page shows a grey strip for the banner requests and a short screen for
+    /// the video advert, to check the layout under them. Off (ads=none), as players get it: the
+    /// requests are only recorded.
+    bool adPlaceholders = false;
 };
 
 struct ParsedWebOptions {

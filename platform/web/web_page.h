@@ -23,8 +23,9 @@ public:
     virtual void showBanner(Banner banner) = 0;
     /// The video advert placeholder over the game for a few seconds (a press closes it early).
     virtual void showAdvert() = 0;
-    /// Offers `bytes` as a download called `fileName` (the browser's download, or its prompt).
-    virtual void offerDownload(const std::string& fileName, const std::string& mimeType,
+    /// Offers `bytes` as a download called `fileName` (the browser's download, or its prompt);
+    /// false when the page could not offer it.
+    virtual bool offerDownload(const std::string& fileName, const std::string& mimeType,
                                const std::vector<std::uint8_t>& bytes) = 0;
     /// Opens a fixed address in a new tab (never the game's own).
     virtual void openInNewTab(const std::string& address) = 0;

@@ -27,20 +27,21 @@ const ScreenCase kScreens[] = {
     {"certificate", game::SceneManager::goCertificate},
 };
 
-struct WindowCase {
-    int width, height;
-};
-
-const WindowCase kWindows[] = {{768, 1024}, {640, 1136}};
-
-void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
-void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.width << " x " << c.height; }
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kFramesPerRun = 300;
 #else
 constexpr int kFramesPerRun = 1500;
 #endif
+
+struct WindowCase {
+    int width, height;
+    int frames;  // a large window's full redraws cost more: fewer frames, the same kinds of play
+};
+
+const WindowCase kWindows[] = {{768, 1024, kFramesPerRun}, {640, 1136, kFramesPerRun}, {1536, 2048, kFramesPerRun / 5}};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.width << " x " << c.height; }
 
 /// Plays the running game and checks every composed frame against a full redraw.
 class FrameChecker {
@@ -98,7 +99,7 @@ TEST_P(DamageVersusFullRedraw, EveryFrameOfARandomPlayMatchesAFullRedraw) {
         return engine::Vec2{std::uniform_real_distribution<float>(0, static_cast<float>(window.width))(random),
                             std::uniform_real_distribution<float>(0, static_cast<float>(window.height))(random)};
     };
-    while (checker.frames() < kFramesPerRun && checker.firstMismatch().empty()) {
+    while (checker.frames() < window.frames && checker.firstMismatch().empty()) {
         switch (std::uniform_int_distribution<int>(0, 3)(random)) {
             case 0:
                 tap(point());

@@ -73,12 +73,12 @@ TEST(DesktopHooksTest, aScreenshotRunCountsItsFramesToo) {
 
 TEST(DesktopHooksTest, aFrameStatsFileThatCannotBeWrittenFailsTheRun) {
     const std::string folder = e2e::freshTestFolder();
+    // Relative to the run's folder, so the echoed name is short enough to be repeated whole.
     const auto run = e2e::runGame({"--data-dir", folder + "/data", "--quit-after", "3", "--frame-stats",
-                                   folder + "/no/such/folder/stats.txt"},
+                                   "no/such/folder/stats.txt"},
                                   folder, {{"SDL_VIDEODRIVER", "offscreen"}});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("cannot write the frame stats '" + folder + "/no/such/folder/stats.txt'"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("cannot write the frame stats 'no/such/folder/stats.txt'"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The desktop front end in a real window: the game runs a few frames, the window is read back
 // (the front end's --screenshot-after hook) and must show the title screen exactly as the headless
-// runner draws it, with the desktop's banner placeholder strip along the bottom. Under SDL's
+// runner draws it: whole by default, and under --ad-placeholders with the banner placeholder strip
+// along the bottom. Under SDL's
 // off-screen driver, and under a real X server (Xvfb) both at the device size and scaled down;
 // a click in the scaled window (the --click-after hook) reaches the game at device coordinates, and
 // the camera's message box closes on its OK click, which never reaches the game.
@@ -74,8 +75,9 @@ void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.device << (c.unde
 
 class DesktopWindowTest : public testing::TestWithParam<WindowCase> {};
 
-/// Where the desktop host's banner placeholder shows: the title has a footer, the spa a header.
-enum class Strip { Footer, Header };
+/// Where the desktop host's banner placeholder shows under --ad-placeholders: the title has a
+/// footer, the spa a header. None: the game as players get it, with no placeholder at all.
+enum class Strip { Footer, Header, None };
 
 /// Runs the desktop game for `frames` frames (with `extraArgs`), reads its window back and
 /// compares it with the headless frame after `headlessScript`.
@@ -89,6 +91,7 @@ void expectWindowMatchesHeadless(const WindowCase& c, const std::string& headles
     std::vector<std::string> gameArgs{"--device", c.device, "--data-dir", folder + "/desktop-data",
                                       "--screenshot-after", std::to_string(frames), "window.png"};
     gameArgs.insert(gameArgs.end(), extraArgs.begin(), extraArgs.end());
+    if (strip != Strip::None) gameArgs.push_back("--ad-placeholders");
     if (c.underXvfb) {
         ASSERT_EQ(std::system("command -v xvfb-run > /dev/null"), 0) << "xvfb-run is missing: run scripts/setup";
         std::vector<std::string> args{"-a", "-s", "-screen 0 1280x1200x24", GLOWPARLOUR_EXE};
@@ -110,10 +113,18 @@ void expectWindowMatchesHeadless(const WindowCase& c, const std::string& headles
     const double windowScale = static_cast<double>(window.height) / headless.height;
     const int stripRows = static_cast<int>(std::ceil(std::round(90 * unit) * windowScale)) + 2;
     const bool footer = strip == Strip::Footer;
-    const Comparison cmp = footer ? compareRows(window, headless, 0, window.height - stripRows)
-                                  : compareRows(window, headless, stripRows, window.height);
+    const Comparison cmp = strip == Strip::None ? compareRows(window, headless, 0, window.height)
+                           : footer             ? compareRows(window, headless, 0, window.height - stripRows)
+                                                : compareRows(window, headless, stripRows, window.height);
     EXPECT_LT(cmp.meanDifference, c.maxMeanDifference);
     EXPECT_LT(cmp.farOffShare, 0.02);
+    if (strip == Strip::None) {
+        for (const int y : {2, window.height - 3}) {
+            EXPECT_FALSE(isStripColour(window, 3, y)) << "a placeholder strip at row " << y;
+            EXPECT_FALSE(isStripColour(window, window.width - 4, y)) << "a placeholder strip at row " << y;
+        }
+        return;
+    }
     const int stripY = footer ? window.height - 3 : 2;
     EXPECT_TRUE(isStripColour(window, 3, stripY));
     EXPECT_TRUE(isStripColour(window, window.width - 4, stripY));
@@ -122,6 +133,10 @@ void expectWindowMatchesHeadless(const WindowCase& c, const std::string& headles
 
 TEST_P(DesktopWindowTest, windowShowsTheTitleScreen) {
     expectWindowMatchesHeadless(GetParam(), "frames " + std::to_string(kFrames) + "\n", {});
+}
+
+TEST_P(DesktopWindowTest, windowShowsNoAdvertPlaceholderUnlessAskedFor) {
+    expectWindowMatchesHeadless(GetParam(), "frames " + std::to_string(kFrames) + "\n", {}, kFrames, Strip::None);
 }
 
 TEST(DesktopInputTest, aClickInTheScaledWindowReachesTheGameAtDeviceCoordinates) {

@@ -17,7 +17,7 @@
 //   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
 //              the same data folder sees it
 //   touch      two fingers on a touch screen as the game's touches
-//   host       the banner placeholder follows the game's requests
+//   host       no banner by default; with ads=placeholder it follows the game's requests
 //   visibility a hidden page holds the game in the background; a tap waits until it shows again
 //   audio      music sounds only after the first touch (Web Audio), and the switch pauses it
 //   camera     the snapshot offered as a PNG download, and the game's message box saying so
@@ -628,17 +628,23 @@ const cases = {
     const lastBanner = (file) => JSON.parse(fs.readFileSync(path.join(folder, file), 'utf8')).host
       .filter((r) => r.startsWith('Banner')).pop();
     const placement = { BannerShow_Footer: 'bottom', BannerShow_Header: 'top', BannerHide: '', undefined: '' };
-    const page = await ctx.newPage();
-    await openGame(page, `${ctx.base}?test=1&device=ipad`);
-    const banner = () => page.evaluate(() => document.getElementById('banner').className);
-    const onTitle = await banner();
-    if (onTitle !== placement[lastBanner('title.json')]) throw new Error(`title: banner '${onTitle}', native ${lastBanner('title.json')}`);
-    await playInPage(page, 'tap 691 512\ntap 383 541\nwait 0.5\n', () => {});
-    const inMakeover = await banner();
-    if (inMakeover !== placement[lastBanner('makeover.json')]) {
-      throw new Error(`make-up: banner '${inMakeover}', native ${lastBanner('makeover.json')}`);
+    // Players get no placeholder at all; ?ads=placeholder shows it where the requests put it.
+    for (const placeholders of [false, true]) {
+      const page = await ctx.newPage();
+      await openGame(page, `${ctx.base}?test=1&device=ipad${placeholders ? '&ads=placeholder' : ''}`);
+      const expected = (file) => (placeholders ? placement[lastBanner(file)] : '');
+      const banner = () => page.evaluate(() => document.getElementById('banner').className);
+      const onTitle = await banner();
+      if (onTitle !== expected('title.json')) {
+        throw new Error(`title (ads=${placeholders}): banner '${onTitle}', native ${lastBanner('title.json')}`);
+      }
+      await playInPage(page, 'tap 691 512\ntap 383 541\nwait 0.5\n', () => {});
+      const inMakeover = await banner();
+      if (inMakeover !== expected('makeover.json')) {
+        throw new Error(`make-up (ads=${placeholders}): banner '${inMakeover}', native ${lastBanner('makeover.json')}`);
+      }
+      await page.close();
     }
-    await page.close();
   },
 
   async visibility(ctx) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 #include "platform/web/web_options.h"
 
@@ -75,7 +76,65 @@ INSTANTIATE_TEST_SUITE_P(Queries, BadAddresses, testing::Values(
     BadAddress{"?test=1&missing=a//b", "takes an asset name"},
     BadAddress{"?test=1&missing=%2e%2e/x", "takes an asset name"},
     BadAddress{"?device=ipad%2", "broken %-escape"},
-    BadAddress{"?device=%zzipad", "broken %-escape"}));
+    BadAddress{"?device=%zzipad", "broken %-escape"},
+    BadAddress{"?ads=yes", "ads= takes placeholder or none"},
+    BadAddress{"?ads", "ads= takes placeholder or none"}));
+
+struct EchoedSetting {
+    const char* name;
+    std::string query;
+    std::string saying;
+};
+
+void PrintTo(const EchoedSetting& c, std::ostream* os) { *os << c.name; }
+
+class EchoedSettings : public testing::TestWithParam<EchoedSetting> {};
+
+TEST_P(EchoedSettings, AreCappedAndShowControlBytesEscaped) {
+    const auto parsed = parseWebOptions(GetParam().query);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error.find(GetParam().saying), std::string::npos) << parsed.error;
+    EXPECT_LT(parsed.error.size(), 300u) << parsed.error;
+    for (const char ch : parsed.error) {
+        const auto byte = static_cast<unsigned char>(ch);
+        EXPECT_FALSE(byte < 0x20 || byte == 0x7F || byte >= 0x80) << "a raw byte " << int(byte) << " in " << parsed.error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, EchoedSettings,
+    testing::Values(EchoedSetting{"nulAndALoneByte", "?device=%00%ff", "unknown device '\\x00\\xff' (known devices: "},
+                    EchoedSetting{"escapeSequence", "?device=%1b%5b31m", "unknown device '\\x1b[31m'"},
+                    EchoedSetting{"rawEscapeInAKey", "?a\x1b" "b=1", "unknown setting 'a\\x1bb'"},
+                    EchoedSetting{"hugeUnknownKey", "?" + std::string(5000, 'k') + "=1",
+                                  "unknown setting '" + std::string(64, 'k') + "...' (5000 bytes)"},
+                    EchoedSetting{"hugeWindow", "?window=" + std::string(5000, '9'), "...' (5000 bytes)"},
+                    EchoedSetting{"badTestValue", "?test=%0d", "test= takes 1 or 0, not '\\x0d'"},
+                    EchoedSetting{"badAsset", "?test=1&missing=../%1b", "missing= takes an asset name, not '../\\x1b'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeviceList, OffersTheDevicesToPlayOnAndNotTheLandscapeEdgeCase) {
+    const auto refused = parseWebOptions("?device=toaster");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error.find("ipad, ipad-retina, iphone5, phone-hd, page"), std::string::npos) << refused.error;
+    EXPECT_EQ(refused.error.find("iphone5-land"), std::string::npos) << refused.error;
+    EXPECT_TRUE(parseWebOptions("?device=iphone5-land").ok());
+}
+
+TEST(AdvertPlaceholders, AreOffUnlessTheAddressAsksForThem) {
+    const struct {
+        const char* query;
+        bool placeholders;
+    } cases[] = {
+        {"", false}, {"?device=iphone5", false}, {"?ads=none", false},
+        {"?ads=placeholder", true}, {"?test=1&ads=placeholder&device=ipad", true},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseWebOptions(c.query);
+        ASSERT_TRUE(parsed.ok()) << c.query << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.adPlaceholders, c.placeholders) << c.query;
+    }
+}
 
 TEST(DecodeQueryValue, DecodesEscapesAndPlus) {
     std::string out;

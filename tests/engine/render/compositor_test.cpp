@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
 
 #include "engine/render/blend.h"
 #include "engine/render/resample_cache.h"
@@ -53,13 +54,18 @@ const BlendCase kBlendCases[] = {
      {100, 50, 25, 127}},
 };
 
-/// How the 8 x 8 picture is placed: 1:1, scaled (first and second frame at that scale), rotated.
-enum class Placement { Plain, ScaledFirst, ScaledAgain, Rotated, Mirrored };
+/// How the 8 x 8 picture is placed: 1:1, scaled (first and second frame at that scale), rotated,
+/// mirrored, or scaled large enough that a tint goes into a copy rather than through a mask.
+enum class Placement { Plain, ScaledFirst, ScaledAgain, Rotated, Mirrored, LargeFirst, LargeAgain };
 
-void PrintTo(Placement p, std::ostream* os) {
-    static constexpr const char* kNames[] = {"Plain", "ScaledFirst", "ScaledAgain", "Rotated", "Mirrored"};
-    *os << kNames[static_cast<int>(p)];
+constexpr const char* kPlacementNames[] = {"Plain",    "ScaledFirst", "ScaledAgain", "Rotated",
+                                           "Mirrored", "LargeFirst",  "LargeAgain"};
+
+std::string placementName(const ::testing::TestParamInfo<Placement>& info) {
+    return kPlacementNames[static_cast<int>(info.param)];
 }
+
+void PrintTo(Placement p, std::ostream* os) { *os << kPlacementNames[static_cast<int>(p)]; }
 
 class BlendTest : public rendertest::RenderTest, public ::testing::WithParamInterface<Placement> {};
 
@@ -76,23 +82,30 @@ TEST_P(BlendTest, CentrePixelMatchesPremultipliedFormula) {
             case Placement::ScaledAgain: sprite->setScale(1.5f, 1.25f); break;
             case Placement::Rotated: sprite->setRotation(30); break;
             case Placement::Mirrored: sprite->setFlipX(true); break;
+            case Placement::LargeFirst:
+            case Placement::LargeAgain: sprite->setScale(20, 18); break;
         }
+        const bool large = GetParam() == Placement::LargeFirst || GetParam() == Placement::LargeAgain;
         Image target(16, 16);
-        int draws = GetParam() == Placement::ScaledAgain ? 2 : 1;
+        int draws = GetParam() == Placement::ScaledAgain || GetParam() == Placement::LargeAgain ? 2 : 1;
         for (int i = 0; i < draws; ++i) {
             fill(target, c.destination);
             engine::drawNodeInto(*sprite, target);
         }
         EXPECT_TRUE(near(pixelAt(target, 7, 7), c.expected));
         EXPECT_TRUE(near(pixelAt(target, 8, 8), c.expected));
-        // A corner of the target lies outside the picture on every path.
-        EXPECT_TRUE(near(pixelAt(target, 0, 15), c.destination, 0));
+        // A corner of the target lies outside the picture on every path but the large one.
+        if (!large) {
+            EXPECT_TRUE(near(pixelAt(target, 0, 15), c.destination, 0));
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, BlendTest,
                          ::testing::Values(Placement::Plain, Placement::ScaledFirst, Placement::ScaledAgain,
-                                           Placement::Rotated, Placement::Mirrored));
+                                           Placement::Rotated, Placement::Mirrored, Placement::LargeFirst,
+                                           Placement::LargeAgain),
+                         placementName);
 
 using CompositorTest = rendertest::RenderTest;
 
@@ -133,6 +146,33 @@ TEST_F(CompositorTest, ScaledPictureKeepsCrispEdgesAndSameResultWhenCached) {
     EXPECT_TRUE(near(pixelAt(first, 5, 5), {255, 255, 255, 255}, 0));
     EXPECT_EQ(pixelAt(first, 1, 2)[3], 0);
     EXPECT_EQ(pixelAt(first, 6, 5)[3], 0);
+}
+
+TEST_F(CompositorTest, AWindowSizedCopyIsKeptHoweverLargeTheWindow) {
+    // A background stretched over the whole window keeps its copy at every window size, so no
+    // frame resamples it again; a copy larger than the window's budget is still never made.
+    struct Case {
+        const char* name;
+        int window;
+        float scale;
+        std::size_t copies;
+    } cases[] = {
+        {"small window", 256, 4, 1},
+        {"window past the least budget", 2100, 2100 / 64.0f, 1},
+        {"copy past the window's budget", 256, 33, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto texture = solidTexture(64, 64, {20, 90, 160, 255});
+        auto sprite = spriteAt(texture, c.window / 2.0f, c.window / 2.0f);
+        sprite->setScale(c.scale);
+        Image window(c.window, c.window);
+        for (int frame = 0; frame < 2; ++frame) engine::drawNodeInto(*sprite, window);
+        EXPECT_EQ(engine::ResampleCache::of(*texture).variantCount(), c.copies);
+        EXPECT_TRUE(near(pixelAt(window, c.window / 2, c.window / 2), {20, 90, 160, 255}, 0));
+    }
+    EXPECT_EQ(engine::ResampleCache::budgetFor(768, 1024), engine::ResampleCache::kByteBudget);
+    EXPECT_EQ(engine::ResampleCache::budgetFor(3072, 4096), engine::ResampleCache::kScreenCopies * 3072 * 4096 * 4);
 }
 
 TEST_F(CompositorTest, StillRotatedPictureUsesACopyThatLooksTheSame) {

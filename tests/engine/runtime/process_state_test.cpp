@@ -159,7 +159,7 @@ std::vector<Piece> ProcessStateTest::pieces() {
         {"services", "host installed",
          [&] {
              struct Elsewhere : engine::Host {
-                 void handle(const std::string&) override {}
+                 void handle(engine::HostOperation) override {}
              };
              engine::installHost(std::make_unique<Elsewhere>());
          },

@@ -2,13 +2,14 @@
 // parent; hidden subtrees draw nothing; child order (getChildByTag) is the drawing order.
 #include <gtest/gtest.h>
 
+#include "engine/render/recording_canvas.h"
 #include "tests/engine/support/engine_test.h"
 
 namespace {
 
 using enginetest::EngineTest;
 using enginetest::ProbeNode;
-using enginetest::RecordingCanvas;
+using engine::RecordingCanvas;
 using Names = std::vector<std::string>;
 
 class NodeOrderTest : public EngineTest {

@@ -2,6 +2,7 @@
 // snapshot texture, and the quad each one hands to the canvas.
 #include <gtest/gtest.h>
 
+#include "engine/render/recording_canvas.h"
 #include "engine/render/texture.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
@@ -11,7 +12,7 @@ namespace {
 
 using engine::Rect;
 using engine::Size;
-using enginetest::RecordingCanvas;
+using engine::RecordingCanvas;
 
 class SpriteTest : public enginetest::EngineTest {
 protected:
@@ -54,10 +55,10 @@ TEST_F(SpriteTest, KeepingTheRectStretchesTheWholeNewTexture) {
     EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
     RecordingCanvas canvas;
     sprite->visit(canvas, engine::AffineTransform::identity());
-    ASSERT_EQ(canvas.quads.size(), 1u);
-    EXPECT_EQ(canvas.quads[0].texture, snapshot.get());
-    EXPECT_EQ(canvas.quads[0].source, Rect(0, 0, 768, 1024));
-    EXPECT_EQ(canvas.quads[0].dest, Size(40, 20));
+    ASSERT_EQ(canvas.quads().size(), 1u);
+    EXPECT_EQ(canvas.quads()[0].texture, snapshot.get());
+    EXPECT_EQ(canvas.quads()[0].source, Rect(0, 0, 768, 1024));
+    EXPECT_EQ(canvas.quads()[0].dest, Size(40, 20));
     // setTexture, in contrast, takes the texture's size.
     sprite->setTexture(snapshot);
     EXPECT_EQ(sprite->getContentSize(), Size(768, 1024));
@@ -77,8 +78,8 @@ TEST_F(SpriteTest, DrawHandsItsOwnLookToTheCanvas) {
     RecordingCanvas canvas;
     const auto offset = engine::AffineTransform::translation(1, 2);
     parent->visit(canvas, offset);
-    ASSERT_EQ(canvas.quads.size(), 2u);
-    const engine::TextureQuad& p = canvas.quads[0];
+    ASSERT_EQ(canvas.quads().size(), 2u);
+    const engine::TextureQuad& p = canvas.quads()[0];
     EXPECT_EQ(p.source, Rect(0, 0, 40, 20));
     EXPECT_EQ(p.dest, Size(40, 20));
     EXPECT_EQ(p.toCanvas, offset.concat(parent->nodeToParentTransform()));
@@ -88,7 +89,7 @@ TEST_F(SpriteTest, DrawHandsItsOwnLookToTheCanvas) {
     EXPECT_EQ(p.color, (engine::Color3B{255, 0, 0}));
     EXPECT_EQ(p.blend, engine::kBlendOutReverse);
     // Flip, opacity and colour are the node's own: the child is neither mirrored nor faded.
-    const engine::TextureQuad& c = canvas.quads[1];
+    const engine::TextureQuad& c = canvas.quads()[1];
     EXPECT_FALSE(c.flipX);
     EXPECT_EQ(c.opacity, 255);
     EXPECT_EQ(c.color, engine::kWhite);
@@ -103,7 +104,7 @@ TEST_F(SpriteTest, MenuItemShowsSelectedPictureWhilePressedAndSwapsOnlyTheNormal
     auto drawnTexture = [&] {
         RecordingCanvas canvas;
         item->visit(canvas, engine::AffineTransform::identity());
-        return canvas.quads.size() == 1 ? canvas.quads[0].texture->name() : std::string("?");
+        return canvas.quads().size() == 1 ? canvas.quads()[0].texture->name() : std::string("?");
     };
     EXPECT_EQ(drawnTexture(), "wide.png");
     item->selected();

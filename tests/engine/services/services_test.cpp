@@ -75,17 +75,17 @@ TEST_F(ServicesTest, InstalledServicesReplaceTheRecordersAndNullPutsThemBack) {
     struct CountingHost : engine::Host {
         std::vector<std::string>* handled;
         explicit CountingHost(std::vector<std::string>* h) : handled(h) {}
-        void handle(const std::string& op) override { handled->push_back(op); }
+        void handle(engine::HostOperation operation) override { handled->push_back(engine::hostOperationName(operation)); }
     };
     std::vector<std::string> handled;
     engine::installHost(std::make_unique<CountingHost>(&handled));
-    engine::host().handle("MoreGame");
+    engine::host().handle(engine::HostOperation::MoreGame);
     EXPECT_EQ(handled, std::vector<std::string>{"MoreGame"});
 
     engine::installMessageBox(nullptr);
     engine::installHost(nullptr);
     EXPECT_NE(engine::recordingMessageBox(), nullptr);
-    engine::host().handle("MoreGame");
+    engine::host().handle(engine::HostOperation::MoreGame);
     EXPECT_EQ(handled.size(), 1u);
 
     struct FixedRandom : engine::RandomSource {

@@ -30,13 +30,6 @@ namespace enginetest {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-/// Keeps every quad it is asked to draw.
-class RecordingCanvas : public engine::Canvas {
-public:
-    void drawTexture(const engine::TextureQuad& quad) override { quads.push_back(quad); }
-    std::vector<engine::TextureQuad> quads;
-};
-
 /// A node that appends its name to a shared list whenever it is drawn.
 class ProbeNode : public engine::Node {
 public:

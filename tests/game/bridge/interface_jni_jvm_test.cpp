@@ -3,6 +3,8 @@
 // method, a missing method and a missing host class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -26,7 +28,7 @@ constexpr const char* kTag = "InterfaceJNI";
 class CountingHost : public engine::Host {
 public:
     explicit CountingHost(int* count) : count_(count) {}
-    void handle(const std::string&) override { ++*count_; }
+    void handle(engine::HostOperation) override { ++*count_; }
 
 private:
     int* count_;
@@ -180,6 +182,90 @@ TEST_F(JvmBridgeFailure, AThrowingMethodOnANewThreadStillDetaches) {
     EXPECT_EQ(protocolLines(capture).back(), "Finish");
     runOnNewThread(&game::InterfaceJNI::PostOnEmail);
     EXPECT_EQ(bridge_test::recordedCalls().size(), 2u);
+}
+
+// ---- Someone else's exception pending on entry -----------------------------------------------
+
+/// Throws a RuntimeException on `env`'s thread and leaves it pending; returns it (a local ref).
+jthrowable throwForeignException(JNIEnv* env) {
+    jclass runtime = env->FindClass("java/lang/RuntimeException");
+    EXPECT_NE(runtime, nullptr);
+    EXPECT_EQ(env->ThrowNew(runtime, "thrown by someone else"), 0);
+    jthrowable pending = env->ExceptionOccurred();
+    env->DeleteLocalRef(runtime);
+    return pending;
+}
+
+/// True when the exception pending on `env` is `thrown`; clears it.
+bool stillPendingAndClear(JNIEnv* env, jthrowable thrown) {
+    if (env->ExceptionCheck() != JNI_TRUE) return false;
+    jthrowable now = env->ExceptionOccurred();
+    env->ExceptionClear();
+    const bool same = env->IsSameObject(now, thrown) == JNI_TRUE;
+    env->DeleteLocalRef(now);
+    return same;
+}
+
+class JvmBridgePendingException : public JvmFixture, public testing::WithParamInterface<OperationCase> {};
+
+TEST_P(JvmBridgePendingException, IsLeftAloneLoggedOnceAndTheRequestIsNotMade) {
+    const OperationCase& op = GetParam();
+    JNIEnv* env = bridge_test::mainEnv();
+    jthrowable thrown = throwForeignException(env);
+    engine::LogCapture capture;
+    op.call();
+
+    EXPECT_TRUE(stillPendingAndClear(env, thrown)) << "the caller's exception must still be pending, unchanged";
+    env->DeleteLocalRef(thrown);
+    const Lines said = warnings(capture);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(op.name), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("already pending"), std::string::npos) << said[0];
+    const Lines protocol = protocolLines(capture);
+    EXPECT_EQ(std::count(protocol.begin(), protocol.end(), "Finish"), 0);
+    EXPECT_TRUE(bridge_test::recordedCalls().empty()) << "no call into Java with an exception pending";
+    EXPECT_EQ(engine::hostRequests(), Lines{op.name}) << "the request is still on the record";
+    EXPECT_EQ(desktopHostRequests_, 0);
+
+    op.call();  // with nothing pending, the same request goes through
+    EXPECT_EQ(bridge_test::recordedCalls(), Lines{std::string(op.name) + "@main"});
+    EXPECT_FALSE(exceptionPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllOperations, JvmBridgePendingException, testing::ValuesIn(kOperations),
+                         [](const testing::TestParamInfo<OperationCase>& info) { return info.param.name; });
+
+TEST_F(JvmBridgeFailure, PendingExceptionsOnSeveralThreadsStayEachOnItsOwnThread) {
+    // Half the threads carry an exception of their own into every request; the others call
+    // cleanly at the same time. Only the clean ones reach Java, and each pending exception is
+    // still there, unchanged, when the thread gets control back.
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 20;
+    std::atomic<int> keptPending{0};
+    std::vector<std::thread> threads;
+    engine::LogCapture capture;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &keptPending] {
+            JNIEnv* env = nullptr;
+            if (bridge_test::jvm()->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return;
+            for (int round = 0; round < kRounds; ++round) {
+                const bool carrying = t % 2 == 0;
+                jthrowable thrown = carrying ? throwForeignException(env) : nullptr;
+                game::InterfaceJNI::PostOnEmail();
+                if (carrying) {
+                    if (stillPendingAndClear(env, thrown)) ++keptPending;
+                    env->DeleteLocalRef(thrown);
+                }
+            }
+            bridge_test::jvm()->DetachCurrentThread();
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    EXPECT_EQ(keptPending.load(), kThreads / 2 * kRounds);
+    EXPECT_EQ(bridge_test::recordedCalls().size(), static_cast<std::size_t>(kThreads / 2 * kRounds));
+    EXPECT_EQ(warnings(capture).size(), static_cast<std::size_t>(kThreads / 2 * kRounds));
+    EXPECT_FALSE(exceptionPending());
 }
 
 // Run with --host=partial: the host class has no MoreGame.

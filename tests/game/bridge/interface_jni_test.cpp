@@ -20,7 +20,7 @@ using Lines = std::vector<std::string>;
 class CollectingHost : public engine::Host {
 public:
     explicit CollectingHost(Lines* handled) : handled_(handled) {}
-    void handle(const std::string& operation) override { handled_->push_back(operation); }
+    void handle(engine::HostOperation operation) override { handled_->push_back(engine::hostOperationName(operation)); }
 
 private:
     Lines* handled_;

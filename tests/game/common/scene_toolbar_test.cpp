@@ -3,6 +3,8 @@
 // without an advert). Driven through the make-up screen and a small probe layer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <climits>
 #include <ostream>
 #include <string>
@@ -11,8 +13,10 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/menu.h"
 #include "game/common/layout_mapping.h"
+#include "engine/services/message_box.h"
 #include "game/common/play_scene.h"
 #include "game/common/scene_toolbar.h"
+#include "game/common/settings_save.h"
 #include "game/support/play_screen_fixture.h"
 
 namespace {
@@ -196,6 +200,24 @@ TEST_F(SceneToolbarTest, SoundSwitchStoresTheSettingAndPausesOrResumesTheMusic) 
     EXPECT_EQ(audio.musicState(), Recorder::MusicState::Playing);
     engine::reopenSettings();
     EXPECT_TRUE(engine::settings().getBool("SoundOn"));
+}
+
+TEST_F(SceneToolbarTest, ASoundChoiceThatCannotBeSavedIsToldOnceAndTheSwitchStillWorks) {
+    storeSoundOn(true);
+    auto screen = showMakeover();
+    game::SceneToolbar& t = screen->toolbar;
+    // A folder where the settings file goes: every flush fails, as on a full or read-only disk.
+    std::filesystem::remove(engine::settings().filePath());
+    std::filesystem::create_directories(engine::settings().filePath());
+    tap(t.drawerButton);
+    runSeconds(0.6);
+    tap(t.soundItem);  // off
+    tap(t.soundItem);  // on
+    EXPECT_EQ(recorder().musicState(), Recorder::MusicState::Playing);
+    EXPECT_EQ(t.soundItem->pictureName(), "Ipad_Sound_On.png");
+    using Shown = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(engine::recordingMessageBox()->shown(),
+              (Shown{{game::kSettingsNotSavedTitle, game::kSettingsNotSavedText}}));
 }
 
 TEST_F(SceneToolbarTest, SoundCheckFollowsTheStoredSetting) {

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "engine/scene/layer.h"
+#include "engine/services/host.h"
+#include "engine/services/message_box.h"
+#include "engine/services/services.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/render_target.h"
 #include "engine/scene/scene.h"
@@ -340,5 +343,75 @@ TEST_F(ProbeSceneTest, AFollowUpOfASavedPictureRunsAtOneTenthOfASecond) {
     runFrames(1);
     EXPECT_EQ(followUps, 1);
 }
+
+// ---- The host's keeping of the picture -----------------------------------------------------
+
+/// A host whose keeping of the picture goes as the case says: still at work for `busyAsks`
+/// asks, then `last`.
+class ScriptedHost : public engine::RecordingHost {
+public:
+    ScriptedHost(int busyAsks, engine::HostOutcome last, int* takeCameras)
+        : busyAsks_(busyAsks), last_(last), takeCameras_(takeCameras) {}
+    void handle(engine::HostOperation operation) override {
+        if (operation == engine::HostOperation::TakeCamera) ++*takeCameras_;
+    }
+    int busyAsksLeft() const { return busyAsks_; }
+    engine::HostOutcome snapshotOutcome() override {
+        if (busyAsks_ == 0) return last_;
+        --busyAsks_;
+        return engine::HostOutcome::Busy;
+    }
+
+private:
+    int busyAsks_;
+    engine::HostOutcome last_;
+    int* takeCameras_;
+};
+
+struct HandOverCase {
+    const char* name;
+    int busyAsks;
+    engine::HostOutcome last;
+    const char* title;
+    const char* text;
+};
+
+void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
+
+const HandOverCase kHandOvers[] = {
+    {"keptAtOnce", 0, engine::HostOutcome::Done, game::kSavedTitle, game::kSavedText},
+    {"notKeptAtOnce", 0, engine::HostOutcome::Failed, game::kNotSavedTitle, game::kNotSavedText},
+    {"keptThreeFramesLater", 3, engine::HostOutcome::Done, game::kSavedTitle, game::kSavedText},
+    {"notKeptThreeFramesLater", 3, engine::HostOutcome::Failed, game::kNotSavedTitle, game::kNotSavedText},
+};
+
+class SnapshotHandOver : public ProbeSceneTest, public testing::WithParamInterface<HandOverCase> {};
+
+TEST_P(SnapshotHandOver, ThePlayerIsToldWhatTheHostDidOnceItHasDoneIt) {
+    const HandOverCase& c = GetParam();
+    startProbe({768, 1024});
+    int takeCameras = 0;
+    auto scripted = std::make_unique<ScriptedHost>(c.busyAsks, c.last, &takeCameras);
+    ScriptedHost* host = scripted.get();
+    engine::installHost(std::move(scripted));
+    add(solidSprite(768, 1024, kBlue, 384, 512));
+    game::captureSnapshot(game::dressupShot(*layer_, toolbar_, window_, nullptr, {}, false));
+
+    using Shown = std::vector<std::pair<std::string, std::string>>;
+    game::handOverSnapshot(*layer_);
+    EXPECT_EQ(takeCameras, 1);
+    // Asked now, then again at later frames while the host is at work; told only after that.
+    for (int frame = 0; frame < 2 * c.busyAsks + 2 && engine::recordingMessageBox()->shown().empty(); ++frame) {
+        runFrames(1);
+    }
+    EXPECT_EQ(host->busyAsksLeft(), 0) << "told before the host had finished";
+    EXPECT_EQ(engine::recordingMessageBox()->shown(), (Shown{{c.title, c.text}}));
+    runFrames(10);
+    EXPECT_EQ(engine::recordingMessageBox()->shown().size(), 1u) << "told once";
+    EXPECT_EQ(takeCameras, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, SnapshotHandOver, testing::ValuesIn(kHandOvers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

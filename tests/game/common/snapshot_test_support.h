@@ -114,7 +114,7 @@ private:
     class ProbeHost : public engine::RecordingHost {
     public:
         explicit ProbeHost(Timeline* t) : timeline_(t) {}
-        void handle(const std::string& operation) override { timeline_->add(operation); }
+        void handle(engine::HostOperation operation) override { timeline_->add(engine::hostOperationName(operation)); }
 
     private:
         Timeline* timeline_;

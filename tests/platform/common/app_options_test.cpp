@@ -21,6 +21,40 @@ TEST(AppOptionsTest, defaultsAreTheIpadAndTheBuildAssets) {
     EXPECT_FALSE(parsed.options.headless);
 }
 
+TEST(AppOptionsTest, advertPlaceholdersAreOffUnlessAskedFor) {
+    EXPECT_FALSE(platform::parseAppOptions({}, "a").options.adPlaceholders);
+    EXPECT_FALSE(platform::parseAppOptions({"--device", "ipad"}, "a").options.adPlaceholders);
+    EXPECT_TRUE(platform::parseAppOptions({"--ad-placeholders"}, "a").options.adPlaceholders);
+    EXPECT_NE(platform::usageText("glowparlour").find("--ad-placeholders"), std::string::npos);
+}
+
+TEST(AppOptionsTest, theLandscapeEdgeCaseWorksWhenNamedButIsNotOfferedBesideTheDevices) {
+    const auto named = platform::parseAppOptions({"--device", "iphone5-land"}, "a");
+    ASSERT_TRUE(named.ok()) << named.error;
+    EXPECT_EQ(named.options.width, 1136);
+    EXPECT_EQ(named.options.height, 640);
+
+    const std::string refused = platform::parseAppOptions({"--device", "toaster"}, "a").error;
+    const std::string usage = platform::usageText("glowparlour");
+    const std::size_t lineStart = usage.find("--device NAME");
+    // The line's names each end in ", " or the line's end: a comma at the end makes them alike.
+    const std::string deviceLine = usage.substr(lineStart, usage.find('\n', lineStart) - lineStart) + ",";
+    for (const auto& d : platform::kDeviceProfiles) {
+        const std::string name = d.name;
+        const bool listedInError = refused.find(name + ",") != std::string::npos || refused.find(name + ")") != std::string::npos;
+        const bool listedInUsage = deviceLine.find(" " + name + ",") != std::string::npos;
+        EXPECT_EQ(listedInError, d.offered) << name << ": " << refused;
+        EXPECT_EQ(listedInUsage, d.offered) << name << ": " << deviceLine;
+    }
+    EXPECT_EQ(refused.find("iphone5-land"), std::string::npos) << refused;
+    EXPECT_EQ(deviceLine.find("iphone5-land"), std::string::npos) << deviceLine;
+    EXPECT_NE(refused.find("ipad, ipad-retina, iphone5, phone-hd)"), std::string::npos) << refused;
+    EXPECT_NE(usage.find("iphone5-land (1136x640) also works, kept as a\n                    landscape edge case of the portrait "
+                         "layout, not a layout to play in"),
+              std::string::npos)
+        << usage;
+}
+
 TEST(AppOptionsTest, everyDeviceHasItsSizeAndWindowOverridesIt) {
     for (const auto& d : platform::kDeviceProfiles) {
         const auto parsed = platform::parseAppOptions({"--device", d.name}, "a");
@@ -132,7 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         HookCase{"headlessDrag", {"--script", "s", "--drag-after", "1", "1", "1", "2", "2", "3"}, "for the desktop window"},
         HookCase{"headlessQuit", {"--monkey", "5", "--quit-after", "3"}, "for the desktop window"},
         HookCase{"headlessStats", {"--script", "s", "--frame-stats", "f"}, "for the desktop window"},
-        HookCase{"headlessClick", {"--script", "s", "--click-after", "1", "1", "1"}, "for the desktop window"}),
+        HookCase{"headlessClick", {"--script", "s", "--click-after", "1", "1", "1"}, "for the desktop window"},
+        HookCase{"adPlaceholdersInTheWindow", {"--ad-placeholders", "--device", "iphone5"}, ""},
+        HookCase{"adPlaceholdersHeadless", {"--script", "s", "--ad-placeholders"}, "--ad-placeholders is for the desktop window"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppOptionsHookValuesTest, theHooksKeepWhatTheyWereGiven) {

@@ -2,13 +2,23 @@
 // share buttons' fixed addresses (opened by nothing here).
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <ostream>
+#include <thread>
+#include <vector>
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
+#include "engine/services/host_operations.h"
 #include "engine/services/services.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/pictures_folder.h"
@@ -25,9 +35,11 @@ TEST_F(TakeCameraTest, copiesTheSnapshotIntoThePicturesFolder) {
     setenv("XDG_PICTURES_DIR", (folder + "/pictures").c_str(), 1);
 
     platform::DesktopHost host(false);
-    host.handle("TakeCamera");
-    host.handle("TakeCamera");  // a second copy in the same second keeps the first
+    host.handle(engine::HostOperation::TakeCamera);
+    host.handle(engine::HostOperation::TakeCamera);  // a second copy in the same second keeps the first
     unsetenv("XDG_PICTURES_DIR");
+    host.finishCopies();
+    EXPECT_EQ(host.snapshotOutcome(), engine::HostOutcome::Done);
 
     std::vector<std::filesystem::path> copies;
     for (const auto& entry : std::filesystem::directory_iterator(folder + "/pictures")) copies.push_back(entry.path());
@@ -49,10 +61,140 @@ TEST_F(TakeCameraTest, withoutASnapshotLogsAndStoresNothing) {
     EXPECT_FALSE(platform::storeSnapshotCopy(folder + "/data/IMAGE.png", folder + "/pictures", 0, error));
     EXPECT_NE(error.find("no snapshot"), std::string::npos);
     setenv("XDG_PICTURES_DIR", (folder + "/pictures").c_str(), 1);
-    platform::DesktopHost(false).handle("TakeCamera");
+    platform::DesktopHost host(false);
+    host.handle(engine::HostOperation::TakeCamera);
     unsetenv("XDG_PICTURES_DIR");
+    host.finishCopies();
+    EXPECT_EQ(host.snapshotOutcome(), engine::HostOutcome::Failed);
     EXPECT_EQ(capture.count("snapshot not stored"), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder + "/pictures/" + platform::snapshotCopyName(std::time(nullptr))));
+}
+
+/// One way the copy into the pictures folder can fail. Each runs in a child process, since it
+/// may drop root (which ignores file modes) or cap the size of files it writes.
+struct CopyFailure {
+    const char* name;
+    /// Makes what the pictures folder is in `folder` and returns its path.
+    std::string (*prepare)(const std::string& folder);
+    bool asAnotherUser = false;  ///< run as nobody (root writes into read-only folders anyway)
+    bool fileSizeCap = false;    ///< no file may grow past a few bytes: the disk is full
+};
+
+void PrintTo(const CopyFailure& c, std::ostream* os) { *os << c.name; }
+
+const CopyFailure kCopyFailures[] = {
+    {"notADirectory",
+     [](const std::string& folder) {
+         const std::string file = folder + "/Pictures";
+         EXPECT_TRUE(engine::writeFileAtomically(file, std::string("a file, not a folder")));
+         return file;
+     }},
+    {"belowAFile",
+     [](const std::string& folder) {
+         EXPECT_TRUE(engine::writeFileAtomically(folder + "/file", std::string("x")));
+         return folder + "/file/Pictures";
+     }},
+    {"readOnly",
+     [](const std::string& folder) {
+         const std::string pictures = folder + "/Pictures";
+         std::filesystem::create_directories(pictures);
+         std::filesystem::permissions(pictures, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                                    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+         return pictures;
+     },
+     true},
+    {"full",
+     [](const std::string& folder) {
+         const std::string pictures = folder + "/Pictures";
+         std::filesystem::create_directories(pictures);
+         return pictures;
+     },
+     false, true},
+};
+
+class SnapshotCopyFailure : public platform_test::CleanEngineTest, public testing::WithParamInterface<CopyFailure> {};
+
+/// In the child: drops root for nobody, or caps file sizes, as the case asks; false if it cannot.
+bool enterFailureCase(const CopyFailure& c) {
+    if (c.asAnotherUser && geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+            setresuid(kNobody, kNobody, kNobody) != 0)
+            return false;
+    }
+    if (c.fileSizeCap) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit cap {16, 16};
+        if (setrlimit(RLIMIT_FSIZE, &cap) != 0) return false;
+    }
+    return true;
+}
+
+TEST_P(SnapshotCopyFailure, isReportedAndLeavesNoPicture) {
+    const CopyFailure& c = GetParam();
+    const std::string folder = platform_test::freshTestFolder();
+    // Everyone may read the snapshot, so a child running as nobody gets as far as the copy.
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    engine::setWritableDirectory(folder + "/data");
+    const std::string picture(4096, 'p');
+    ASSERT_TRUE(engine::writeFileAtomically(engine::joinPath(engine::writableDirectory(), "IMAGE.png"), picture));
+    std::filesystem::permissions(engine::writableDirectory(), std::filesystem::perms::all);
+    std::filesystem::permissions(engine::joinPath(engine::writableDirectory(), "IMAGE.png"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+    const std::string pictures = c.prepare(folder);
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+
+    // Exit 0: the host said Failed and nothing is left in the folder; 2: it said Done; 3: it left
+    // a file; 4: the case could not be set up.
+    EXPECT_EXIT(
+        {
+            if (!enterFailureCase(c)) std::_Exit(4);
+            engine::LogCapture capture;
+            int status = 0;
+            {
+                platform::DesktopHost host(false);
+                host.handle(engine::HostOperation::TakeCamera);
+                host.finishCopies();
+                if (host.snapshotOutcome() != engine::HostOutcome::Failed) status = 2;
+            }
+            std::error_code ignored;
+            if (status == 0 && std::filesystem::is_directory(pictures, ignored) &&
+                !std::filesystem::is_empty(pictures, ignored))
+                status = 3;
+            if (status == 0 && capture.count("snapshot not stored") != 1u) status = 5;
+            std::_Exit(status);
+        },
+        testing::ExitedWithCode(0), "");
+    unsetenv("XDG_PICTURES_DIR");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SnapshotCopyFailure, testing::ValuesIn(kCopyFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TakeCameraTest, theCopyIsWrittenOffTheCallingThread) {
+    // The frame loop only asks: the bytes are read and written by the copier's own thread.
+    const std::string folder = platform_test::freshTestFolder();
+    engine::setWritableDirectory(folder + "/data");
+    ASSERT_TRUE(engine::writeFileAtomically(engine::joinPath(engine::writableDirectory(), "IMAGE.png"), std::string("png")));
+    setenv("XDG_PICTURES_DIR", (folder + "/pictures").c_str(), 1);
+    std::vector<std::thread::id> writers;
+    std::mutex writersMutex;
+    engine::setLogSink([&](const engine::LogLine& line) {
+        if (line.text.find("snapshot stored as") == std::string::npos) return;
+        std::lock_guard lock(writersMutex);
+        writers.push_back(std::this_thread::get_id());
+    });
+    {
+        platform::DesktopHost host(false);
+        host.handle(engine::HostOperation::TakeCamera);
+        host.finishCopies();
+    }
+    engine::setLogSink(nullptr);
+    unsetenv("XDG_PICTURES_DIR");
+    ASSERT_EQ(writers.size(), 1u);
+    EXPECT_NE(writers.front(), std::this_thread::get_id());
 }
 
 TEST(SnapshotCopyTest, takenNamesAndPlantedLinksAreLeftAlone) {
@@ -127,30 +269,41 @@ TEST(PicturesFolderTest, followsTheDesktopsChoiceOfFolder) {
     }
 }
 
-TEST(DesktopHostTest, bannersFollowTheRequestsAndAdvertsAreTakenOnce) {
-    platform::DesktopHost host(false);
-    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::None);
-    host.handle("BannerShow_Footer");
-    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::Footer);
-    host.handle("BannerShow_Header");
-    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::Header);
-    host.handle("BannerHide");
-    EXPECT_EQ(host.banner(), platform::DesktopHost::Banner::None);
-    EXPECT_FALSE(host.takeAdvertRequest());
-    host.handle("IntertialCall_Video");
-    EXPECT_TRUE(host.takeAdvertRequest());
-    EXPECT_FALSE(host.takeAdvertRequest());
+TEST(DesktopHostTest, advertsShowNothingUnlessThePlaceholdersAreAskedFor) {
+    using engine::HostOperation;
+    using Banner = platform::DesktopHost::Banner;
+    const struct {
+        HostOperation operation;
+        Banner withPlaceholders;
+        bool advertWithPlaceholders;
+    } steps[] = {
+        {HostOperation::BannerShow_Footer, Banner::Footer, false},
+        {HostOperation::BannerShow_Header, Banner::Header, false},
+        {HostOperation::IntertialCall_Video, Banner::Header, true},
+        {HostOperation::BannerHide, Banner::None, false},
+        {HostOperation::IntertialCall_Video, Banner::None, true},
+    };
+    for (const bool placeholders : {false, true}) {
+        platform::DesktopHost host(false, placeholders);
+        EXPECT_EQ(host.banner(), Banner::None);
+        for (const auto& step : steps) {
+            host.handle(step.operation);
+            const char* name = engine::hostOperationName(step.operation);
+            EXPECT_EQ(host.banner(), placeholders ? step.withPlaceholders : Banner::None) << name << " " << placeholders;
+            EXPECT_EQ(host.takeAdvertRequest(), placeholders && step.advertWithPlaceholders) << name << " " << placeholders;
+            EXPECT_FALSE(host.takeAdvertRequest()) << "taken once";
+        }
+    }
 }
 
-TEST(DesktopHostTest, shareButtonsHaveFixedAddressesAndOpenNothingWhenOff) {
-    for (const char* op : {"PostOnFaceBook", "PostOnTwitter", "MoreGame"}) {
-        EXPECT_EQ(platform::DesktopHost::shareTarget(op).rfind("https://", 0), 0u) << op;
+TEST(DesktopHostTest, shareButtonsOpenTheirFixedAddressesAndNothingWhenOff) {
+    for (const engine::HostOperationRow& row : engine::kHostOperations) {
+        if (row.action != engine::HostAction::OpenAddress && row.action != engine::HostAction::ShareSnapshot) continue;
+        engine::LogCapture capture;
+        platform::DesktopHost(false).handle(row.operation);
+        EXPECT_EQ(capture.count(std::string(row.name) + ": would open " + row.address + " (opening is off)"), 1u)
+            << row.name;
     }
-    EXPECT_EQ(platform::DesktopHost::shareTarget("PostOnEmail").rfind("mailto:", 0), 0u);
-    EXPECT_TRUE(platform::DesktopHost::shareTarget("TakeCamera").empty());
-    engine::LogCapture capture;
-    platform::DesktopHost(false).handle("PostOnEmail");
-    EXPECT_EQ(capture.count("opening is off"), 1u);
 }
 
 }  // namespace
