@@ -13,6 +13,7 @@
 //   hidden audio  a hidden page's audio context is suspended, and resumes when shown
 //   console    debug lines at the console's debug level; no build machine path in any built file
 //   spa        the spa card, its shampoo bottle, eye pads and the bubble tool's drags
+//   tall       only a tall phone's window fetches the tall phone's pictures, and its spa shows them
 //   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
 //              the same data folder sees it
 //   touch      two fingers on a touch screen as the game's touches
@@ -533,6 +534,37 @@ const cases = {
     await page.close();
   },
 
+  async tall(ctx) {
+    // The tall phone's backgrounds are a package of their own: fetched for a tall phone's window
+    // (by device or by size) and for no other; the spa there shows its tall background as natively.
+    const script = 'wait 0.5\nshot 01-title.png\ntap 320 600\nwait 0.5\nshot 02-spa.png\n';
+    const rows = [
+      { name: 'iphone5', query: 'device=iphone5', native: ['iphone5', []], viewport: [640, 1136], tall: true },
+      { name: 'tall window', query: 'window=640x1136', native: [null, ['--window', '640x1136']], viewport: [640, 1136], tall: true },
+      { name: 'ipad', query: 'device=ipad', native: ['ipad', []], viewport: [768, 1024], tall: false },
+      { name: 'default', query: '', native: [null, ['--window', '768x1024']], viewport: [768, 1024], tall: false }
+    ];
+    for (const row of rows) {
+      const folder = path.join(work, 'tall-' + row.name.replace(/ /g, '-'));
+      nativeRun(folder, row.native[0], script, row.native[1]);
+      const page = await ctx.newPage();
+      await page.setViewport({ width: row.viewport[0], height: row.viewport[1], deviceScaleFactor: 1 });
+      const fetched = [];
+      page.on('request', (r) => fetched.push(new URL(r.url()).pathname));
+      await openGame(page, `${ctx.base}?test=1${row.query ? '&' + row.query : ''}`);
+      let title = null;
+      await playInPage(page, script, async (name, pixels) => {
+        compareFrames(`${row.name} ${name}`, pixels, nativeShot(folder, name), folder);
+        if (title && !framesDiffer(title, pixels)) throw new Error(`${row.name}: the tap did not open the spa`);
+        title = pixels;
+      });
+      if (!fetched.some((f) => f.endsWith('/glowparlour.data'))) throw new Error(`${row.name}: glowparlour.data was not fetched`);
+      const tall = fetched.some((f) => f.endsWith('/glowparlour-tall.data'));
+      if (tall !== row.tall) throw new Error(`${row.name}: the tall phone's pictures ${tall ? 'were' : 'were not'} fetched`);
+      await page.close();
+    }
+  },
+
   async sound(ctx) {
     const folder = path.join(work, 'sound');
     const data = path.join(folder, 'data');
@@ -886,9 +918,20 @@ const cases = {
       await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'glowparlour-newer' + v), { timeout: 30000 }, version)
         .catch(async () => { throw new Error('the new build did not replace the cache: ' + JSON.stringify(await page.evaluate(() => caches.keys()))); });
 
+      // The tall phone's package is fetched on demand only, and kept once fetched.
+      const tallFolder = path.join(work, 'offline-tall');
+      nativeRun(tallFolder, 'iphone5', 'shot first.png\n');
+      await openGame(page, `${own.base}?test=1&device=iphone5`);
+      const kept = await page.evaluate((v) => caches.open('glowparlour-newer' + v)
+        .then((c) => c.keys()).then((r) => r.map((q) => new URL(q.url).pathname)), version);
+      if (!kept.some((f) => f.endsWith('/glowparlour-tall.data'))) throw new Error('the tall package was not kept: ' + kept.join(' '));
+
       own.server.kill();
       await new Promise((r) => own.server.once('exit', r));
       await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
+      compareFrames('tall title with the server stopped', await canvasPixels(page), nativeShot(tallFolder, 'first.png'), tallFolder);
+      await page.goto(`${own.base}?test=1&device=ipad`, { waitUntil: 'load' });
       await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
       compareFrames('title with the server stopped', await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
     } finally {

@@ -60,6 +60,15 @@ before(async () => {
   const big = 'let x = "glow parlour";\n'.repeat(4000);
   fs.writeFileSync(path.join(site, 'big.js'), big);
   fs.writeFileSync(path.join(site, 'big.js.gz'), zlib.gzipSync(big, { level: 9 }));
+  // Files with build-time brotli and gzip copies beside them; the stale one's brotli copy is older.
+  for (const name of ['brotli.js', 'stale.js']) {
+    const text = `let y = "${name}";\n`.repeat(3000);
+    fs.writeFileSync(path.join(site, name), text);
+    fs.writeFileSync(path.join(site, name + '.gz'), zlib.gzipSync(text, { level: 9 }));
+    fs.writeFileSync(path.join(site, name + '.br'), zlib.brotliCompressSync(text));
+  }
+  const old = new Date(Date.now() - 3600 * 1000);
+  fs.utimesSync(path.join(site, 'stale.js.br'), old, old);
   for (const f of [site, path.join(site, 'sub')]) fs.chmodSync(f, 0o755);
 
   // As nobody, the server runs from a copy in the scratch folder: the checkout may sit where nobody
@@ -204,6 +213,34 @@ test('ETag and Last-Modified, answered with 304 when the client has the file', a
   const changed = await request('/page.js', { 'If-None-Match': etag });
   assert.equal(changed.status, 200);
   assert.notEqual(changed.headers.etag, etag);
+});
+
+test('brotli for clients that accept it when the build wrote one as new as the file, else gzip', async () => {
+  const cases = [
+    { path: '/brotli.js', accept: 'gzip, deflate, br', coding: 'br', built: true },
+    { path: '/brotli.js', accept: 'br', coding: 'br', built: true },
+    { path: '/brotli.js', accept: 'br;q=0, gzip', coding: 'gzip', built: true },
+    { path: '/brotli.js', accept: 'gzip', coding: 'gzip', built: true },
+    { path: '/brotli.js', accept: undefined, coding: undefined },
+    { path: '/stale.js', accept: 'gzip, br', coding: 'gzip', built: true },  // the .br is older
+    { path: '/big.js', accept: 'gzip, br', coding: 'gzip', built: true },  // no .br beside it
+  ];
+  const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
+  const suffix = { br: '.br', gzip: '.gz' };
+  for (const c of cases) {
+    const res = await request(c.path, c.accept ? { 'Accept-Encoding': c.accept } : {});
+    assert.equal(res.status, 200, JSON.stringify(c));
+    assert.equal(res.headers['content-encoding'], c.coding, JSON.stringify(c));
+    const body = c.coding ? decode[c.coding](res.body) : res.body;
+    assert.deepEqual(body, fs.readFileSync(path.join(site, c.path)), JSON.stringify(c));
+    if (c.built) assert.deepEqual(res.body, fs.readFileSync(path.join(site, c.path + suffix[c.coding])), JSON.stringify(c));
+  }
+  // Each coding its own ETag, and a 304 only for the one the client holds.
+  const br = await request('/brotli.js', { 'Accept-Encoding': 'br' });
+  const gz = await request('/brotli.js', { 'Accept-Encoding': 'gzip' });
+  assert.notEqual(br.headers.etag, gz.headers.etag);
+  assert.equal((await request('/brotli.js', { 'Accept-Encoding': 'br', 'If-None-Match': br.headers.etag })).status, 304);
+  assert.equal((await request('/brotli.js', { 'Accept-Encoding': 'gzip', 'If-None-Match': br.headers.etag })).status, 200);
 });
 
 test('gzip for clients that accept it, from the build-time file when there is one', async () => {

@@ -2,7 +2,9 @@
 // make bench-web: the browser build's figures, measured in Debian's chromium (puppeteer-core) on
 // the site that `make web` wrote, served by scripts/serve-web:
 //   first visit   bytes on the wire until the first frame (CDP's encodedDataLength; the server sends
-//                 gzip), and the first frame's time after navigation: cold (a fresh profile) and
+//                 gzip, since chromium takes brotli only over https), the same visit as a browser
+//                 on an https host would get it (the build's .br copies in place of the .gz ones),
+//                 and the first frame's time after navigation: cold (a fresh profile) and
 //                 from the offline copy (service worker, browser offline)
 //   idle          main-thread share of one core on the still title over 10 s (Performance.getMetrics:
 //                 TaskDuration over Timestamp) at 768 x 1024 and 1536 x 2048; goal at most 1%
@@ -70,25 +72,37 @@ async function waitFirstFrame(page) {
 }
 
 async function firstVisit(browser, base) {
-  const bytes = [], cold = [], offline = [];
+  const bytes = [], brotli = [], cold = [], offline = [];
   for (let i = 0; i < RUNS; ++i) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport(TABLET);
     const session = await page.createCDPSession();
     await session.send('Network.enable');
-    let wire = 0;
-    session.on('Network.loadingFinished', (e) => { wire += e.encodedDataLength; });
+    let wire = 0, brotliSaves = 0;
+    const gzipped = new Map();  // request id -> the site file sent gzipped
+    session.on('Network.responseReceived', (e) => {
+      const headers = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
+      if (headers['content-encoding'] === 'gzip') gzipped.set(e.requestId, new URL(e.response.url).pathname.slice(1) || 'index.html');
+    });
+    session.on('Network.loadingFinished', (e) => {
+      wire += e.encodedDataLength;
+      const file = gzipped.get(e.requestId);
+      if (file && fs.existsSync(path.join(site, file + '.br')) && fs.existsSync(path.join(site, file + '.gz'))) {
+        brotliSaves += fs.statSync(path.join(site, file + '.gz')).size - fs.statSync(path.join(site, file + '.br')).size;
+      }
+    });
     await page.goto(`${base}?device=ipad`, { waitUntil: 'load' });
     cold.push(await waitFirstFrame(page));
     bytes.push(wire);
+    brotli.push(wire - brotliSaves);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
     offline.push(await waitFirstFrame(page));
     await context.close();
   }
-  return { bytes: median(bytes), coldMs: median(cold), offlineMs: median(offline), coldRuns: cold, offlineRuns: offline };
+  return { bytes: median(bytes), brotliBytes: median(brotli), coldMs: median(cold), offlineMs: median(offline), coldRuns: cold, offlineRuns: offline };
 }
 
 async function idleShare(browser, base, device) {
@@ -167,6 +181,7 @@ async function main() {
     const pc = (x) => (x * 100).toFixed(2) + '%';
     console.log(`Glow Parlour in chromium, build ${build.version}`);
     console.log(`first visit, bytes on the wire     ${kb(visit.bytes)} (${(visit.bytes / 1e6).toFixed(2)} MB; goal at most 2.0 MB)`);
+    console.log(`first visit, on an https host (br) ${kb(visit.brotliBytes)} (${(visit.brotliBytes / 1e6).toFixed(2)} MB; goal at most 2.0 MB)`);
     console.log(`first frame, cold                   ${visit.coldMs.toFixed(0)} ms (median of ${RUNS})`);
     console.log(`first frame, from the offline copy  ${visit.offlineMs.toFixed(0)} ms (median of ${RUNS})`);
     for (const [device, r] of Object.entries(idle)) {

@@ -3,9 +3,10 @@
 //   node finish_site.js --site SITE --source platform/web/site --icons ASSETS/icons
 // copies the page, the web app manifest and the icons in; writes build.json (the build's version
 // and the files' sizes, which the loading bar counts against), the service worker with that
-// version and the files it keeps offline, favicon.ico, and a gzipped copy (NAME.gz) of each file
-// that compresses, which the server sends to browsers that take gzip. The version is a hash of the
-// files themselves, so the same build gives the same site and any change gives a new one.
+// version and the files it keeps offline, favicon.ico, and gzipped and brotli copies (NAME.gz,
+// NAME.br) of each file that compresses, which the server sends to browsers that take them. The
+// version is a hash of the files themselves, so the same build gives the same site and any change
+// gives a new one.
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
@@ -22,6 +23,8 @@ const source = option('source');
 const icons = option('icons');
 
 const GAME_FILES = ['glowparlour.js', 'glowparlour.wasm', 'glowparlour.data'];
+// Fetched only for the tall-phone profile: kept offline once fetched, not on install.
+const ON_DEMAND_FILES = ['glowparlour-tall.data'];
 const ICON_SIZES = [16, 32, 48, 64, 128, 192, 256, 512];
 
 function write(name, bytes) {
@@ -58,7 +61,7 @@ write('favicon.ico', icoOf(fs.readFileSync(path.join(site, 'icons', 'glowparlour
 
 const hash = crypto.createHash('sha256');
 const sizes = {};
-for (const f of ['index.html', ...GAME_FILES, 'manifest.webmanifest', ...iconFiles]) {
+for (const f of ['index.html', ...GAME_FILES, ...ON_DEMAND_FILES, 'manifest.webmanifest', ...iconFiles]) {
   const bytes = fs.readFileSync(path.join(site, f));
   hash.update(f).update(bytes);
   sizes[f] = bytes.length;
@@ -67,21 +70,30 @@ const version = hash.digest('hex').slice(0, 16);
 write('build.json', JSON.stringify({ version, sizes }, null, 1) + '\n');
 const offline = ['./', 'index.html', 'build.json', ...GAME_FILES, 'manifest.webmanifest', 'favicon.ico', ...iconFiles];
 write('sw.js', fs.readFileSync(path.join(source, 'sw.js'), 'utf8').replace('@VERSION@', version)
-  .replace('@FILES@', JSON.stringify(offline)));
+  .replace('@FILES@', JSON.stringify(offline)).replace('@ON_DEMAND_FILES@', JSON.stringify(ON_DEMAND_FILES)));
 
-// Gzipped copies at the strongest level, once here rather than on every server start; only where
-// they save something (PNGs do not shrink).
-for (const f of ['index.html', 'build.json', 'sw.js', 'manifest.webmanifest', 'favicon.ico', 'icons/glowparlour.svg', ...GAME_FILES]) {
+// Compressed copies at the strongest levels, once here rather than on every server start: gzip
+// for every browser, and brotli (a quarter smaller on the wasm) for those that take it; only where
+// they save something (PNGs do not shrink). Brotli's window is the largest every browser takes
+// (16 MB), so each copy is one window.
+const BROTLI = {
+  params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_LGWIN]: 24 }
+};
+const compressed = [['.gz', (b) => zlib.gzipSync(b, { level: 9, memLevel: 9 })], ['.br', (b) => zlib.brotliCompressSync(b, BROTLI)]];
+for (const f of ['index.html', 'build.json', 'sw.js', 'manifest.webmanifest', 'favicon.ico', 'icons/glowparlour.svg', ...GAME_FILES,
+  ...ON_DEMAND_FILES]) {
   const file = path.join(site, f);
   const bytes = fs.readFileSync(file);
-  const gz = zlib.gzipSync(bytes, { level: 9, memLevel: 9 });
-  if (gz.length < bytes.length * 0.95) {
-    write(f + '.gz', gz);
-    // As new as what it compresses: the server sends a .gz only when it is not older.
-    const { mtime } = fs.statSync(file);
-    fs.utimesSync(file + '.gz', mtime, mtime);
-  } else {
-    fs.rmSync(file + '.gz', { force: true });
+  for (const [suffix, compress] of compressed) {
+    const packed = compress(bytes);
+    if (packed.length < bytes.length * 0.95) {
+      write(f + suffix, packed);
+      // As new as what it compresses: the server sends a copy only when it is not older.
+      const { mtime } = fs.statSync(file);
+      fs.utimesSync(file + suffix, mtime, mtime);
+    } else {
+      fs.rmSync(file + suffix, { force: true });
+    }
   }
 }
 console.log(`site ${site}: build ${version}`);

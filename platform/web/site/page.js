@@ -16,43 +16,12 @@
   // When each stage of the start was reached (ms since navigation), for the figures.
   var timeline = { script: performance.now() };
 
-  // ---- the frame's size: one game pixel to one screen pixel ----
-  // The page's room for the game: the window less the safe-area insets (the notch, the home bar).
-  function room() {
-    var style = getComputedStyle(document.body);
-    var px = function (name) { return parseFloat(style[name]) || 0; };
-    return {
-      width: Math.max(1, window.innerWidth - px('paddingLeft') - px('paddingRight')),
-      height: Math.max(1, window.innerHeight - px('paddingTop') - px('paddingBottom'))
-    };
-  }
-  // The most pixels a frame may have: a phone composes a 1170 x 1560 frame (a 390-point-wide phone
-  // at three screen pixels per point) well inside 1/60 s while something moves; much more than
-  // this would be paid for in dropped frames. Above it the frame is scaled down (and the browser
-  // scales it up again, a little soft).
-  var MAX_FRAME_PIXELS = 1170 * 1560;
-  function frameSizeFor(cssWidth, cssHeight) {
-    var ratio = window.devicePixelRatio || 1;
-    var width = cssWidth * ratio, height = cssHeight * ratio;
-    var scale = Math.min(1, Math.sqrt(MAX_FRAME_PIXELS / (width * height)));
-    return Math.max(1, Math.round(width * scale)) + 'x' + Math.max(1, Math.round(height * scale));
-  }
-  var DEFAULT_SHAPE = { width: 768, height: 1024 };  // the default device's frame
-  // device=page follows the page when it turns or is resized: the next screen has its new size.
-  var followsPage = params.get('device') === 'page' && !params.has('page');
-  if (followsPage) {
-    // device=page: the game's frame is the page's own size, in screen pixels.
-    var whole = room();
-    params.set('page', frameSizeFor(whole.width, whole.height));
-  } else if (!params.has('device') && !params.has('window')) {
-    // By default the default device's shape, as large as it shows on this page, in screen pixels.
-    var space = room();
-    var fitted = Math.min(space.width / DEFAULT_SHAPE.width, space.height / DEFAULT_SHAPE.height);
-    params.set('window', frameSizeFor(DEFAULT_SHAPE.width * fitted, DEFAULT_SHAPE.height * fitted));
-  }
+  // The frame's size was chosen by the loader (index.html), which had to know it before fetching.
+  var frame = window.glowFrame;
+  var room = frame.room, frameSizeFor = frame.frameSizeFor, followsPage = frame.followsPage;
 
   Module.canvas = canvas;
-  Module.arguments = ['?' + params.toString()];
+  Module.arguments = ['?' + frame.query];
   // The game's log lines start with their level's letter (D/tag: text): debug lines go to the
   // console's debug level (hidden by default), not among the warnings.
   var consoleFor = { V: console.debug, D: console.debug, I: console.info, W: console.warn, E: console.error };

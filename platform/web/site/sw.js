@@ -2,10 +2,12 @@
 // build's version (written in when the site is built, so a new build is a new service worker); on
 // activation the caches of other builds are deleted. Requests for the site's own files are answered
 // from the cache, the build's files all from the same build; anything else goes to the network.
+// The files only some pages need (the tall phone's pictures) go into the cache when first fetched.
 'use strict';
 const VERSION = '@VERSION@';
 const CACHE = 'glowparlour-' + VERSION;
 const FILES = @FILES@;
+const ON_DEMAND_FILES = @ON_DEMAND_FILES@;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
@@ -24,7 +26,10 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(request, { ignoreSearch: true }))
-    .then((cached) => cached || fetch(request)));
+  const keep = ON_DEMAND_FILES.some((f) => new URL(f, self.location).pathname === new URL(request.url).pathname);
+  event.respondWith(caches.open(CACHE).then((cache) => cache.match(request, { ignoreSearch: true })
+    .then((cached) => cached || fetch(request).then((response) => {
+      if (keep && response.ok) return cache.put(request, response.clone()).then(() => response);
+      return response;
+    }))));
 });
