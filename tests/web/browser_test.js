@@ -38,6 +38,7 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
+const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
@@ -94,6 +95,31 @@ function startServer(root = site) {
     server.once('message', (m) => resolve({ server, base: `http://127.0.0.1:${m.port}/` }));
     server.once('exit', (code) => reject(new Error('the web server stopped: ' + code)));
   });
+}
+
+/** A slow link in front of the site's server: every body is passed on at `bytesPerSecond`, so a
+ *  page's download takes a known time whatever the browser's own throttling does. Resolves to
+ *  { base, close }. */
+function startSlowLink(target, bytesPerSecond) {
+  const upstream = new URL(target);
+  const proxy = http.createServer((request, response) => {
+    const forward = http.request({ host: upstream.hostname, port: upstream.port, path: request.url,
+      method: request.method, headers: { ...request.headers, host: upstream.host } }, (answer) => {
+      response.writeHead(answer.statusCode, answer.headers);
+      answer.on('data', (chunk) => {
+        answer.pause();
+        response.write(chunk);
+        setTimeout(() => answer.resume(), (chunk.length / bytesPerSecond) * 1000);
+      });
+      answer.on('end', () => response.end());
+    });
+    forward.on('error', () => response.destroy());
+    request.pipe(forward);
+  });
+  return new Promise((resolve) => proxy.listen(0, '127.0.0.1', () => resolve({
+    base: `http://127.0.0.1:${proxy.address().port}/`,
+    close: () => new Promise((done) => { proxy.closeAllConnections(); proxy.close(done); })
+  })));
 }
 
 async function launchBrowser() {
@@ -426,13 +452,18 @@ const cases = {
         canvasShown: getComputedStyle(document.getElementById('stage')).visibility === 'visible' });
       document.addEventListener('DOMContentLoaded', sample);
     });
-    const session = await page.createCDPSession();
-    await session.send('Network.enable');
-    // About 4 MB in some 2.5 s: slow enough to see the bar move.
-    await session.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 1.6e6, uploadThroughput: 1e5 });
-    await openGame(page, `${ctx.base}?device=ipad`);
-    await page.waitForFunction(() => window.glowLoadingSamples.some((s) => s.final), { timeout: 60000 });
-    const samples = await page.evaluate(() => window.glowLoadingSamples);
+    // About 3 MB in some 2 s: slow enough to see the bar move. The link is paced by the test itself:
+    // chromium's own network throttling now and then let a whole file through at once.
+    const link = await startSlowLink(ctx.base, 1.6e6);
+    let samples;
+    try {
+      await openGame(page, `${link.base}?device=ipad`);
+      await page.waitForFunction(() => window.glowLoadingSamples.some((s) => s.final), { timeout: 60000 });
+      samples = await page.evaluate(() => window.glowLoadingSamples);
+    } finally {
+      await page.close();
+      await link.close();
+    }
     const during = samples.filter((s) => !s.final && !s.firstFrame);
     const partway = during.filter((s) => s.loading && s.bar > 0.05 && s.bar < 0.95);
     if (partway.length < 2) throw new Error('the loading bar was not seen part-way: ' + JSON.stringify(during.slice(-5)));
@@ -443,7 +474,6 @@ const cases = {
     if (during.some((s) => !s.loading)) throw new Error('the loading screen went before the first frame');
     const final = samples.find((s) => s.final);
     if (final.loading || !final.canvasShown) throw new Error('after the first frame: ' + JSON.stringify(final));
-    await page.close();
   },
 
   async 'cannot load'(ctx) {
