@@ -41,14 +41,9 @@ const os = require('os');
 const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
-const puppeteer = require('puppeteer-core');
 const { decodePng, encodePng } = require('./png');
 
-const repo = path.resolve(__dirname, '..', '..');
-function option(name, fallback) {
-  const i = process.argv.indexOf('--' + name);
-  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
+const { repo, option, startServer: serveSite, launchChromium } = require('./chromium_harness');
 const site = path.resolve(option('site', path.join(repo, 'build-web', 'site')));
 const native = path.resolve(option('native', path.join(repo, 'build', 'platform', 'glowparlour')));
 const work = path.resolve(option('work', path.join(repo, 'build-web', 'browser-test')));
@@ -78,24 +73,7 @@ function nativeShot(folder, name) { return decodePng(fs.readFileSync(path.join(f
 
 // ---- the browser side ----
 
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of names) {
-      const candidate = path.join(dir, name);
-      try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch (e) { /* next */ }
-    }
-  }
-  throw new Error(`none of ${names.join(', ')} is on PATH (run scripts/setup-web)`);
-}
-
-function startServer(root = site) {
-  return new Promise((resolve, reject) => {
-    const server = childProcess.fork(path.join(repo, 'scripts', 'serve-web'), ['--port', '0', '--root', root],
-      { stdio: ['ignore', 'ignore', 'inherit', 'ipc'] });
-    server.once('message', (m) => resolve({ server, base: `http://127.0.0.1:${m.port}/` }));
-    server.once('exit', (code) => reject(new Error('the web server stopped: ' + code)));
-  });
-}
+function startServer(root = site) { return serveSite(root); }
 
 /** A slow link in front of the site's server: every body is passed on at `bytesPerSecond`, so a
  *  page's download takes a known time whatever the browser's own throttling does. Resolves to
@@ -122,15 +100,9 @@ function startSlowLink(target, bytesPerSecond) {
   })));
 }
 
-async function launchBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'glow-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--autoplay-policy=user-gesture-required'];
-  // Chromium's sandbox refuses to run as root; as anyone else it stays on.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: findOnPath(['chromium', 'chromium-browser']), headless: true,
-    args, userDataDir: profile, protocolTimeout: 120000 });
-  return { browser, profile };
+function launchBrowser() {
+  return launchChromium({ prefix: 'glow-chromium', extraArgs: ['--autoplay-policy=user-gesture-required'],
+    protocolTimeout: 120000 });
 }
 
 /** Opens the game; resolves once main has run (or rejects with the page's start-up error). */

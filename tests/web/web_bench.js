@@ -13,17 +13,10 @@
 // Medians of several runs where a run is short. Prints a table and the figures as JSON.
 //   node tests/web/web_bench.js [--site build-web/site] [--runs 5] [--idle-seconds 10]
 'use strict';
-const childProcess = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
 
-const repo = path.resolve(__dirname, '..', '..');
-function option(name, fallback) {
-  const i = process.argv.indexOf('--' + name);
-  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
+const { repo, option, startServer: serveSite, launchChromium } = require('./chromium_harness');
 const site = path.resolve(option('site', path.join(repo, 'build-web', 'site')));
 const RUNS = Number(option('runs', '5'));
 const IDLE_SECONDS = Number(option('idle-seconds', '10'));
@@ -34,34 +27,9 @@ const TABLET = { width: 768, height: 1024, deviceScaleFactor: 1 };
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));  // real time is what is measured here
 
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of names) {
-      const candidate = path.join(dir, name);
-      try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch (e) { /* next */ }
-    }
-  }
-  throw new Error(`none of ${names.join(', ')} is on PATH (run scripts/setup-web)`);
-}
+function startServer() { return serveSite(site); }
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = childProcess.fork(path.join(repo, 'scripts', 'serve-web'), ['--port', '0', '--root', site],
-      { stdio: ['ignore', 'ignore', 'inherit', 'ipc'] });
-    server.once('message', (m) => resolve({ server, base: `http://127.0.0.1:${m.port}/` }));
-    server.once('exit', (code) => reject(new Error('the web server stopped: ' + code)));
-  });
-}
-
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'glow-bench-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: findOnPath(['chromium', 'chromium-browser']), headless: true,
-    args, userDataDir: profile, protocolTimeout: 180000 });
-  return { browser, profile };
-}
+function launch() { return launchChromium({ prefix: 'glow-bench', protocolTimeout: 180000 }); }
 
 async function waitFirstFrame(page) {
   await page.waitForFunction('(window.glowTest && window.glowTest.firstFrameMs() !== null) || window.glowStartError !== undefined',
