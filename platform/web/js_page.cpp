@@ -41,6 +41,7 @@ EM_JS(void, glowJsStartEffect, (unsigned id, const char* path, int loop, float p
 });
 EM_JS(void, glowJsStopEffect, (unsigned id), { Module.glowAudio.stopEffect(id); });
 EM_JS(void, glowJsStopAllEffects, (), { Module.glowAudio.stopAllEffects(); });
+EM_JS(int, glowJsSoundIsArriving, (const char* path), { return Module.glowAudio.isArriving(UTF8ToString(path)) ? 1 : 0; });
 // clang-format on
 
 namespace platform {
@@ -80,6 +81,7 @@ public:
     }
     void stopEffect(unsigned id) override { glowJsStopEffect(id); }
     void stopAllEffects() override { glowJsStopAllEffects(); }
+    bool isArriving(const std::string& path) const override { return glowJsSoundIsArriving(path.c_str()) != 0; }
 };
 
 }  // namespace

@@ -20,6 +20,8 @@
 //   host       no banner by default; with ads=placeholder it follows the game's requests
 //   visibility a hidden page holds the game in the background; a tap waits until it shows again
 //   audio      music sounds only after the first touch (Web Audio), and the switch pauses it
+//   later      the sounds come after the first frame: the title plays while they are held back, the
+//              music starts once they arrive; sounds that cannot come leave the game silent, playing
 //   camera     the snapshot offered as a PNG download, and the game's message box saying so
 //   message    the message box covers the game and queues its messages until each one's OK
 //   corrupt    a corrupt settings file in the browser's storage reads as none and is replaced
@@ -690,6 +692,67 @@ const cases = {
     await page.close();
   },
 
+  async later(ctx) {
+    // The sounds are fetched only after the first frame. Held back, the title shows and takes
+    // touches, and the music the game asked for starts once they arrive; refused, the game plays
+    // on silent and the page's log says so.
+    const folder = path.join(work, 'later');
+    nativeRun(folder, 'ipad', 'shot first.png\n' + TO_SOUND_SWITCH + 'shot drawer.png\n');
+    const soundRequest = (request) => new URL(request.url()).pathname.startsWith('/sounds/');
+    const laterCount = JSON.parse(fs.readFileSync(path.join(site, 'build.json'), 'utf8')).later.length;
+    if (laterCount === 0) throw new Error('build.json names no files to fetch after the first frame');
+    const laterStates = (page) => page.evaluate(() => Object.values(window.glowTest.laterFiles()));
+    // Each part in a browser context of its own: no service worker or cached sound from the other.
+    const browser = (await ctx.newPage()).browser();
+    const contexts = [];
+    const freshPage = async () => {
+      const context = await browser.createBrowserContext();
+      contexts.push(context);
+      const page = await context.newPage();
+      await page.setViewport(VIEWPORT);
+      await page.setRequestInterception(true);
+      return page;
+    };
+    try {
+      const page = await freshPage();
+      const held = [];
+      page.on('request', (r) => { if (soundRequest(r)) held.push(r); else r.continue(); });
+      await openGame(page, `${ctx.base}?test=1&device=ipad`);
+      await page.waitForFunction('window.glowTest.firstFrameMs() !== null', { timeout: 20000 });
+      compareFrames('title while the sounds are held back', await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
+      const deadline = Date.now() + 20000;
+      while (held.length < laterCount && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+      if (held.length !== laterCount) throw new Error(`${held.length} of ${laterCount} sounds were asked for after the first frame`);
+      await playInPage(page, 'tap 20 1000\nframes 1\n', () => {});  // the first touch: sound may start
+      const waiting = await page.evaluate(() => window.glowTest.audioState());
+      if (!waiting.unlocked || waiting.music !== 'playing' || waiting.musicSounding) {
+        throw new Error('before the sounds arrived: ' + JSON.stringify(waiting));
+      }
+      if ((await laterStates(page)).some((state) => state !== 'fetching')) throw new Error('states: ' + await laterStates(page));
+      held.forEach((r) => r.continue());
+      await page.waitForFunction(() => window.glowTest.audioState().musicSounding, { timeout: 20000 })
+        .catch(async () => { throw new Error('the music did not start when it arrived: ' + JSON.stringify(await page.evaluate(() => window.glowTest.audioState()))); });
+      if ((await laterStates(page)).some((state) => state !== 'arrived')) throw new Error('states: ' + await laterStates(page));
+
+      const silent = await freshPage();
+      const warnings = [];
+      silent.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'warn') warnings.push(m.text()); });
+      silent.on('request', (r) => { if (soundRequest(r)) r.abort(); else r.continue(); });
+      await openGame(silent, `${ctx.base}?test=1&device=ipad`);
+      await silent.waitForFunction(() => Object.values(window.glowTest.laterFiles()).every((s) => s === 'failed'), { timeout: 20000 });
+      await playInPage(silent, TO_SOUND_SWITCH + 'shot drawer.png\n', async (name, pixels) => {
+        compareFrames('the spa without its sounds', pixels, nativeShot(folder, name), folder);
+      });
+      const quiet = await silent.evaluate(() => window.glowTest.audioState());
+      if (!quiet.unlocked || quiet.musicSounding) throw new Error('without its sounds: ' + JSON.stringify(quiet));
+      if (!warnings.some((w) => /plays on silent/.test(w) && /sounds\//.test(w))) {
+        throw new Error('no log line says the game plays on silent: ' + JSON.stringify(warnings));
+      }
+    } finally {
+      for (const context of contexts) await context.close();
+    }
+  },
+
   async corrupt(ctx) {
     // A corrupt settings file in the browser's storage reads as no settings at all (the sound on,
     // as on a first visit) and is replaced by a good one, as natively.
@@ -911,6 +974,12 @@ const cases = {
       const version = JSON.parse(fs.readFileSync(path.join(copy, 'build.json'), 'utf8')).version;
       const keys = await page.evaluate(() => caches.keys());
       if (JSON.stringify(keys) !== JSON.stringify(['glowparlour-' + version])) throw new Error('caches: ' + JSON.stringify(keys));
+      // The files fetched after the first frame (the sounds) are kept with the rest.
+      const later = JSON.parse(fs.readFileSync(path.join(copy, 'build.json'), 'utf8')).later;
+      const cached = await page.evaluate((v) => caches.open('glowparlour-' + v).then((c) => c.keys())
+        .then((r) => r.map((q) => decodeURIComponent(new URL(q.url).pathname))), version);
+      const notKept = later.filter((f) => !cached.includes('/' + f));
+      if (later.length === 0 || notKept.length) throw new Error('not kept offline: ' + JSON.stringify(notKept));
 
       // A new build: its service worker, with a new version, takes over at the next visit.
       const swFile = path.join(copy, 'sw.js');
@@ -936,6 +1005,10 @@ const cases = {
       await page.goto(`${own.base}?test=1&device=ipad`, { waitUntil: 'load' });
       await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
       compareFrames('title with the server stopped', await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
+      // And its music, from the offline copy, at the first touch.
+      await playInPage(page, 'tap 20 1000\nframes 1\n', () => {});
+      await page.waitForFunction(() => window.glowTest.audioState().musicSounding, { timeout: 20000 })
+        .catch(async () => { throw new Error('no music offline: ' + JSON.stringify(await page.evaluate(() => window.glowTest.audioState()))); });
     } finally {
       await page.close();
       own.server.kill();

@@ -1,8 +1,8 @@
 // The page's side of the browser build, put at the head of glowparlour.js (--pre-js): passes the
 // page address's settings to main, mounts the browser's storage (IndexedDB) at /data before the
 // game starts, fits the canvas to the page, turns the canvas's mouse and touch events into the
-// game's pointers, reports the page's visibility, shows the overlays, plays sound through the Web
-// Audio API, and offers test hooks (window.glowTest). C++ calls in through Module.glowPage and
+// game's pointers, reports the page's visibility, shows the overlays, fetches the sounds after the
+// first frame and plays them through the Web Audio API, and offers test hooks (window.glowTest). C++ calls in through Module.glowPage and
 // Module.glowAudio (platform/web/js_page.cpp).
 
 (function () {
@@ -134,6 +134,7 @@
       timeline.firstFrame = firstFrameAt = performance.now();
       stage.classList.remove('waiting');
       document.getElementById('loading').classList.add('done');
+      setTimeout(fetchLaterFiles, 0);
     }
   }
 
@@ -316,6 +317,48 @@
     }
   };
 
+  // ---- the sounds, fetched after the first frame ----
+  // Browsers play nothing before the player's first touch, so the sounds (a sixth of the download,
+  // the title music most of it) need not hold up the first frame: they are fetched once it shows
+  // and written into /assets as if they had been there all along. What the game asked for
+  // meanwhile plays when its file arrives; when they cannot be fetched the game plays on silent.
+  var ASSETS = '/assets/';
+  var arrivals = new Map();  // asset path -> { file, state: waiting, fetching, arrived or failed, promise }
+  (Module.glowLater || []).forEach(function (file) {
+    var entry = { file: file, state: 'waiting' };
+    entry.promise = new Promise(function (resolve) { entry.resolve = resolve; });
+    arrivals.set(ASSETS + file.slice(file.lastIndexOf('/') + 1), entry);
+  });
+  var laterFetched = false;
+  function fetchLaterFiles() {
+    if (laterFetched) return;
+    laterFetched = true;
+    var failures = [];
+    Promise.all(Array.from(arrivals, function (pair) {
+      var path = pair[0], entry = pair[1];
+      entry.state = 'fetching';
+      return fetch(encodeURI(entry.file)).then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) {
+        FS.writeFile(path, new Uint8Array(bytes));
+        entry.state = 'arrived';
+        entry.resolve(true);
+      }).catch(function (error) {
+        entry.state = 'failed';
+        failures.push(entry.file + ' (' + (error && error.message || error) + ')');
+        entry.resolve(false);
+      });
+    })).then(function () {
+      if (failures.length) console.warn('glowparlour: the game plays on silent, its sounds did not load: ' + failures.join(', '));
+      if (window.glowKeepOffline) window.glowKeepOffline();
+    });
+  }
+  function isArriving(path) {
+    var entry = arrivals.get(path);
+    return !!entry && (entry.state === 'waiting' || entry.state === 'fetching');
+  }
+
   // ---- sound: the Web Audio API, held by the browser until the first touch ----
   var audio = null;
   var buffers = new Map();
@@ -335,11 +378,15 @@
   }
   function soundOf(path) {
     if (!buffers.has(path)) {
-      var bytes = FS.readFile(path);
-      var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-      buffers.set(path, audio.decodeAudioData(copy).catch(function (error) {
-        console.warn('glowparlour: cannot decode ' + path + ': ' + error);
-        return null;
+      var arrival = arrivals.get(path);
+      buffers.set(path, (arrival ? arrival.promise : Promise.resolve(true)).then(function (arrived) {
+        if (!arrived) return null;  // said once, when the fetches ended
+        var bytes = FS.readFile(path);
+        var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+        return audio.decodeAudioData(copy).catch(function (error) {
+          console.warn('glowparlour: cannot decode ' + path + ': ' + error);
+          return null;
+        });
       }));
     }
     return buffers.get(path);
@@ -393,8 +440,10 @@
       stopMusicSource();
     },
     startEffect: function (id, path, loop, pitch, pan, gain) {
-      // Before the first touch the browser plays nothing: an effect then is simply not heard.
-      if (!audio) return;
+      // Before the first touch the browser plays nothing: an effect then is simply not heard; nor
+      // is a short one whose sound has not arrived (heard late, it would answer nothing). A loop
+      // starts when its sound arrives.
+      if (!audio || (!loop && isArriving(path))) return;
       effects.set(id, null);
       soundOf(path).then(function (sound) {
         if (!sound || !effects.has(id)) return;
@@ -423,7 +472,8 @@
     },
     stopAllEffects: function () {
       Array.from(effects.keys()).forEach(Module.glowAudio.stopEffect);
-    }
+    },
+    isArriving: isArriving
   };
 
   // ---- test hooks ----
@@ -438,6 +488,12 @@
     // 'active' (every animation frame), 'idle' (ten a second) or 'stopped' (hidden, or test mode).
     frameLoop: function () { return frameRequest !== null ? 'active' : frameTimer !== null ? 'idle' : 'stopped'; },
     timeline: function () { return timeline; },
+    // Each sound fetched after the first frame, by its site path: waiting, fetching, arrived, failed.
+    laterFiles: function () {
+      var states = {};
+      arrivals.forEach(function (entry) { states[entry.file] = entry.state; });
+      return states;
+    },
     storageIdle: storageIdle,
     // A file of the writable folder (a plain name), read or written as text, for storage tests.
     readDataFile: function (name) {
