@@ -107,15 +107,24 @@ function launchBrowser() {
     protocolTimeout: 120000 });
 }
 
-/** Opens the game; resolves once main has run (or rejects with the page's start-up error). */
-async function openGame(page, url) {
+/** Opens the game; resolves once main has run (or rejects with the page's start-up error) and,
+ *  unless `later` is false, once the files fetched after the first frame have come (or failed),
+ *  so that no screen the test enters waits for its pictures. */
+async function openGame(page, url, { later = true } = {}) {
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
   const error = await page.evaluate(() => window.glowStartError);
   if (error) throw new Error('the game did not start: ' + error);
+  if (later) await laterArrived(page);
   if (problems.length) throw new Error('script errors on the page: ' + problems.join('; '));
+}
+
+/** Resolves once the files fetched after the first frame have come (or failed). */
+function laterArrived(page) {
+  return page.waitForFunction(() => Object.values(window.glowTest.laterFiles()).every((s) => s === 'arrived' || s === 'failed'),
+    { timeout: 60000 });
 }
 
 /** The canvas's pixels, as the page shows them. */
@@ -588,6 +597,7 @@ const cases = {
 
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction('window.glowReady === true', { timeout: 60000 });
+    await laterArrived(page);
     const after = await page.evaluate(() => window.glowTest.state());
     if (after.settings.SoundOn !== false || after.musicPlaying) {
       throw new Error('the sound switch did not survive the reload: ' + JSON.stringify(after));
@@ -693,16 +703,21 @@ const cases = {
   },
 
   async later(ctx) {
-    // The sounds are fetched only after the first frame. Held back, the title shows and takes
-    // touches, and the music the game asked for starts once they arrive; refused, the game plays
-    // on silent and the page's log says so.
+    // The other screens' pictures and the sounds are fetched only after the first frame. Held
+    // back, the title shows and takes touches; the spa entered meanwhile waits under the loading
+    // screen (its frames and touches held) and, once they arrive, plays on as natively; the music
+    // asked for meanwhile starts. Sounds refused: the game plays on silent and the log says so.
+    // Pictures refused: a screen that needs them says why it cannot go on.
     const folder = path.join(work, 'later');
-    nativeRun(folder, 'ipad', 'shot first.png\n' + TO_SOUND_SWITCH + 'shot drawer.png\n');
-    const soundRequest = (request) => new URL(request.url()).pathname.startsWith('/sounds/');
-    const laterCount = JSON.parse(fs.readFileSync(path.join(site, 'build.json'), 'utf8')).later.length;
-    if (laterCount === 0) throw new Error('build.json names no files to fetch after the first frame');
+    nativeRun(folder, 'ipad', 'shot first.png\ntap 20 1000\nframes 1\ntap 383 541\nwait 1\nshot spa.png\n');
+    nativeRun(path.join(folder, 'silent'), 'ipad', TO_SOUND_SWITCH + 'shot drawer.png\n');
+    const laterPath = (request) => decodeURIComponent(new URL(request.url()).pathname.slice(1));
+    const laterFiles = JSON.parse(fs.readFileSync(path.join(site, 'build.json'), 'utf8')).later;
+    if (!laterFiles.includes('glowparlour-later.data') || !laterFiles.some((f) => f.startsWith('sounds/'))) {
+      throw new Error('build.json does not name the pictures and sounds fetched after the first frame: ' + laterFiles);
+    }
     const laterStates = (page) => page.evaluate(() => Object.values(window.glowTest.laterFiles()));
-    // Each part in a browser context of its own: no service worker or cached sound from the other.
+    // Each part in a browser context of its own: no service worker or cached file from another.
     const browser = (await ctx.newPage()).browser();
     const contexts = [];
     const freshPage = async () => {
@@ -716,38 +731,57 @@ const cases = {
     try {
       const page = await freshPage();
       const held = [];
-      page.on('request', (r) => { if (soundRequest(r)) held.push(r); else r.continue(); });
-      await openGame(page, `${ctx.base}?test=1&device=ipad`);
+      page.on('request', (r) => { if (laterFiles.includes(laterPath(r))) held.push(r); else r.continue(); });
+      await openGame(page, `${ctx.base}?test=1&device=ipad`, { later: false });
       await page.waitForFunction('window.glowTest.firstFrameMs() !== null', { timeout: 20000 });
-      compareFrames('title while the sounds are held back', await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
+      compareFrames('title while the rest is held back', await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
       const deadline = Date.now() + 20000;
-      while (held.length < laterCount && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
-      if (held.length !== laterCount) throw new Error(`${held.length} of ${laterCount} sounds were asked for after the first frame`);
+      while (held.length < laterFiles.length && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+      if (held.length !== laterFiles.length) throw new Error(`${held.length} of ${laterFiles.length} later files were asked for`);
       await playInPage(page, 'tap 20 1000\nframes 1\n', () => {});  // the first touch: sound may start
       const waiting = await page.evaluate(() => window.glowTest.audioState());
       if (!waiting.unlocked || waiting.music !== 'playing' || waiting.musicSounding) {
         throw new Error('before the sounds arrived: ' + JSON.stringify(waiting));
       }
+      await playInPage(page, 'tap 383 541\n', () => {});  // the spa card
+      const frames = (await page.evaluate(() => window.glowTest.state())).frames;
+      await playInPage(page, 'wait 0.5\n', () => {});
+      const held1 = await page.evaluate(() => ({ waiting: window.glowTest.waiting(), frames: window.glowTest.state().frames,
+        cover: !document.getElementById('loading').classList.contains('done') }));
+      if (!held1.waiting || !held1.cover || held1.frames !== frames) throw new Error('the spa did not wait for its pictures: ' + JSON.stringify(held1));
       if ((await laterStates(page)).some((state) => state !== 'fetching')) throw new Error('states: ' + await laterStates(page));
       held.forEach((r) => r.continue());
+      await laterArrived(page);
+      if ((await laterStates(page)).some((state) => state !== 'arrived')) throw new Error('states: ' + await laterStates(page));
+      const after = await page.evaluate(() => ({ waiting: window.glowTest.waiting(),
+        cover: !document.getElementById('loading').classList.contains('done') }));
+      if (after.waiting || after.cover) throw new Error('still waiting once the pictures came: ' + JSON.stringify(after));
+      await playInPage(page, 'wait 1\nshot spa.png\n', async (name, pixels) => {
+        compareFrames('the spa once its pictures came', pixels, nativeShot(folder, name), folder);
+      });
       await page.waitForFunction(() => window.glowTest.audioState().musicSounding, { timeout: 20000 })
         .catch(async () => { throw new Error('the music did not start when it arrived: ' + JSON.stringify(await page.evaluate(() => window.glowTest.audioState()))); });
-      if ((await laterStates(page)).some((state) => state !== 'arrived')) throw new Error('states: ' + await laterStates(page));
 
       const silent = await freshPage();
       const warnings = [];
       silent.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'warn') warnings.push(m.text()); });
-      silent.on('request', (r) => { if (soundRequest(r)) r.abort(); else r.continue(); });
+      silent.on('request', (r) => { if (laterPath(r).startsWith('sounds/')) r.abort(); else r.continue(); });
       await openGame(silent, `${ctx.base}?test=1&device=ipad`);
-      await silent.waitForFunction(() => Object.values(window.glowTest.laterFiles()).every((s) => s === 'failed'), { timeout: 20000 });
       await playInPage(silent, TO_SOUND_SWITCH + 'shot drawer.png\n', async (name, pixels) => {
-        compareFrames('the spa without its sounds', pixels, nativeShot(folder, name), folder);
+        compareFrames('the spa without its sounds', pixels, nativeShot(path.join(folder, 'silent'), name), folder);
       });
       const quiet = await silent.evaluate(() => window.glowTest.audioState());
       if (!quiet.unlocked || quiet.musicSounding) throw new Error('without its sounds: ' + JSON.stringify(quiet));
       if (!warnings.some((w) => /plays on silent/.test(w) && /sounds\//.test(w))) {
         throw new Error('no log line says the game plays on silent: ' + JSON.stringify(warnings));
       }
+
+      const pictureless = await freshPage();
+      pictureless.on('request', (r) => { if (laterPath(r) === 'glowparlour-later.data') r.abort(); else r.continue(); });
+      await openGame(pictureless, `${ctx.base}?test=1&device=ipad`);
+      await playInPage(pictureless, 'tap 383 541\nframes 1\n', () => {});
+      const said = await pictureless.evaluate(() => window.glowStartError);
+      if (!/could not load glowparlour-later\.data/.test(said || '')) throw new Error('without the pictures the spa says: ' + said);
     } finally {
       for (const context of contexts) await context.close();
     }
@@ -772,6 +806,7 @@ const cases = {
     await page.evaluate(() => window.glowTest.storageIdle());
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction('window.glowReady === true', { timeout: 60000 });
+    await laterArrived(page);
     const state = await page.evaluate(() => window.glowTest.state());
     if (state.settings.SoundOn !== true) throw new Error('a corrupt file should read as none: ' + JSON.stringify(state));
     await playInPage(page, TO_SOUND_SWITCH + 'shot drawer.png\n', async (name, pixels) => {

@@ -3,7 +3,8 @@
 //   node finish_site.js --site SITE --source platform/web/site --icons ASSETS/icons
 // copies the page, the web app manifest and the icons in; writes build.json (the build's version,
 // the files' sizes, which the loading bar counts against, and the files the page fetches only
-// after the first frame: the sounds in sounds/), the service worker with that
+// after the first frame: the pictures the first screen does not show, in glowparlour-later.data,
+// and the sounds in sounds/), the service worker with that
 // version and the files it keeps offline, favicon.ico, and gzipped and brotli copies (NAME.gz,
 // NAME.br) of each file that compresses, which the server sends to browsers that take them. The
 // version is a hash of the files themselves, so the same build gives the same site and any change
@@ -28,7 +29,7 @@ const GAME_FILES = ['glowparlour.js', 'glowparlour.wasm', 'glowparlour.data'];
 const ON_DEMAND_FILES = ['glowparlour-tall.data'];
 const ICON_SIZES = [16, 32, 48, 64, 128, 192, 256, 512];
 // Fetched by the page after the first frame, and kept offline on install like the game's files.
-const LATER_FILES = fs.readdirSync(path.join(site, 'sounds')).sort().map((f) => 'sounds/' + f);
+const LATER_FILES = ['glowparlour-later.data', ...fs.readdirSync(path.join(site, 'sounds')).sort().map((f) => 'sounds/' + f)];
 
 function write(name, bytes) {
   const file = path.join(site, name);
@@ -85,7 +86,7 @@ const BROTLI = {
 };
 const compressed = [['.gz', (b) => zlib.gzipSync(b, { level: 9, memLevel: 9 })], ['.br', (b) => zlib.brotliCompressSync(b, BROTLI)]];
 for (const f of ['index.html', 'build.json', 'sw.js', 'manifest.webmanifest', 'favicon.ico', 'icons/glowparlour.svg', ...GAME_FILES,
-  ...ON_DEMAND_FILES]) {
+  ...LATER_FILES, ...ON_DEMAND_FILES]) {
   const file = path.join(site, f);
   const bytes = fs.readFileSync(file);
   for (const [suffix, compress] of compressed) {
