@@ -1,13 +1,15 @@
 #!/usr/bin/env node
 // make bench-web: the browser build's figures, measured in Debian's chromium (puppeteer-core) on
 // the site that `make web` wrote, served by scripts/serve-web:
-//   first visit   bytes on the wire until the first frame, when the title is playable (CDP's
-//                 encodedDataLength; the server sends gzip, since chromium takes brotli only over
-//                 https), PASS or MISS beside the goal (2.0 MB); the whole visit's bytes once the
-//                 files fetched after the first frame (the sounds) have come too; the same visit as
-//                 a browser on an https host would get it (the build's .br copies in place of the
-//                 .gz ones), and the first frame's time after navigation: cold (a fresh profile) and
-//                 from the offline copy (service worker, browser offline)
+//   first visit   bytes on the wire before the title is playable: every file but those the page
+//                 fetches only after the first frame (CDP's encodedDataLength, each response
+//                 counted as the build's gzip copy would be sent where chromium took the brotli
+//                 one, as it may from this machine's own address), PASS or MISS beside the goal
+//                 (2.0 MB); the whole visit's bytes once the files fetched after the first frame
+//                 (the other screens' pictures, the sounds) have come too; the first visit as a
+//                 browser that takes brotli gets it (the .br copies in place of the .gz ones); and
+//                 the first frame's time after navigation: cold (a fresh profile) and from the
+//                 offline copy (service worker, browser offline)
 //   idle          main-thread share of one core on the still title over 10 s (Performance.getMetrics:
 //                 TaskDuration over Timestamp) at 768 x 1024 and 1536 x 2048; goal at most 1%
 //   dragging      frames a second while the spa's bubble tool is dragged across the face at the
@@ -50,8 +52,11 @@ async function firstVisit(browser, base, build) {
     await page.setViewport(TABLET);
     const session = await page.createCDPSession();
     await session.send('Network.enable');
-    let wire = 0, laterWire = 0, brotliSaves = 0;
-    const gzipped = new Map();  // request id -> the site file sent gzipped
+    // Bytes as a gzip-only browser would get them, and as one that takes brotli: chromium asks
+    // for brotli on some http hosts too (this machine's own address), so each response's bytes
+    // are counted as sent and then, where the site has the other copy, as that copy would be.
+    const first = { wire: 0, gzip: 0, brotli: 0 }, rest = { wire: 0, gzip: 0, brotli: 0 };
+    const encoded = new Map();  // request id -> { file, encoding } of a site file sent compressed
     // The files the page fetches only after the first frame: counted apart, so the first visit's
     // figure is what came before the title could be played, however fast the later ones follow.
     const laterFiles = new Set(build.later || []);
@@ -61,15 +66,22 @@ async function firstVisit(browser, base, build) {
     });
     session.on('Network.responseReceived', (e) => {
       const headers = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
-      if (headers['content-encoding'] === 'gzip') gzipped.set(e.requestId, new URL(e.response.url).pathname.slice(1) || 'index.html');
+      const encoding = headers['content-encoding'];
+      if (encoding === 'gzip' || encoding === 'br') {
+        encoded.set(e.requestId, { file: decodeURIComponent(new URL(e.response.url).pathname.slice(1)) || 'index.html', encoding });
+      }
     });
     session.on('Network.loadingFinished', (e) => {
-      if (later.has(e.requestId)) { laterWire += e.encodedDataLength; return; }
-      wire += e.encodedDataLength;
-      const file = gzipped.get(e.requestId);
-      if (file && fs.existsSync(path.join(site, file + '.br')) && fs.existsSync(path.join(site, file + '.gz'))) {
-        brotliSaves += fs.statSync(path.join(site, file + '.gz')).size - fs.statSync(path.join(site, file + '.br')).size;
+      const sum = later.has(e.requestId) ? rest : first;
+      let gzip = e.encodedDataLength, brotli = e.encodedDataLength;
+      const sent = encoded.get(e.requestId);
+      if (sent && fs.existsSync(path.join(site, sent.file + '.br')) && fs.existsSync(path.join(site, sent.file + '.gz'))) {
+        const saves = fs.statSync(path.join(site, sent.file + '.gz')).size - fs.statSync(path.join(site, sent.file + '.br')).size;
+        if (sent.encoding === 'gzip') brotli -= saves; else gzip += saves;
       }
+      sum.wire += e.encodedDataLength;
+      sum.gzip += gzip;
+      sum.brotli += brotli;
     });
     await page.goto(`${base}?device=ipad`, { waitUntil: 'load' });
     cold.push(await waitFirstFrame(page));
@@ -80,9 +92,9 @@ async function firstVisit(browser, base, build) {
     const failed = Object.keys(states).filter((f) => states[f] !== 'arrived');
     if (failed.length) throw new Error('files after the first frame did not arrive: ' + failed.join(', '));
     await sleep(200);  // the last loadingFinished events
-    bytes.push(wire);
-    brotli.push(wire - brotliSaves);
-    whole.push(wire + laterWire);
+    bytes.push(first.gzip);
+    brotli.push(first.brotli);
+    whole.push(first.gzip + rest.gzip);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
@@ -167,12 +179,12 @@ async function main() {
     const kb = (n) => (n / 1024).toFixed(0) + ' KB';
     const pc = (x) => (x * 100).toFixed(2) + '%';
     console.log(`Glow Parlour in chromium, build ${build.version}`);
-    const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
+    const mb = (n) => (n / 1e6).toFixed(2) + ' MB';  // the goal's megabytes: 10^6 bytes
     const verdict = visit.bytes <= FIRST_VISIT_GOAL ? 'PASS' : 'MISS';
     console.log(`first visit, bytes on the wire     ${kb(visit.bytes)} (${mb(visit.bytes)}; goal at most ${mb(FIRST_VISIT_GOAL)}) ${verdict}` +
       ' (until the first frame: the title playable)');
-    console.log(`  the whole visit, with the sounds  ${kb(visit.wholeBytes)} (${mb(visit.wholeBytes)}; fetched after the first frame)`);
-    console.log(`first visit, on an https host (br) ${kb(visit.brotliBytes)} (${mb(visit.brotliBytes)}; goal at most ${mb(FIRST_VISIT_GOAL)}) ` +
+    console.log(`  the whole visit, everything      ${kb(visit.wholeBytes)} (${mb(visit.wholeBytes)}; the other screens' pictures and the sounds after the first frame)`);
+    console.log(`first visit, taking brotli (br)    ${kb(visit.brotliBytes)} (${mb(visit.brotliBytes)}; goal at most ${mb(FIRST_VISIT_GOAL)}) ` +
       (visit.brotliBytes <= FIRST_VISIT_GOAL ? 'PASS' : 'MISS'));
     console.log(`first frame, cold                   ${visit.coldMs.toFixed(0)} ms (median of ${RUNS})`);
     console.log(`first frame, from the offline copy  ${visit.offlineMs.toFixed(0)} ms (median of ${RUNS})`);

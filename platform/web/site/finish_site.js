@@ -29,7 +29,9 @@ const GAME_FILES = ['glowparlour.js', 'glowparlour.wasm', 'glowparlour.data'];
 const ON_DEMAND_FILES = ['glowparlour-tall.data'];
 const ICON_SIZES = [16, 32, 48, 64, 128, 192, 256, 512];
 // Fetched by the page after the first frame, and kept offline on install like the game's files.
-const LATER_FILES = ['glowparlour-later.data', ...fs.readdirSync(path.join(site, 'sounds')).sort().map((f) => 'sounds/' + f)];
+// (Not the compressed copies this script made of them before.)
+const LATER_FILES = ['glowparlour-later.data',
+  ...fs.readdirSync(path.join(site, 'sounds')).filter((f) => !/\.(gz|br)$/.test(f)).sort().map((f) => 'sounds/' + f)];
 
 function write(name, bytes) {
   const file = path.join(site, name);
