@@ -1003,7 +1003,7 @@ const cases = {
     const page = await ctx.newPage();
     try {
       const folder = path.join(work, 'offline');
-      nativeRun(folder, 'ipad', 'shot first.png\n');
+      nativeRun(folder, 'ipad', 'shot first.png\ntap 20 1000\nframes 1\ntap 383 541\nwait 1\nshot spa.png\n');
       await openGame(page, `${own.base}?test=1&device=ipad`);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
       const version = JSON.parse(fs.readFileSync(path.join(copy, 'build.json'), 'utf8')).version;
@@ -1044,6 +1044,13 @@ const cases = {
       await playInPage(page, 'tap 20 1000\nframes 1\n', () => {});
       await page.waitForFunction(() => window.glowTest.audioState().musicSounding, { timeout: 20000 })
         .catch(async () => { throw new Error('no music offline: ' + JSON.stringify(await page.evaluate(() => window.glowTest.audioState()))); });
+      // And another screen's pictures.
+      await laterArrived(page);
+      const states = await page.evaluate(() => window.glowTest.laterFiles());
+      if (Object.values(states).some((state) => state !== 'arrived')) throw new Error('offline, later files: ' + JSON.stringify(states));
+      await playInPage(page, 'tap 383 541\nwait 1\nshot spa.png\n', async (name, pixels) => {
+        compareFrames('the spa with the server stopped', pixels, nativeShot(folder, name), folder);
+      });
     } finally {
       await page.close();
       own.server.kill();
