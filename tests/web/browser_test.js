@@ -20,15 +20,18 @@
 //   host       no banner by default; with ads=placeholder it follows the game's requests
 //   visibility a hidden page holds the game in the background; a tap waits until it shows again
 //   audio      music sounds only after the first touch (Web Audio), and the switch pauses it
-//   later      the sounds come after the first frame: the title plays while they are held back, the
-//              music starts once they arrive; sounds that cannot come leave the game silent, playing
+//   later      the other screens' pictures and the sounds come after the first frame: the title plays
+//              while they are held back, the spa entered meanwhile waits under the loading screen and
+//              then plays as natively, the music starts once they arrive; without the sounds the game
+//              plays on silent, without the pictures the spa says why it cannot go on
 //   camera     the snapshot offered as a PNG download, and the game's message box saying so
 //   message    the message box covers the game and queues its messages until each one's OK
 //   corrupt    a corrupt settings file in the browser's storage reads as none and is replaced
 //   share      the share buttons hand the snapshot PNG to navigator.share where it takes files
 //   sharp      on a phone at ratio 3 the canvas's backing store is its CSS size times 3; a sideways hint
 //   rotate     device=page: the next screen after the page turns has the page's new size
-//   offline    the service worker: a reload with the server stopped shows the title; new builds replace it
+//   offline    the service worker: a reload with the server stopped shows the title, plays its music and
+//              shows the spa; new builds replace it
 //   manifest   the web app manifest is valid, its icons exist at their sizes; the favicon exists
 //   missing    a missing asset shows the placeholder, as natively
 // With --figures it measures instead (no test mode): the first frame after navigation and compose
