@@ -290,25 +290,29 @@ shot 03-foam.png
 /** The demo's whole play-through (demo/playthrough.script) as the page's mouse can play it: its
  *  shots named by their file names alone, its dumps left out, each drag as one whole-pixel move a
  *  frame (the browser delivers mouse positions in whole pixels) and a release away from the last
- *  move preceded by a move there (the mouse is let go where it is). Both sides play this script. */
-function demoForTheMouse() {
+ *  move preceded by a move there (the mouse is let go where it is). Its points are the iPad's,
+ *  times `times` (2 for the retina iPad, whose layout is the iPad's doubled). Both sides play it. */
+function demoForTheMouse(times = 1) {
   const demo = fs.readFileSync(path.join(repo, 'demo', 'playthrough.script'), 'utf8');
   const out = [];
   let mouseAt = null;
   for (const line of demo.split('\n')) {
     const words = line.replace(/#.*/, '').trim().split(/\s+/);
+    const command = words[0];
     const n = words.slice(1).map(Number);
-    if (words[0] === 'dump') continue;
-    if (words[0] === 'shot') {
+    const p = n.map((v) => v * times);
+    if (command === 'dump') continue;
+    if (command === 'shot') {
       out.push(`shot ${path.basename(words[1])}`);
-    } else if (words[0] === 'drag') {
-      out.push(...wholePixelDrag(...n));
-    } else if (words[0] === 'up' && !(mouseAt && mouseAt[0] === n[0] && mouseAt[1] === n[1])) {
-      out.push(`move ${n[0]} ${n[1]}`, line);
+    } else if (command === 'drag') {
+      out.push(...wholePixelDrag(p[0], p[1], p[2], p[3], n[4]));
+    } else if (['tap', 'down', 'move', 'up'].includes(command)) {
+      if (command === 'up' && !(mouseAt && mouseAt[0] === p[0] && mouseAt[1] === p[1])) out.push(`move ${p[0]} ${p[1]}`);
+      out.push(`${command} ${p[0]} ${p[1]}`);
+      if (command !== 'tap') mouseAt = p;
     } else {
       out.push(line);
     }
-    if (words[0] === 'down' || words[0] === 'move') mouseAt = n;
   }
   return out.join('\n') + '\n';
 }
@@ -595,23 +599,31 @@ const cases = {
     // The whole play-through, every screen: the spa's foam of many overlapping strokes and its
     // particles (the shower's spray and drops, the stars, the steam), the make-up, the tinted
     // dress-up and the certificate's saved picture; the same draws as natively, the same pixels.
-    const script = demoForTheMouse();
-    const folder = path.join(work, 'demo');
-    nativeRun(folder, 'ipad', script);
-    const page = await ctx.newPage();
-    await openGame(page, `${ctx.base}?test=1&device=ipad`);
-    const seen = [];
-    let previous = null;
-    await playInPage(page, script, async (name, pixels) => {
-      compareFrames('demo ' + name, pixels, nativeShot(folder, name), folder);
-      if (previous && !framesDiffer(previous, pixels)) throw new Error(`demo ${name}: the frame did not change`);
-      previous = pixels;
-      seen.push(name);
-    });
-    for (const want of ['shampoo', 'shower', 'stars', 'steam', 'makeover', 'dressup', 'certificate']) {
-      if (!seen.some((name) => name.includes(want))) throw new Error(`demo: no ${want} shot (shots: ${seen.join(', ')})`);
+    // The retina iPad's frame is shown one to one, so every picture there is resampled.
+    for (const row of [{ device: 'ipad', times: 1 }, { device: 'ipad-retina', times: 2 }]) {
+      const script = demoForTheMouse(row.times);
+      const folder = path.join(work, 'demo-' + row.device);
+      nativeRun(folder, row.device, script);
+      const [width, height] = DEVICES[row.device];
+      const page = await ctx.newPage();
+      await page.setViewport({ width, height, deviceScaleFactor: 1 });
+      await openGame(page, `${ctx.base}?test=1&device=${row.device}`);
+      const seen = [];
+      let previous = null;
+      await playInPage(page, script, async (name, pixels) => {
+        const label = `demo (${row.device}) ${name}`;
+        compareFrames(label, pixels, nativeShot(folder, name), folder);
+        if (previous && !framesDiffer(previous, pixels)) throw new Error(`${label}: the frame did not change`);
+        previous = pixels;
+        seen.push(name);
+      });
+      for (const want of ['shampoo', 'shower', 'stars', 'steam', 'makeover', 'dressup', 'certificate']) {
+        if (!seen.some((name) => name.includes(want))) {
+          throw new Error(`demo (${row.device}): no ${want} shot (shots: ${seen.join(', ')})`);
+        }
+      }
+      await page.close();
     }
-    await page.close();
   },
 
   async tall(ctx) {
