@@ -13,8 +13,8 @@
 //   hidden audio  a hidden page's audio context is suspended, and resumes when shown
 //   console    debug lines at the console's debug level; no build machine path in any built file
 //   spa        the spa card, its shampoo bottle, eye pads and the bubble tool's drags
-//   demo       the demo's whole play-through, every shot: the spa's foam and particles, make-up,
-//              dress-up, certificate
+//   demo       the demo's whole play-through on ipad and ipad-retina, every shot: the spa's foam and
+//              particles, make-up, dress-up, certificate
 //   tall       only a tall phone's window fetches the tall phone's pictures, and its spa shows them
 //   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
 //              the same data folder sees it
