@@ -855,6 +855,24 @@ const cases = {
       await page.waitForFunction(() => window.glowTest.audioState().musicSounding, { timeout: 20000 })
         .catch(async () => { throw new Error('the music did not start when it arrived: ' + JSON.stringify(await page.evaluate(() => window.glowTest.audioState()))); });
 
+      // The same in real time (the page's own frame loop rather than the test's steps): the spa
+      // entered early waits, no frames run meanwhile, and the loop goes on once the pictures came.
+      const live = await freshPage();
+      const liveHeld = [];
+      live.on('request', (r) => { if (laterPath(r) === 'glowparlour-later.data') liveHeld.push(r); else r.continue(); });
+      await openGame(live, `${ctx.base}?device=ipad`, { later: false });
+      await live.waitForFunction('window.glowTest.firstFrameMs() !== null', { timeout: 20000 });
+      const title = await canvasPixels(live);
+      await live.mouse.click(383, 541);
+      await live.waitForFunction(() => window.glowTest.waiting(), { timeout: 20000 });
+      const stalled = (await live.evaluate(() => window.glowTest.state())).frames;
+      await new Promise((r) => setTimeout(r, 500));
+      const stalledLater = (await live.evaluate(() => window.glowTest.state())).frames;
+      if (stalledLater !== stalled) throw new Error(`frames ran while waiting: ${stalled} then ${stalledLater}`);
+      liveHeld.forEach((r) => r.continue());
+      await live.waitForFunction((n) => !window.glowTest.waiting() && window.glowTest.state().frames > n + 10, { timeout: 20000 }, stalled);
+      if (!framesDiffer(await canvasPixels(live), title)) throw new Error('the canvas still shows the title once the spa went on');
+
       const silent = await freshPage();
       const warnings = [];
       silent.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'warn') warnings.push(m.text()); });
