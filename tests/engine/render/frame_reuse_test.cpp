@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <memory>
+#include <ostream>
 
 #include "engine/render/compositor.h"
 #include "engine/render/frame_composer.h"
@@ -80,6 +81,8 @@ struct DrawChange {
     const char* name;
     std::function<void(NestedStage&)> apply;
 };
+
+void PrintTo(const DrawChange& change, std::ostream* out) { *out << change.name; }
 
 const DrawChange kDrawChanges[] = {
     {"position", [](NestedStage& s) { s.patch->setPosition(14.5f, 12.25f); }},
