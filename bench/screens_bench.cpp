@@ -51,6 +51,7 @@
 #include "engine/runtime/touch_dispatcher.h"
 #include "engine/runtime/view.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/particle_description.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
@@ -391,6 +392,13 @@ struct Row {
     int movingFrames = 0;
 };
 
+/// A frame's fixed cost on one screen, in microseconds per sample.
+struct FixedCost {
+    std::string screen;
+    std::vector<double> still, oneSmall, rawSmall;
+    std::size_t quads = 0;
+};
+
 std::vector<engine::TextureQuad> drawListOf(const engine::Node& root) {
     engine::RecordingCanvas canvas;
     root.visit(canvas, engine::AffineTransform::identity());
@@ -614,6 +622,54 @@ public:
         return true;
     }
 
+    /// The fixed cost of a frame on `screen`, left alone until nothing moves: frames composed with
+    /// nothing changed, and with one small picture (the smallest on screen) nudged by a pixel each
+    /// frame, beside raw pixman drawing that frame's draw list clipped to the same damage.
+    bool measureFixedCost(const ScreenCase& screen, FixedCost& cost) {
+        cost.screen = screen.name;
+        launch();
+        frames();
+        engine::Layer* before = runningScreen();
+        if (std::strcmp(screen.name, "title") != 0 && (switchTo(screen), runningScreen() == before)) return false;
+        frames(240);
+        engine::Scene& scene = *engine::SceneController::instance().getRunningScene();
+        auto timedCompose = [&] {
+            const Clock::time_point start = Clock::now();
+            composer_->compose(scene);
+            return msSince(start) * 1000.0;
+        };
+        for (int i = 0; i < 400; ++i) cost.still.push_back(timedCompose());
+        // The smallest picture on screen, by its box in the window.
+        engine::Node* small = nullptr;
+        double smallest = INFINITY;
+        std::function<void(engine::Node&)> walk = [&](engine::Node& node) {
+            if (!node.isVisible()) return;
+            const std::string type = node.typeName();
+            if (type == "Sprite" || type == "ImageMenuItem") {
+                const engine::Size size = node.getContentSize();
+                const engine::Rect box = node.nodeToWorldTransform().apply(engine::Rect(0, 0, size.width, size.height));
+                const double area = static_cast<double>(box.size.width) * box.size.height;
+                if (area >= 16 && area < smallest && box.origin.x >= 0 && box.origin.y >= 0 &&
+                    box.maxX() <= width_ && box.maxY() <= height_)
+                    smallest = area, small = &node;
+            }
+            for (const auto& child : node.getChildren()) walk(*child);
+        };
+        walk(scene);
+        if (!small) return true;
+        RawPixman raw(width_, height_);
+        raw.compose(drawList());
+        const engine::Vec2 home = small->getPosition();
+        for (int i = 0; i < 400; ++i) {
+            small->setPosition(home.x + static_cast<float>(i % 2), home.y);
+            cost.oneSmall.push_back(timedCompose());
+            cost.rawSmall.push_back(raw.composeClipped(drawList(), composer_->damage()) * 1000.0);
+        }
+        small->setPosition(home);
+        cost.quads = drawList().size();
+        return true;
+    }
+
 private:
     int width_, height_;
     std::string dataDir_;
@@ -670,15 +726,51 @@ void printFairTable(const std::vector<Row>& rows, int width, int height) {
     }
 }
 
-/// Sprays of particles over a full-window background, as the spa's shower makes them: the
-/// damage-tracked frame against raw pixman with the same draw list and clip, per count of particles.
+/// What a frame costs beside its pixels, one line per screen: a frame with nothing changed, and
+/// one where a single small picture moved (engine compose against raw pixman's of the same list
+/// and clip), medians and p95 in microseconds.
+void runFixedCost(int width, int height) {
+    char pattern[] = "/tmp/glow-fixed-bench-XXXXXX";
+    const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
+    Harness harness(width, height, dataDir);
+    std::printf("\nFixed cost per frame at %dx%d (us; still: nothing changed; one small: the smallest picture "
+                "moved a pixel):\n", width, height);
+    std::printf("%-12s %6s | %7s %7s | %8s %8s | %8s %8s | %6s\n", "screen", "quads", "still", "p95", "1 small", "p95",
+                "raw", "p95", "ratio");
+    for (const ScreenCase& screen : kScreens) {
+        FixedCost c;
+        if (!harness.measureFixedCost(screen, c)) continue;
+        const double raw = percentile(c.rawSmall, 0.5);
+        std::printf("%-12s %6zu | %7.1f %7.1f | %8.1f %8.1f | %8.1f %8.1f | %6.2f\n", c.screen.c_str(), c.quads,
+                    percentile(c.still, 0.5), percentile(c.still, 0.95), percentile(c.oneSmall, 0.5),
+                    percentile(c.oneSmall, 0.95), raw, percentile(c.rawSmall, 0.95),
+                    raw > 0 ? percentile(c.oneSmall, 0.5) / raw : 0.0);
+        std::fflush(stdout);
+    }
+    engine::resetProcessState();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
+/// Sprays of particles over a full-window background, the spa's own: its description ("Shawer
+/// .plist": sizes, colours, life, its drop picture, its blend), as many systems as the count needs,
+/// each kept full, their emitters swinging as the shower does. The damage-tracked frame against raw
+/// pixman with the same draw list and clip, per count of particles.
 void runSprays(int width, int height) {
     engine::resetProcessState();
     engine::setLogSink([](const engine::LogLine&) {});
-    const float scale = width / 768.0f;
+    engine::SceneController::instance().getTextureCache().setAssetsDirectory(GLOW_ASSETS_DIR);
     auto background = std::make_shared<engine::Texture>("bg", bench::makePicture(768, 1024, 0, 255, 1));
-    auto drop = std::make_shared<engine::Texture>("drop", bench::makeDisc(32));
-    std::printf("\nSprays at %dx%d (particles of 32 x 32 pictures, tinted, growing; ms):\n", width, height);
+    std::string error;
+    const std::optional<engine::ParticleDescription> spa =
+        engine::loadParticleDescription(engine::joinPath(GLOW_ASSETS_DIR, "Shawer .plist"), &error);
+    if (!spa) {
+        std::printf("\nSprays: the spa's spray could not be read (%s)\n", error.c_str());
+        return;
+    }
+    std::printf("\nSprays at %dx%d (the spa's spray: %s, %g-%g px, %s; ms):\n", width, height,
+                spa->textureFileName.c_str(), spa->finishParticleSize, spa->startParticleSize + spa->startParticleSizeVariance,
+                spa->blendAdditive ? "additive" : "over");
     std::printf("%-10s %6s | %7s %7s | %7s %7s | %6s | %s\n", "particles", "frames", "engine", "p95", "raw", "p95",
                 "ratio", "goal <=1.5 (4000 at 1536 x 2048: <=8.3 ms)");
     for (const int count : {134, 1000, 4000}) {
@@ -691,21 +783,11 @@ void runSprays(int width, int height) {
         const int systems = (count + engine::ParticleSystem::kMaxParticles - 1) / engine::ParticleSystem::kMaxParticles;
         std::vector<std::shared_ptr<engine::ParticleSystem>> sprays;
         for (int k = 0; k < systems; ++k) {
-            engine::ParticleDescription d;
+            engine::ParticleDescription d = *spa;
             d.maxParticles = count / systems;
-            d.particleLifespan = 1.0f;
-            d.emissionRate = 3.0f * d.maxParticles;  // always full
-            d.speed = 260 * scale;
-            d.speedVariance = 60 * scale;
-            d.angle = 270;
-            d.angleVariance = 25;
-            d.startParticleSize = 10 * scale;
-            d.startParticleSizeVariance = 4 * scale;
-            d.finishParticleSize = 26 * scale;
-            d.startColorRed = 0.7f, d.startColorGreen = 0.85f, d.startColorBlue = 1, d.startColorAlpha = 0.9f;
-            d.finishColorRed = 0.4f, d.finishColorGreen = 0.6f, d.finishColorBlue = 1, d.finishColorAlpha = 0.2f;
+            // Births fast enough that the shortest-lived particles are replaced at once: always full.
+            d.emissionRate = 2.0f * d.maxParticles / std::max(0.05f, d.particleLifespan - d.particleLifespanVariance);
             auto spray = engine::ParticleSystem::createWithDescription(d);
-            spray->setTexture(drop);
             scene->addChild(spray, 1);
             sprays.push_back(spray);
         }
@@ -713,9 +795,9 @@ void runSprays(int width, int height) {
         RawPixman raw(width, height);
         auto step = [&](int frame) {
             for (std::size_t k = 0; k < sprays.size(); ++k) {
-                sprays[k]->setPosition(width * (0.3f + 0.4f * static_cast<float>(k + 1) / (sprays.size() + 1)) +
+                sprays[k]->setPosition(width * (0.3f + 0.5f * static_cast<float>(k + 1) / (sprays.size() + 1)) +
                                            width * 0.1f * std::sin(frame * 0.05f),
-                                       height * 0.75f);
+                                       height * 0.7f);
                 sprays[k]->update(1.0f / 60);
             }
         };
@@ -770,6 +852,7 @@ void runWindow(int width, int height) {
         rows.push_back(std::move(r));
     }
     printFairTable(rows, width, height);
+    runFixedCost(width, height);
     runSprays(width, height);
     engine::resetProcessState();
     rusage usage{};
@@ -845,9 +928,13 @@ double playThroughPeakRssMb(const char* windowFlag, const char* windowValue, dou
 }  // namespace
 
 int main(int argc, char** argv) {
-    // `screens_bench sprays`: the sprays' table alone, at each window size.
+    // `screens_bench sprays` and `screens_bench fixed`: that table alone, at each window size.
     if (argc > 1 && std::strcmp(argv[1], "sprays") == 0) {
         for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) runSprays(w, h);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "fixed") == 0) {
+        for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) runFixedCost(w, h);
         return 0;
     }
     std::printf("All times in ms, one thread. moving: damage-tracked frames while taps and drags play (median, worst),\n"

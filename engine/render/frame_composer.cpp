@@ -120,19 +120,49 @@ constexpr int kMaxDamageRects = 48;
 /// The grid the boxes of a coarsened region are widened to, in pixels.
 constexpr int kCoarseTile = 32;
 
-/// `region` with more than kMaxDamageRects rectangles replaced by the union of the whole tiles its
-/// boxes touch: a superset, so never too little is redrawn.
-void coarsen(pixman_region32_t& region, const std::vector<PixelBox>& boxes, int width, int height) {
-    if (pixman_region32_n_rects(&region) <= kMaxDamageRects) return;
+/// The union of the whole kCoarseTile tiles that `boxes` touch, as rectangles sorted by rows of
+/// tiles (one per run of touched tiles in a row): marked on a grid, so thousands of small boxes
+/// (a spray of particles) cost one mark each rather than a sort and merge of all of them.
+std::vector<PixelBox> coarseTiles(const std::vector<PixelBox>& boxes, int width, int height) {
+    const int columns = (width + kCoarseTile - 1) / kCoarseTile, rows = (height + kCoarseTile - 1) / kCoarseTile;
+    std::vector<uint8_t> touched(static_cast<std::size_t>(columns) * rows, 0);
+    for (const PixelBox& b : boxes) {
+        const int left = std::max(b.left, 0), top = std::max(b.top, 0);
+        const int right = std::min(b.right, width), bottom = std::min(b.bottom, height);
+        if (right <= left || bottom <= top) continue;
+        const int x0 = left / kCoarseTile, x1 = (right - 1) / kCoarseTile;
+        const int y0 = top / kCoarseTile, y1 = (bottom - 1) / kCoarseTile;
+        for (int y = y0; y <= y1; ++y)
+            std::fill(touched.begin() + static_cast<std::ptrdiff_t>(y) * columns + x0,
+                      touched.begin() + static_cast<std::ptrdiff_t>(y) * columns + x1 + 1, uint8_t{1});
+    }
     std::vector<PixelBox> tiles;
-    tiles.reserve(boxes.size());
-    auto down = [](int v) { return v / kCoarseTile * kCoarseTile; };
-    auto up = [](int v) { return (v + kCoarseTile - 1) / kCoarseTile * kCoarseTile; };
-    for (const PixelBox& b : boxes)
-        if (!b.empty())
-            tiles.push_back({down(b.left), down(b.top), std::min(up(b.right), width), std::min(up(b.bottom), height)});
-    pixman_region32_fini(&region);
-    initRegion(region, tiles);
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = touched.data() + static_cast<std::ptrdiff_t>(y) * columns;
+        for (int x = 0; x < columns;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < columns && row[x]) ++x;
+            tiles.push_back({start * kCoarseTile, y * kCoarseTile, std::min(x * kCoarseTile, width),
+                             std::min((y + 1) * kCoarseTile, height)});
+        }
+    }
+    return tiles;
+}
+
+/// The damage region of `boxes`: exact while it stays within kMaxDamageRects rectangles, else the
+/// whole tiles the boxes touch (a superset, so never too little is redrawn). More boxes than that
+/// go to the tiles at once, without building the exact region first.
+void initDamageRegion(pixman_region32_t& region, const std::vector<PixelBox>& boxes, int width, int height) {
+    if (boxes.size() <= static_cast<std::size_t>(kMaxDamageRects)) {
+        initRegion(region, boxes);
+        if (pixman_region32_n_rects(&region) <= kMaxDamageRects) return;
+        pixman_region32_fini(&region);
+    }
+    initRegion(region, coarseTiles(boxes, width, height));
 }
 
 std::vector<DrawRecord> recordsOf(const std::vector<TextureQuad>& quads, int width, int height) {
@@ -317,6 +347,11 @@ void FrameComposer::recordSubtree(const Node& node, const AffineTransform& paren
 const std::vector<PixelBox>& FrameComposer::compose(const Node& root) {
     damage_.clear();
     if (frame_.empty()) return damage_;
+    // The whole scene as it was (the usual frame of a still screen): nothing to record, compare or
+    // redraw, and the records kept stay as they are.
+    if (valid_ && root.isVisible() && !entries_.empty() && entries_.front().serial == root.serial() &&
+        reusable(root, AffineTransform::identity()) == &entries_.front())
+        return damage_;
     nextQuads_.clear();
     nextRecords_.clear();
     nextEntries_.clear();
@@ -327,13 +362,9 @@ const std::vector<PixelBox>& FrameComposer::compose(const Node& root) {
     pixman_region32_t region;
     if (!valid_) {
         initRegion(region, {{0, 0, frame_.width, frame_.height}});
-    } else if (kept_.size() == 1 && kept_[0].length == nextRecords_.size() && nextRecords_.size() == drawn_.size()) {
-        // The whole scene as it was: nothing to compare, nothing to redraw.
-        pixman_region32_init(&region);
     } else {
         const std::vector<PixelBox> changed = changedSinceLastCompose(nextQuads_, nextRecords_, kept_);
-        initRegion(region, changed);
-        coarsen(region, changed, frame_.width, frame_.height);
+        initDamageRegion(region, changed, frame_.width, frame_.height);
     }
     quads_.swap(nextQuads_);
     drawn_.swap(nextRecords_);
@@ -363,8 +394,7 @@ bool FrameComposer::drawFromFrame(const std::vector<TextureQuad>& quads, Image& 
     target.pixels = frame_.pixels;
     const std::vector<PixelBox> changed = changedSinceLastCompose(quads, records);
     pixman_region32_t region;
-    initRegion(region, changed);
-    coarsen(region, changed, frame_.width, frame_.height);
+    initDamageRegion(region, changed, frame_.width, frame_.height);
     if (pixman_region32_not_empty(&region)) drawClipped(quads, records, region, target, false);
     pixman_region32_fini(&region);
     return true;
