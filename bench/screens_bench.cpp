@@ -58,6 +58,11 @@
 #include "game/app/app_init.h"
 #include "game/common/game_state.h"
 #include "game/common/scene_manager.h"
+#ifdef GLOW_BENCH_DESKTOP_PRESENTER
+#include "platform/desktop/frame_presenter.h"
+#include "platform/desktop/modal_overlays.h"
+#include "platform/desktop/overlay_message_box.h"
+#endif
 
 namespace {
 
@@ -382,6 +387,10 @@ private:
 /// clip, and the share of the frame damaged.
 struct FairFrame {
     double engine = 0, raw = 0, damagedShare = 0;
+    /// The engine's frame with what the desktop front end does to show it (0 where not built).
+    double whole = 0;
+    /// Which of the repeated runs of the play it came from.
+    int run = 0;
 };
 
 struct Row {
@@ -389,6 +398,8 @@ struct Row {
     std::vector<FairFrame> fair;
     double moveMedian = 0, moveWorst = 0, rawAtWorst = 0, firstWorst = 0, full = 0, rawFull = 0;
     double idle = 0, warm = 0, cold = 0, rawSwitch = 0, save = 0, encode = 0, libpngEncode = 0;
+    /// First entries: the compose of the entering frame, and the longest of the 60 frames after it.
+    double coldCompose = 0, warmCompose = 0, coldAfter = 0, warmAfter = 0;
     int movingFrames = 0;
 };
 
@@ -397,6 +408,61 @@ struct FixedCost {
     std::string screen;
     std::vector<double> still, oneSmall, rawSmall;
     std::size_t quads = 0;
+};
+
+/// How many times each screen's play is measured (after the pass that makes the copies); the fair
+/// table shows the spread of the runs' ratios.
+constexpr int kMeasuredRuns = 3;
+
+/// What the desktop front end does to show a composed frame: its presenter lays the damaged box
+/// out into the frame as shown (with any overlay on top) and says which box to upload, and the
+/// window uploads that box into its streaming texture (a row copy for the RGBA32 texture the
+/// window keeps where the renderer takes it; the renderer's copy to the window and the present
+/// itself are SDL's and not timed here). Built only with the desktop front end.
+class DesktopShowing {
+public:
+    DesktopShowing(int width, int height)
+#ifdef GLOW_BENCH_DESKTOP_PRESENTER
+        : presenter_(platform::WindowSize{width, height}), overlays_(box_, platform::WindowSize{width, height}),
+          texture_(width, height)
+#endif
+    {
+        (void)width, (void)height;
+    }
+    bool available() const {
+#ifdef GLOW_BENCH_DESKTOP_PRESENTER
+        return true;
+#else
+        return false;
+#endif
+    }
+    /// Shows the composer's last frame; the time it took, in ms.
+    double show(const engine::FrameComposer& composer) {
+#ifdef GLOW_BENCH_DESKTOP_PRESENTER
+        const Clock::time_point start = Clock::now();
+        presenter_.sceneChanged(composer.damage());
+        if (const std::optional<engine::PixelBox> upload = presenter_.update(&composer.frame(), overlays_, 0)) {
+            const engine::Image& shown = presenter_.shown();
+            const engine::PixelBox b{std::max(upload->left, 0), std::max(upload->top, 0),
+                                     std::min(upload->right, shown.width), std::min(upload->bottom, shown.height)};
+            for (int y = b.top; y < b.bottom; ++y)
+                std::memcpy(texture_.row(y) + b.left * 4, shown.row(y) + b.left * 4,
+                            static_cast<std::size_t>(b.right - b.left) * 4);
+        }
+        return msSince(start);
+#else
+        (void)composer;
+        return 0;
+#endif
+    }
+
+private:
+#ifdef GLOW_BENCH_DESKTOP_PRESENTER
+    platform::FramePresenter presenter_;
+    platform::OverlayMessageBox box_;
+    platform::ModalOverlays overlays_;
+    engine::Image texture_;
+#endif
 };
 
 std::vector<engine::TextureQuad> drawListOf(const engine::Node& root) {
@@ -421,11 +487,13 @@ public:
         glowparlourAppInit(nullptr, nullptr);
         engine::Application::instance()->initContextAttributes();
         composer_ = std::make_unique<engine::FrameComposer>(width_, height_);
+        shower_ = std::make_unique<DesktopShowing>(width_, height_);
         controller.setFrameDrawer([this](engine::Scene& scene) {
             const Clock::time_point start = Clock::now();
             composer_->compose(scene);
             lastMs_ = msSince(start);
             lastDamaged_ = !composer_->damage().empty();
+            lastShowMs_ = shower_->show(*composer_);
         });
         engine::Application::instance()->applicationDidFinishLaunching();
     }
@@ -444,6 +512,16 @@ public:
         screen.show();
         frames();
         return msSince(start);
+    }
+    /// The longest of the next `count` frames (the whole frame loop), left alone.
+    double worstOfNextFrames(int count) {
+        double worst = 0;
+        for (int i = 0; i < count; ++i) {
+            const Clock::time_point start = Clock::now();
+            frames();
+            worst = std::max(worst, msSince(start));
+        }
+        return worst;
     }
     /// The screen's class, as the running scene shows it.
     std::string runningScreenName() const {
@@ -496,15 +574,21 @@ public:
             engine::SceneController::instance().getTextureCache().removeUnusedTextures();
         }
         row.cold = switchTo(screen);
+        row.coldCompose = lastMs_;
         if (!isTitle && runningScreen() == before) return false;  // not in this build
         shownName_ = runningScreenName();
+        row.coldAfter = worstOfNextFrames(60);
         // Warm: away and back, its pictures still in the cache.
-        std::vector<double> warm;
+        std::vector<double> warm, warmCompose, warmAfter;
         for (int i = 0; i < 3; ++i) {
             switchTo(other);
             warm.push_back(switchTo(screen));
+            warmCompose.push_back(lastMs_);
+            warmAfter.push_back(worstOfNextFrames(60));
         }
         row.warm = median(warm);
+        row.warmCompose = median(warmCompose);
+        row.warmAfter = median(warmAfter);
         RawPixman raw(width_, height_);
         row.rawSwitch = raw.compose(drawList());
         row.rawSwitch = raw.compose(drawList());
@@ -519,11 +603,12 @@ public:
             return engine::Vec2{std::uniform_real_distribution<float>(0, static_cast<float>(width_))(random),
                                 std::uniform_real_distribution<float>(0, static_cast<float>(height_))(random)};
         };
-        // The same play twice: the first pass shows pictures for the first time (their resampled
-        // copies are made then), the second is the player's usual frame. Frames that show another
-        // screen (a tap that navigates) are switches and count in neither.
+        // The same play 1 + kMeasuredRuns times: the first pass shows pictures for the first time
+        // (their resampled copies are made then), the others are the player's usual frames. Frames
+        // that show another screen (a tap that navigates) are switches and count in none.
         std::vector<double> moving;
         bool firstPass = true;
+        int pass = 0;
         RawPixman fairRaw(width_, height_);
         engine::Layer* shownLayer = nullptr;
         auto frame = [&] {
@@ -543,7 +628,8 @@ public:
             for (const engine::PixelBox& b : composer_->damage())
                 damaged += static_cast<long>(b.right - b.left) * (b.bottom - b.top);
             row.fair.push_back({lastMs_, fairRaw.composeClipped(drawList(), composer_->damage()),
-                                static_cast<double>(damaged) / (static_cast<double>(width_) * height_)});
+                                static_cast<double>(damaged) / (static_cast<double>(width_) * height_),
+                                shower_->available() ? lastMs_ + lastShowMs_ : 0.0, pass - 1});
             if (lastMs_ >= row.moveWorst) {
                 row.moveWorst = lastMs_;
                 row.rawAtWorst = raw.compose(drawList());
@@ -555,7 +641,8 @@ public:
             screen.show();
             frame();
         };
-        for (int pass = 0; pass < 2; ++pass, firstPass = false) {
+        // The first pass makes the copies; the others are the measured runs, each the same play.
+        for (pass = 0; pass <= kMeasuredRuns; ++pass, firstPass = false) {
         random.seed(7);
         screen.show();
         frames();
@@ -675,33 +762,36 @@ private:
     std::string dataDir_;
     std::unique_ptr<engine::FrameComposer> composer_;
     std::string shownName_;
-    double lastMs_ = 0;
+    std::unique_ptr<DesktopShowing> shower_;
+    double lastMs_ = 0, lastShowMs_ = 0;
     bool lastDamaged_ = false;
 };
 
 /// The fair comparison of one window's moving frames, one line per screen: both sides over the
 /// same frames (same draw list, same damage as the clip), median and p95 per side, the ratio of
 /// medians overall and over frames with at least a tenth of the picture damaged, the spread of that
-/// ratio over three interleaved thirds of the frames, and the goal beside it.
+/// ratio over the repeated runs of the same play, and the goal beside it. Then the whole frame:
+/// the engine's compose plus the desktop presenter's work to show it, against the compose floor
+/// (raw pixman's compose of the same frame).
 void printFairTable(const std::vector<Row>& rows, int width, int height) {
-    constexpr double kRatioGoal = 1.3, kP95Goal = 1.5;
-    std::printf("\nFair moving frames at %dx%d (engine compose vs raw pixman, same frames, same clip; ms):\n", width,
-                height);
-    std::printf("%-12s %6s | %7s %7s | %7s %7s | %6s %6s %6s | %-13s | %s\n", "screen", "frames", "engine", "p95",
-                "raw", "p95", "ratio", "p95", ">=10%", "thirds", "goal <=1.3 (p95 <=1.5)");
+    constexpr double kRatioGoal = 1.3, kP95Goal = 1.5, kWholeGoal = 2.0;
+    std::printf("\nFair moving frames at %dx%d (engine compose vs raw pixman, same frames, same clip, %d runs; ms):\n",
+                width, height, kMeasuredRuns);
+    std::printf("%-12s %6s | %7s %7s | %7s %7s | %6s %6s %6s | %-11s | %-4s | %7s %7s %6s | %s\n", "screen", "frames",
+                "engine", "p95", "raw", "p95", "ratio", "p95", ">=10%", "runs", "goal", "whole", "p95", "/raw",
+                "goals: ratio <=1.3, p95 <=1.5; whole <=2x raw");
     for (const Row& r : rows) {
         if (r.fair.empty()) {
             std::printf("%-12s %6d | (no moving frames of its own)\n", r.screen.c_str(), 0);
             continue;
         }
-        std::vector<double> engine, raw, bigEngine, bigRaw;
-        std::vector<double> thirdsEngine[3], thirdsRaw[3];
-        for (std::size_t i = 0; i < r.fair.size(); ++i) {
-            const FairFrame& f = r.fair[i];
+        std::vector<double> engine, raw, bigEngine, bigRaw, whole;
+        std::vector<double> runEngine[kMeasuredRuns], runRaw[kMeasuredRuns];
+        for (const FairFrame& f : r.fair) {
             engine.push_back(f.engine);
             raw.push_back(f.raw);
-            thirdsEngine[i % 3].push_back(f.engine);
-            thirdsRaw[i % 3].push_back(f.raw);
+            if (f.whole > 0) whole.push_back(f.whole);
+            if (f.run >= 0 && f.run < kMeasuredRuns) runEngine[f.run].push_back(f.engine), runRaw[f.run].push_back(f.raw);
             if (f.damagedShare >= 0.1) bigEngine.push_back(f.engine), bigRaw.push_back(f.raw);
         }
         auto ratio = [](const std::vector<double>& e, const std::vector<double>& w, double p) {
@@ -710,20 +800,41 @@ void printFairTable(const std::vector<Row>& rows, int width, int height) {
         };
         const double medianRatio = ratio(engine, raw, 0.5), p95Ratio = ratio(engine, raw, 0.95);
         double lo = 1e9, hi = 0;
-        for (int k = 0; k < 3; ++k) {
-            if (thirdsEngine[k].empty()) continue;
-            const double t = ratio(thirdsEngine[k], thirdsRaw[k], 0.5);
+        for (int k = 0; k < kMeasuredRuns; ++k) {
+            if (runEngine[k].empty()) continue;
+            const double t = ratio(runEngine[k], runRaw[k], 0.5);
             lo = std::min(lo, t), hi = std::max(hi, t);
         }
         char big[16] = "     -";
         if (!bigEngine.empty()) std::snprintf(big, sizeof big, "%6.2f", ratio(bigEngine, bigRaw, 0.5));
-        char thirds[32];
-        std::snprintf(thirds, sizeof thirds, "%5.2f-%5.2f", lo, hi);
-        std::printf("%-12s %6zu | %7.3f %7.3f | %7.3f %7.3f | %6.2f %6.2f %s | %-13s | %s\n", r.screen.c_str(),
+        char runs[32];
+        std::snprintf(runs, sizeof runs, "%4.2f-%4.2f", lo, hi);
+        char wholeText[64] = "      -       -      - | (no desktop front end in this build)";
+        if (!whole.empty()) {
+            const double wholeRatio = ratio(whole, raw, 0.5);
+            std::snprintf(wholeText, sizeof wholeText, "%7.3f %7.3f %6.2f | %s", percentile(whole, 0.5),
+                          percentile(whole, 0.95), wholeRatio, wholeRatio <= kWholeGoal ? "PASS" : "MISS");
+        }
+        std::printf("%-12s %6zu | %7.3f %7.3f | %7.3f %7.3f | %6.2f %6.2f %s | %-11s | %-4s | %s\n", r.screen.c_str(),
                     r.fair.size(), percentile(engine, 0.5), percentile(engine, 0.95), percentile(raw, 0.5),
-                    percentile(raw, 0.95), medianRatio, p95Ratio, big, thirds,
-                    medianRatio <= kRatioGoal && p95Ratio <= kP95Goal ? "PASS" : "MISS");
+                    percentile(raw, 0.95), medianRatio, p95Ratio, big, runs,
+                    medianRatio <= kRatioGoal && p95Ratio <= kP95Goal ? "PASS" : "MISS", wholeText);
     }
+}
+
+/// The first frame of each screen: the whole frame that shows it (building the screen, decoding
+/// what it shows for the first time, its first compose) and the compose alone, on the first entry
+/// in the process (cold) and on a later one (warm), with the longest frame of the second after.
+void printFirstEntries(const std::vector<Row>& rows, int width, int height) {
+    constexpr double kBudget = 1000.0 / 60;
+    std::printf("\nFirst entries at %dx%d (ms; frame: the whole entering frame; compose: its compose alone; after: "
+                "the longest of the next 60 frames):\n", width, height);
+    std::printf("%-12s | %7s %7s %7s | %7s %7s %7s | %s\n", "screen", "cold", "compose", "after", "warm", "compose",
+                "after", "budget 16.7 (entering frame, warm / frames after)");
+    for (const Row& r : rows)
+        std::printf("%-12s | %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f | %s / %s\n", r.screen.c_str(), r.cold,
+                    r.coldCompose, r.coldAfter, r.warm, r.warmCompose, r.warmAfter, r.warm <= kBudget ? "PASS" : "MISS",
+                    std::max(r.coldAfter, r.warmAfter) <= kBudget ? "PASS" : "MISS");
 }
 
 /// What a frame costs beside its pixels, one line per screen: a frame with nothing changed, and
@@ -852,6 +963,7 @@ void runWindow(int width, int height) {
         rows.push_back(std::move(r));
     }
     printFairTable(rows, width, height);
+    printFirstEntries(rows, width, height);
     runFixedCost(width, height);
     runSprays(width, height);
     engine::resetProcessState();
