@@ -830,11 +830,12 @@ void printFirstEntries(const std::vector<Row>& rows, int width, int height) {
     std::printf("\nFirst entries at %dx%d (ms; frame: the whole entering frame; compose: its compose alone; after: "
                 "the longest of the next 60 frames):\n", width, height);
     std::printf("%-12s | %7s %7s %7s | %7s %7s %7s | %s\n", "screen", "cold", "compose", "after", "warm", "compose",
-                "after", "budget 16.7 (entering frame, warm / frames after)");
+                "after", "budget 16.7 ms: cold / warm entering frame / frames after");
+    auto verdict = [](double ms) { return ms <= kBudget ? "PASS" : "MISS"; };
     for (const Row& r : rows)
-        std::printf("%-12s | %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f | %s / %s\n", r.screen.c_str(), r.cold,
-                    r.coldCompose, r.coldAfter, r.warm, r.warmCompose, r.warmAfter, r.warm <= kBudget ? "PASS" : "MISS",
-                    std::max(r.coldAfter, r.warmAfter) <= kBudget ? "PASS" : "MISS");
+        std::printf("%-12s | %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f | %s / %s / %s\n", r.screen.c_str(), r.cold,
+                    r.coldCompose, r.coldAfter, r.warm, r.warmCompose, r.warmAfter, verdict(r.cold), verdict(r.warm),
+                    verdict(std::max(r.coldAfter, r.warmAfter)));
 }
 
 /// What a frame costs beside its pixels, one line per screen: a frame with nothing changed, and

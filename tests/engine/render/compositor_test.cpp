@@ -85,6 +85,7 @@ TEST_P(BlendTest, CentrePixelMatchesPremultipliedFormula) {
             case Placement::Mirrored: sprite->setFlipX(true); break;
             case Placement::LargeFirst:
             case Placement::LargeAgain: sprite->setScale(20, 18); break;
+            case Placement::Growing: break;  // a new scale at each draw, below
         }
         const bool large = GetParam() == Placement::LargeFirst || GetParam() == Placement::LargeAgain;
         Image target(16, 16);
