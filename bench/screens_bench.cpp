@@ -6,8 +6,12 @@
 // libpng's encoding. Each window size (768 x 1024, 1536 x 2048, 3072 x 4096) runs in a process of
 // its own, whose peak RSS is printed, and ends with the fair table: every moving frame composed by
 // raw pixman too with the engine's own draw list and damage as the clip, medians and p95 per side,
-// their ratios beside the goal. Then the game itself plays the demo's whole play-through headless
-// at each size, its coordinates scaled to the window, and its peak RSS is printed beside the budget.
+// their ratios beside the goal, the spread over repeated runs of the play and the whole frame
+// (compose plus the desktop presenter's work); then each screen's first entries, the fixed cost of
+// a frame (nothing changed, one small picture moved) and the spa's sprays of 134 to 4,000
+// particles. Then the game itself plays the demo's whole play-through headless at each size, its
+// coordinates scaled to the window, and its peak RSS is printed beside the budget.
+// `screens_bench fixed` and `screens_bench sprays` print one of those tables alone at each size.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <fcntl.h>
