@@ -13,6 +13,8 @@
 //   hidden audio  a hidden page's audio context is suspended, and resumes when shown
 //   console    debug lines at the console's debug level; no build machine path in any built file
 //   spa        the spa card, its shampoo bottle, eye pads and the bubble tool's drags
+//   demo       the demo's whole play-through on ipad and ipad-retina, every shot: the spa's foam and
+//              particles, make-up, dress-up, certificate
 //   tall       only a tall phone's window fetches the tall phone's pictures, and its spa shows them
 //   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
 //              the same data folder sees it
@@ -133,6 +135,7 @@ async function canvasPixels(page) {
 async function playInPage(page, script, onShot, scale = 1) {
   const step = (n) => page.evaluate((count) => window.glowTest.step(count), n);
   const at = (x, y) => [x / scale, y / scale];
+  let mouseAt = null;  // where the last down or move left the mouse, in the script's units
   for (const raw of script.split('\n')) {
     const line = raw.replace(/#.*/, '').trim();
     if (!line) continue;
@@ -156,6 +159,20 @@ async function playInPage(page, script, onShot, scale = 1) {
       }
       await page.mouse.up();
       await step(1);
+    } else if (command === 'down') {
+      await page.mouse.move(...at(n[0], n[1]));
+      mouseAt = [n[0], n[1]];
+      await page.mouse.down();
+    } else if (command === 'move') {
+      await page.mouse.move(...at(n[0], n[1]));
+      mouseAt = [n[0], n[1]];
+    } else if (command === 'up') {
+      // The mouse is let go where it is: a move to the same place first would reach the game as
+      // one more touch move (chromium sends it), which the native run's release does not have.
+      if (!mouseAt || mouseAt[0] !== n[0] || mouseAt[1] !== n[1]) {
+        throw new Error(`the browser test can only let go where the mouse is (${mouseAt}), not at ${n[0]} ${n[1]}`);
+      }
+      await page.mouse.up();
     } else if (command === 'wait') {
       await step(Math.round(n[0] * FRAMES_PER_SECOND));
     } else if (command === 'frames') {
@@ -269,6 +286,48 @@ frames 1
 wait 0.2
 shot 03-foam.png
 `;
+
+/** The demo's whole play-through (demo/playthrough.script) as the page's mouse can play it: its
+ *  shots named by their file names alone, its dumps left out, each drag as one whole-pixel move a
+ *  frame (the browser delivers mouse positions in whole pixels) and a release away from the last
+ *  move preceded by a move there (the mouse is let go where it is). Its points are the iPad's,
+ *  times `times` (2 for the retina iPad, whose layout is the iPad's doubled). Both sides play it. */
+function demoForTheMouse(times = 1) {
+  const demo = fs.readFileSync(path.join(repo, 'demo', 'playthrough.script'), 'utf8');
+  const out = [];
+  let mouseAt = null;
+  for (const line of demo.split('\n')) {
+    const words = line.replace(/#.*/, '').trim().split(/\s+/);
+    const command = words[0];
+    const n = words.slice(1).map(Number);
+    const p = n.map((v) => v * times);
+    if (command === 'dump') continue;
+    if (command === 'shot') {
+      out.push(`shot ${path.basename(words[1])}`);
+    } else if (command === 'drag') {
+      out.push(...wholePixelDrag(p[0], p[1], p[2], p[3], n[4]));
+    } else if (['tap', 'down', 'move', 'up'].includes(command)) {
+      if (command === 'up' && !(mouseAt && mouseAt[0] === p[0] && mouseAt[1] === p[1])) out.push(`move ${p[0]} ${p[1]}`);
+      out.push(`${command} ${p[0]} ${p[1]}`);
+      if (command !== 'tap') mouseAt = p;
+    } else {
+      out.push(line);
+    }
+  }
+  return out.join('\n') + '\n';
+}
+
+/** A drag's touches: down, a move a frame at whole pixels, up where the last move ended. */
+function wholePixelDrag(x1, y1, x2, y2, seconds) {
+  const frames = Math.round(seconds * FRAMES_PER_SECOND);
+  const out = [`down ${x1} ${y1}`, 'frames 1'];
+  for (let i = 1; i <= frames; ++i) {
+    const t = i / frames;
+    out.push(`move ${Math.round(x1 + (x2 - x1) * t)} ${Math.round(y1 + (y2 - y1) * t)}`, 'frames 1');
+  }
+  out.push(`up ${x2} ${y2}`, 'frames 1');
+  return out;
+}
 
 const TO_SOUND_SWITCH = `tap 691 512
 tap 383 541
@@ -534,6 +593,37 @@ const cases = {
       previous = pixels;
     });
     await page.close();
+  },
+
+  async demo(ctx) {
+    // The whole play-through, every screen: the spa's foam of many overlapping strokes and its
+    // particles (the shower's spray and drops, the stars, the steam), the make-up, the tinted
+    // dress-up and the certificate's saved picture; the same draws as natively, the same pixels.
+    // The retina iPad's frame is shown one to one, so every picture there is resampled.
+    for (const row of [{ device: 'ipad', times: 1 }, { device: 'ipad-retina', times: 2 }]) {
+      const script = demoForTheMouse(row.times);
+      const folder = path.join(work, 'demo-' + row.device);
+      nativeRun(folder, row.device, script);
+      const [width, height] = DEVICES[row.device];
+      const page = await ctx.newPage();
+      await page.setViewport({ width, height, deviceScaleFactor: 1 });
+      await openGame(page, `${ctx.base}?test=1&device=${row.device}`);
+      const seen = [];
+      let previous = null;
+      await playInPage(page, script, async (name, pixels) => {
+        const label = `demo (${row.device}) ${name}`;
+        compareFrames(label, pixels, nativeShot(folder, name), folder);
+        if (previous && !framesDiffer(previous, pixels)) throw new Error(`${label}: the frame did not change`);
+        previous = pixels;
+        seen.push(name);
+      });
+      for (const want of ['shampoo', 'shower', 'stars', 'steam', 'makeover', 'dressup', 'certificate']) {
+        if (!seen.some((name) => name.includes(want))) {
+          throw new Error(`demo (${row.device}): no ${want} shot (shots: ${seen.join(', ')})`);
+        }
+      }
+      await page.close();
+    }
   },
 
   async tall(ctx) {
