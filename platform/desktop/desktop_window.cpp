@@ -10,6 +10,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/image_scaler.h"
+#include "platform/desktop/pixel_conversion.h"
 
 namespace platform {
 
@@ -113,8 +114,8 @@ void DesktopWindow::convertInto(SDL_Surface* s, const engine::Image& pixels, eng
     if (lock && SDL_LockSurface(s) != 0) return;
     uint8_t* to = static_cast<uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch +
                   static_cast<std::size_t>(x) * s->format->BytesPerPixel;
-    if (SDL_ConvertPixels(box.right - box.left, box.bottom - box.top, SDL_PIXELFORMAT_RGBA32,
-                          pixels.row(box.top) + box.left * 4, pixels.width * 4, s->format->format, to, s->pitch) != 0) {
+    if (!convertRgbaPixels(box.right - box.left, box.bottom - box.top, pixels.row(box.top) + box.left * 4,
+                           pixels.width * 4, s->format->format, to, s->pitch)) {
         engine::log(engine::LogLevel::Warn, "desktop", "cannot convert the frame for the window: %s", SDL_GetError());
     }
     if (lock) SDL_UnlockSurface(s);

@@ -63,7 +63,7 @@ private:
     DesktopWindow() = default;
     /// The window's surface, made anew by SDL after a resize; null (with a log line) when SDL has none.
     SDL_Surface* surface();
-    /// Copies `box` of `pixels` (RGBA, `pitch` bytes a row) into the surface at (x, y), converted.
+    /// Copies `box` of `pixels` (RGBA) into the surface at (x, y), converted.
     void convertInto(SDL_Surface* s, const engine::Image& pixels, engine::PixelBox box, int x, int y);
     void drawWhole(SDL_Surface* s, const engine::Image& frame, const FramePlacement& placement);
     /// Draws `box` of the frame's scale at the placement; the box in window pixels.

@@ -46,11 +46,16 @@ std::optional<engine::PixelBox> FramePresenter::update(const engine::Image* scen
         lookShown_ = look;
         damage(whole);
     }
+    // The copy is out of date while the scene's frame shows directly: it is laid out whole again
+    // when something comes to lie over the scene (or the scene goes).
+    const bool direct = hasScene && banner_.empty() && !overlays.covering(now);
+    if (!direct && direct_) damage(whole);
+    direct_ = direct ? scene : nullptr;
     if (changed_.empty() && !mustPresent_) return std::nullopt;
     mustPresent_ = false;
     const engine::PixelBox box = changed_;
     changed_ = {};
-    if (box.empty()) return box;
+    if (box.empty() || direct_) return box;
     const std::size_t rowBytes = static_cast<std::size_t>(box.right - box.left) * 4;
     for (int y = box.top; y < box.bottom; ++y) {
         uint8_t* to = shown_.row(y) + box.left * 4;

@@ -2,7 +2,8 @@
 // as shown (the scene with the banner and the modal overlays on top), collects what changed since
 // the last present (the scene's damage, an overlay that came, went or changed, a window whose
 // contents were lost) and lays out again only that part. A frame in which nothing changed needs
-// no upload, no scaling and no present at all. Leans on the overlay painter and modal overlays.
+// no upload, no scaling and no present at all. While nothing lies over the scene, the scene's own
+// frame is what shows, and no copy of it is made. Leans on the overlay painter and modal overlays.
 #pragma once
 
 #include <optional>
@@ -33,12 +34,16 @@ public:
     /// or nothing when the window already shows all of it.
     std::optional<engine::PixelBox> update(const engine::Image* scene, ModalOverlays& overlays, double now);
 
-    const engine::Image& shown() const { return shown_; }
+    /// The frame as shown: the scene's own frame while nothing lies over it (valid until the
+    /// scene changes), else the presenter's copy with the overlays on top.
+    const engine::Image& shown() const { return direct_ ? *direct_ : shown_; }
 
 private:
     void damage(engine::PixelBox box);
 
     engine::Image shown_;
+    /// The scene's frame, shown as it is (no banner, no overlay); null when the copy shows.
+    const engine::Image* direct_ = nullptr;
     engine::PixelBox changed_;
     bool mustPresent_ = true;
     bool hadScene_ = false;

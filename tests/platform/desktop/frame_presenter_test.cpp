@@ -45,14 +45,56 @@ TEST_F(FramePresenterTest, TheFirstFrameIsUploadedWholeAndAStillOneIsNotPresente
 }
 
 TEST_F(FramePresenterTest, OnlyTheScenesDamageIsUploadedAndTheRestStaysAsShown) {
+    // A banner keeps the presenter's own copy in use (the banner is at the top, clear of both boxes).
+    presenter.setBanner(platform::paintBanner(kDevice.width, kDevice.height, true));
     presenter.update(&scene, overlays, 0);
     scene = solid(200);
-    presenter.sceneChanged({{4, 10, 8, 12}, {20, 30, 24, 40}});
+    presenter.sceneChanged({{4, 30, 8, 32}, {20, 50, 24, 60}});
     auto upload = presenter.update(&scene, overlays, 1);
     ASSERT_TRUE(upload);
-    EXPECT_TRUE(sameBox(*upload, {4, 10, 24, 40}));
-    EXPECT_EQ(redAt(presenter.shown(), 5, 11), 200);
-    EXPECT_EQ(redAt(presenter.shown(), 30, 50), 40) << "outside the damage the frame is as it was shown";
+    EXPECT_TRUE(sameBox(*upload, {4, 30, 24, 60}));
+    EXPECT_NE(&presenter.shown(), &scene);
+    EXPECT_EQ(redAt(presenter.shown(), 5, 31), 200);
+    EXPECT_EQ(redAt(presenter.shown(), 30, 70), 40) << "outside the damage the frame is as it was shown";
+}
+
+TEST_F(FramePresenterTest, WithNothingOverTheSceneTheScenesFrameShowsWithoutACopy) {
+    presenter.update(&scene, overlays, 0);
+    EXPECT_EQ(&presenter.shown(), &scene);
+    presenter.sceneChanged({{4, 10, 8, 12}});
+    auto upload = presenter.update(&scene, overlays, 1);
+    ASSERT_TRUE(upload);
+    EXPECT_TRUE(sameBox(*upload, {4, 10, 8, 12}));
+    EXPECT_EQ(&presenter.shown(), &scene);
+    // Something comes over the scene: the copy, out of date all this time, is laid out whole.
+    scene = solid(90);
+    presenter.setBanner(platform::paintBanner(kDevice.width, kDevice.height, false));
+    auto whole = presenter.update(&scene, overlays, 2);
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(sameBox(*whole, kWhole));
+    EXPECT_NE(&presenter.shown(), &scene);
+    EXPECT_EQ(redAt(presenter.shown(), 30, 10), 90);
+    // And goes: the scene's frame shows again, whole.
+    presenter.setBanner({});
+    auto back = presenter.update(&scene, overlays, 3);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(sameBox(*back, kWhole));
+    EXPECT_EQ(&presenter.shown(), &scene);
+}
+
+TEST_F(FramePresenterTest, AMessageOverTheSceneShowsInTheCopyWhateverTheSceneDidBefore) {
+    presenter.update(&scene, overlays, 0);
+    scene = solid(120);
+    presenter.sceneChanged({{0, 0, 2, 2}});
+    presenter.update(&scene, overlays, 1);
+    box.show("Title", "Text");
+    auto shown = presenter.update(&scene, overlays, 2);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(sameBox(*shown, kWhole));
+    // Dimmed 120 everywhere, also where the scene changed while it showed directly.
+    EXPECT_EQ(redAt(presenter.shown(), 1, 1), redAt(presenter.shown(), 62, 94));
+    EXPECT_LT(redAt(presenter.shown(), 62, 94), 120);
+    EXPECT_GT(redAt(presenter.shown(), 62, 94), 0);
 }
 
 TEST_F(FramePresenterTest, AnOverlayThatComesOrGoesLaysOutTheWholeFrame) {
