@@ -356,7 +356,7 @@ bool DesktopFrontend::drawFrame() {
     const std::optional<engine::PixelBox> upload =
         presenter_->update(sceneRunning ? &composer_.frame() : nullptr, *overlays_, now());
     if (!upload) return false;
-    window_->show(presenter_->shown(), *upload);
+    window_->show(presenter_->shown(), presenter_->changedBoxes());
     return true;
 }
 

@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 /// Past this many rectangles waiting for one present, they are put on screen as one.
-constexpr std::size_t kMostPendingRects = 16;
+constexpr std::size_t kMostPendingRects = 64;
 
 SDL_Rect boundingRect(const std::vector<SDL_Rect>& rects) {
     SDL_Rect all = rects.front();
@@ -149,11 +149,9 @@ SDL_Rect DesktopWindow::drawScaled(SDL_Surface* s, const engine::Image& frame, c
     return {placement.x + box.left, placement.y + box.top, scaled_.width, scaled_.height};
 }
 
-void DesktopWindow::show(const engine::Image& frame, engine::PixelBox changed) {
+void DesktopWindow::show(const engine::Image& frame, const std::vector<engine::PixelBox>& changed) {
     SDL_Surface* s = surface();
     if (!s || frame.empty()) return;
-    changed = {std::max(changed.left, 0), std::max(changed.top, 0), std::min(changed.right, frame.width),
-               std::min(changed.bottom, frame.height)};
     // Placed in the surface's pixels, which are the window's own unless the display scales it.
     const WindowSize output{s->w, s->h};
     const FramePlacement placement = placeFrame(output, device_);
@@ -170,19 +168,22 @@ void DesktopWindow::show(const engine::Image& frame, engine::PixelBox changed) {
         presentWhole_ = true;
         return;
     }
-    if (changed.empty()) return;
-    SDL_Rect drawn;
-    if (placement.width == frame.width && placement.height == frame.height) {
-        convertInto(s, frame, changed, placement.x + changed.left, placement.y + changed.top);
-        drawn = {placement.x + changed.left, placement.y + changed.top, changed.right - changed.left,
-                 changed.bottom - changed.top};
-    } else {
-        const engine::PixelBox box = engine::scaledDamage(frame, placement.width, placement.height, changed);
-        if (box.empty()) return;
-        drawn = drawScaled(s, frame, placement, box);
+    const bool unscaled = placement.width == frame.width && placement.height == frame.height;
+    for (engine::PixelBox box : changed) {
+        box = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, frame.width),
+               std::min(box.bottom, frame.height)};
+        if (box.empty()) continue;
+        SDL_Rect drawn;
+        if (unscaled) {
+            convertInto(s, frame, box, placement.x + box.left, placement.y + box.top);
+            drawn = {placement.x + box.left, placement.y + box.top, box.right - box.left, box.bottom - box.top};
+        } else {
+            const engine::PixelBox scaled = engine::scaledDamage(frame, placement.width, placement.height, box);
+            if (scaled.empty()) continue;
+            drawn = drawScaled(s, frame, placement, scaled);
+        }
+        if (!presentWhole_) pending_.push_back(drawn);
     }
-    if (presentWhole_) return;
-    pending_.push_back(drawn);
     if (pending_.size() > kMostPendingRects) pending_.assign(1, boundingRect(pending_));
 }
 

@@ -47,10 +47,13 @@ public:
     /// next present puts all of the window on screen.
     void contentsLost() { holdsFrame_ = false; }
 
-    /// Draws the `changed` part of `frame` (device-sized RGBA; the rest is as last shown) into the
-    /// window's surface at its placement: that part alone (scaled with the filter's margin) where
+    /// Draws the `changed` boxes of `frame` (device-sized RGBA; the rest is as last shown) into the
+    /// window's surface at its placement: those boxes alone (scaled with the filter's margin) where
     /// the surface still holds the rest at the same place and size, else the whole window.
-    void show(const engine::Image& frame, engine::PixelBox changed);
+    void show(const engine::Image& frame, const std::vector<engine::PixelBox>& changed);
+    void show(const engine::Image& frame, engine::PixelBox changed) {
+        show(frame, std::vector<engine::PixelBox>{changed});
+    }
     void show(const engine::Image& frame) { show(frame, {0, 0, frame.width, frame.height}); }
     /// Puts what was drawn since the last present on screen: those rectangles of the window only.
     void present();

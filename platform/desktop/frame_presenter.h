@@ -17,6 +17,9 @@
 
 namespace platform {
 
+/// Most boxes of change kept apart; past that the two that waste least when joined are joined.
+inline constexpr std::size_t kMostChangedBoxes = 16;
+
 class FramePresenter {
 public:
     /// Frames of `device` pixels; the first present lays out all of it (black until a scene draws).
@@ -30,9 +33,12 @@ public:
     void setBanner(OverlayPicture banner);
 
     /// Brings the shown frame up to date with `scene` (null: no scene, black) and the overlays
-    /// showing at `now`. Returns the box to upload (possibly empty, when only a present is due),
-    /// or nothing when the window already shows all of it.
+    /// showing at `now`. Returns the bounds of what to upload (possibly empty, when only a present
+    /// is due), or nothing when the window already shows all of it; `changedBoxes()` then holds
+    /// the boxes within those bounds that changed.
     std::optional<engine::PixelBox> update(const engine::Image* scene, ModalOverlays& overlays, double now);
+    /// What the last update changed: a few disjoint boxes (far apart changes are not one box).
+    const std::vector<engine::PixelBox>& changedBoxes() const { return shownBoxes_; }
 
     /// The frame as shown: the scene's own frame while nothing lies over it (valid until the
     /// scene changes), else the presenter's copy with the overlays on top.
@@ -40,11 +46,15 @@ public:
 
 private:
     void damage(engine::PixelBox box);
+    /// Copies `box` of `scene` (null: black) into the copy and lays the overlays over it.
+    void layOut(engine::PixelBox box, const engine::Image* scene, ModalOverlays& overlays, double now);
 
     engine::Image shown_;
     /// The scene's frame, shown as it is (no banner, no overlay); null when the copy shows.
     const engine::Image* direct_ = nullptr;
-    engine::PixelBox changed_;
+    /// Disjoint boxes, at most kMostChangedBoxes of them.
+    std::vector<engine::PixelBox> changed_;
+    std::vector<engine::PixelBox> shownBoxes_;
     bool mustPresent_ = true;
     bool hadScene_ = false;
     OverlayPicture banner_;

@@ -88,7 +88,7 @@ protected:
     /// What one whole present of `frame` shows (the window is left showing it).
     static engine::Image wholePresent(DesktopWindow& window, const engine::Image& frame) {
         window.contentsLost();
-        window.show(frame, {});
+        window.show(frame, engine::PixelBox{});
         window.present();
         return window.readBack();
     }
@@ -100,16 +100,21 @@ protected:
         engine::Image before = window.readBack();
         for (int round = 0; round < rounds; ++round) {
             const WindowSize device{frame.width, frame.height};
-            // One to three changes per frame, shown as the front end does: their bounds at once.
-            engine::PixelBox bounds = randomBox(device, random);
-            paintRandom(frame, bounds, random);
-            if (round % 3 == 0) {
+            // One change, or two shown apart (they may overlap), or two shown by their bounds.
+            const engine::PixelBox first = randomBox(device, random);
+            paintRandom(frame, first, random);
+            std::vector<engine::PixelBox> boxes{first};
+            if (round % 3 != 2) {
                 const engine::PixelBox more = randomBox(device, random);
                 paintRandom(frame, more, random);
-                bounds = {std::min(bounds.left, more.left), std::min(bounds.top, more.top),
-                          std::max(bounds.right, more.right), std::max(bounds.bottom, more.bottom)};
+                if (round % 3 == 0) {
+                    boxes.push_back(more);
+                } else {
+                    boxes[0] = {std::min(first.left, more.left), std::min(first.top, more.top),
+                                std::max(first.right, more.right), std::max(first.bottom, more.bottom)};
+                }
             }
-            window.show(frame, bounds);
+            window.show(frame, boxes);
             window.present();
             const engine::Image after = window.readBack();
             ASSERT_FALSE(coversWindow(window.presented(), after)) << name << ", round " << round
@@ -239,7 +244,7 @@ TEST_F(PartialPresentTest, AWindowThatLostItsContentsIsDrawnAndPresentedWhole) {
         if (DesktopWindow::losesContents(e)) window->contentsLost();
         // Nothing of the frame changed: a lost window still presents all of it, one that kept
         // its contents presents nothing.
-        window->show(frame, {});
+        window->show(frame, engine::PixelBox{});
         window->present();
         const engine::Image shot = window->readBack();
         EXPECT_EQ(coversWindow(window->presented(), shot), c.loses) << c.name;
@@ -264,7 +269,7 @@ TEST_F(PartialPresentTest, ASurfaceScribbledOverIsMadeWholeByTheLossOfContents) 
     ASSERT_TRUE(surface);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 9, 200, 9));
     window->contentsLost();
-    window->show(frame, {});
+    window->show(frame, engine::PixelBox{});
     window->present();
     EXPECT_EQ(firstDifference(window->readBack(), shown), "");
 }

@@ -110,7 +110,7 @@ TEST_F(WindowPresentTest, onlyTheChangedBoxIsUploaded) {
     EXPECT_EQ(colourAt(shot, 4, 50), quadrant(2)) << "left of the box the old frame stays";
     EXPECT_EQ(colourAt(shot, 5, 60), quadrant(2)) << "below the box the old frame stays";
     EXPECT_EQ(colourAt(shot, 30, 10), quadrant(1));
-    window->show(white, {});
+    window->show(white, engine::PixelBox{});
     EXPECT_EQ(colourAt(window->readBack(), 30, 10), quadrant(1)) << "an empty box uploads nothing";
 }
 
