@@ -39,9 +39,13 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize
     }
     // The frame is composed on the CPU already: the video driver's own framebuffer (X11's shared
     // memory image) takes it as it is. A framebuffer emulated through a GL texture would cost most
-    // of a core at 60 frames a second where there is no GPU (Mesa's llvmpipe, Xvfb); SDL still
-    // uses one where the driver has no framebuffer of its own.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // of a core at 60 frames a second where there is no GPU (Mesa's llvmpipe, Xvfb). A driver with
+    // no framebuffer of its own (Wayland) needs the emulated one: SDL decides once per process,
+    // so the hint is only given to the drivers known to have theirs.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (SDL_strcmp(driver, "x11") == 0 || SDL_strcmp(driver, "offscreen") == 0 ||
+                   SDL_strcmp(driver, "dummy") == 0))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!w->surface()) {
         std::fprintf(stderr, "glowparlour: cannot draw into the window: %s\n", SDL_GetError());
         return nullptr;
