@@ -9,7 +9,9 @@ namespace platform {
 
 namespace {
 
-long long area(engine::PixelBox b) { return b.empty() ? 0 : static_cast<long long>(b.right - b.left) * (b.bottom - b.top); }
+long long area(engine::PixelBox b) {
+    return b.empty() ? 0 : static_cast<long long>(b.right - b.left) * (b.bottom - b.top);
+}
 
 engine::PixelBox unite(engine::PixelBox a, engine::PixelBox b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};

@@ -78,7 +78,8 @@ std::string FrameStats::text() const {
            line("work_ms_median", "%.3f", s.workMedianMs) + line("work_ms_p95", "%.3f", s.workP95Ms) +
            line("work_ms_max", "%.3f", s.workMaxMs) + line("budget_ms", "%.1f", kFrameBudgetSeconds * 1000.0) +
            line("frames_over_budget", "%.0f", static_cast<double>(s.framesOverBudget)) +
-           line("frames_over_budget_after_first_sight", "%.0f", static_cast<double>(s.framesOverBudgetAfterFirstSight)) +
+           line("frames_over_budget_after_first_sight", "%.0f",
+                static_cast<double>(s.framesOverBudgetAfterFirstSight)) +
            line("compose_ms_median", "%.3f", s.composeMedianMs) + line("shown_ms_median", "%.3f", s.shownMedianMs);
 }
 

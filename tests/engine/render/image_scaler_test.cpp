@@ -102,7 +102,8 @@ TEST(ImageScalerTest, TheDamagedBoxStaysNearTheChange) {
         EXPECT_GE(damage.top, static_cast<int>(changed.top * fy) - 4) << describe(c);
         EXPECT_LE(damage.bottom, static_cast<int>(changed.bottom * fy) + 4 + static_cast<int>(fy)) << describe(c);
         EXPECT_TRUE(engine::scaledDamage(source, c.width, c.height, {}).empty()) << describe(c);
-        const engine::PixelBox all = engine::scaledDamage(source, c.width, c.height, {0, 0, c.sourceWidth, c.sourceHeight});
+        const engine::PixelBox all =
+            engine::scaledDamage(source, c.width, c.height, {0, 0, c.sourceWidth, c.sourceHeight});
         EXPECT_EQ(all.left, 0) << describe(c);
         EXPECT_EQ(all.top, 0) << describe(c);
         EXPECT_EQ(all.right, c.width) << describe(c);
