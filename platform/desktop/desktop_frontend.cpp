@@ -2,7 +2,7 @@
 // go to DesktopInput (touches for the game, or the overlays), the game runs one frame of real
 // game time (a fixed 1/60 s, whatever the wall clock did, so that a recording replays frame for
 // frame), its scene is brought up to date in a damage-tracked frame, and only what changed
-// (scene or overlays) is laid out again, uploaded and presented in the DesktopWindow; a frame in
+// (scene or overlays) is laid out again, drawn and presented in the DesktopWindow; a frame in
 // which nothing changed presents nothing. Then the loop sleeps until the frame interval is over.
 // The hidden test hooks feed the test mouse's clicks and drags in before each frame, and the
 // frame stats note each frame's work time for --frame-stats. F11 and Alt+Enter switch full screen;
@@ -120,13 +120,17 @@ private:
     std::unique_ptr<DesktopWindow> window_;
     /// The scene, kept between frames and redrawn only where it changed.
     engine::FrameComposer composer_;
-    /// The scene with the overlays on top, as the window's texture holds it.
+    /// The scene with the overlays on top, as the window shows it (unscaled).
     std::unique_ptr<FramePresenter> presenter_;
     std::unique_ptr<ModalOverlays> overlays_;
     std::unique_ptr<DesktopInput> input_;
     long long framesShown_ = 0;
     TestMouse testMouse_;
     FrameStats stats_;
+    /// This frame's compose and show times, for the frame stats.
+    FrameStats::Parts frameParts_;
+    /// The screen the last frame ran, to tell a screen's first frame.
+    std::string screenShown_;
     unsigned seed_ = 0;
     std::map<std::string, bool> settingsAtStart_;
     std::unique_ptr<SessionKeeper> session_;
@@ -223,8 +227,8 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
     overlays_ = std::make_unique<ModalOverlays>(*messageBox_, device);
     input_ = std::make_unique<DesktopInput>(device, *overlays_);
     input_->setWindow(window_->id(), window_->size());
-    engine::logDebug(kTag, "window %dx%d for a %dx%d game (video %s, renderer %s)", fitted.width, fitted.height,
-                     device.width, device.height, driver.c_str(), window_->rendererName());
+    engine::logDebug(kTag, "window %dx%d for a %dx%d game (video %s, pixels %s)", fitted.width, fitted.height,
+                     device.width, device.height, driver.c_str(), window_->formatName());
     return true;
 }
 
@@ -235,7 +239,11 @@ double DesktopFrontend::now() const {
 int DesktopFrontend::run() {
     engine::SceneController& controller = engine::SceneController::instance();
     // The scene is composed by the frame's own drawing step; the overlays go on top afterwards.
-    controller.setFrameDrawer([this](engine::Scene& scene) { presenter_->sceneChanged(composer_.compose(scene)); });
+    controller.setFrameDrawer([this](engine::Scene& scene) {
+        const double start = now();
+        presenter_->sceneChanged(composer_.compose(scene));
+        frameParts_.composeSeconds += now() - start;
+    });
     // A camera press's capture starts from the frame on screen.
     controller.setShownFrame(&composer_);
     startRecording();
@@ -246,10 +254,10 @@ int DesktopFrontend::run() {
         testMouse_.pushBefore(framesShown_ + 1, window_->id());
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_WINDOWEVENT &&
-                (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                 e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+            if (e.type == SDL_WINDOWEVENT && DesktopWindow::losesContents(e.window)) {
                 presenter_->windowLost();
+                window_->contentsLost();
+            }
             const bool wasInBackground = input_->focus().inBackground();
             input_->handle(e, now());
             noteFocus(wasInBackground);
@@ -266,22 +274,26 @@ int DesktopFrontend::run() {
             if (!input_->focus().minimized() && drawFrame()) window_->present();
             continue;
         }
+        frameParts_ = {};
         controller.mainLoop(kFrameSeconds);
-        session_->recorder().frameRan(runningScreenName());
+        const std::string screen = runningScreenName();
+        frameParts_.firstOfScreen = screen != screenShown_;
+        screenShown_ = screen;
+        session_->recorder().frameRan(screen);
         if (host_->takeAdvertRequest()) overlays_->showAdvert(now());
 
         ++framesShown_;
         if (framesShown_ == options_.stallAfterFrames) stall();
         const bool shotFrame = options_.screenshotAfterFrames > 0 && framesShown_ >= options_.screenshotAfterFrames;
-        // The back buffer is undefined after a present: a shot needs this frame drawn into it.
-        if (shotFrame) presenter_->windowLost();
+        const double showStart = now();
         const bool drawn = drawFrame();
         if (shotFrame) {
-            stats_.frameDone(frameStart, now(), false);
+            stats_.frameDone(frameStart, now(), false, frameParts_);
             return finish(writeScreenshot() ? 0 : 1);
         }
         if (drawn) window_->present();
-        stats_.frameDone(frameStart, now(), drawn);
+        frameParts_.showSeconds = now() - showStart;
+        stats_.frameDone(frameStart, now(), drawn, frameParts_);
         if (options_.quitAfterFrames > 0 && framesShown_ >= options_.quitAfterFrames) break;
 
         const double interval = controller.getAnimationInterval();
@@ -344,7 +356,7 @@ bool DesktopFrontend::drawFrame() {
     const std::optional<engine::PixelBox> upload =
         presenter_->update(sceneRunning ? &composer_.frame() : nullptr, *overlays_, now());
     if (!upload) return false;
-    window_->show(presenter_->shown(), *upload);
+    window_->show(presenter_->shown(), presenter_->changedBoxes());
     return true;
 }
 
@@ -365,6 +377,7 @@ void DesktopFrontend::switchFullscreen() {
     // placement.
     input_->setWindow(window_->id(), window_->size());
     presenter_->windowLost();
+    window_->contentsLost();
 }
 
 bool DesktopFrontend::writeScreenshot() {

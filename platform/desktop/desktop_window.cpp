@@ -1,13 +1,31 @@
-// The desktop window and its presenting. The frame is placed by hand rather than through SDL's
-// logical size, which would also rewrite mouse positions behind the input translator's back.
+// The desktop window and its presenting, straight through the window's surface: no renderer and
+// no texture, so a frame costs one conversion of its changed part into the window's format (a
+// scale too, when the window is another size) and an update of that part of the window alone.
+// The frame is placed by hand; SDL's logical size would also rewrite mouse positions behind the
+// input translator's back.
 #include "platform/desktop/desktop_window.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "engine/base/log.h"
+#include "engine/render/image_scaler.h"
+#include "platform/desktop/pixel_conversion.h"
 
 namespace platform {
+
+namespace {
+
+/// Past this many rectangles waiting for one present, they are put on screen as one.
+constexpr std::size_t kMostPendingRects = 64;
+
+SDL_Rect boundingRect(const std::vector<SDL_Rect>& rects) {
+    SDL_Rect all = rects.front();
+    for (const SDL_Rect& r : rects) SDL_UnionRect(&all, &r, &all);
+    return all;
+}
+
+}  // namespace
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize window, WindowSize device) {
     std::unique_ptr<DesktopWindow> w(new DesktopWindow());
@@ -19,48 +37,23 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize
         std::fprintf(stderr, "glowparlour: cannot open a window: %s\n", SDL_GetError());
         return nullptr;
     }
-    // The frame is composed on the CPU already; all that is left is one copy (and a scale when
-    // the window is smaller), which SDL's software renderer does straight into the window. A GL
-    // renderer would save that little on a GPU, and on machines without one (Mesa's llvmpipe,
-    // Xvfb) it costs most of a core at 60 frames a second. SDL_RENDER_DRIVER still picks another.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!w->renderer_) {
+    // The frame is composed on the CPU already: the video driver's own framebuffer (X11's shared
+    // memory image) takes it as it is. A framebuffer emulated through a GL texture would cost most
+    // of a core at 60 frames a second where there is no GPU (Mesa's llvmpipe, Xvfb). A driver with
+    // no framebuffer of its own (Wayland) needs the emulated one: SDL decides once per process,
+    // so the hint is only given to the drivers known to have theirs.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (SDL_strcmp(driver, "x11") == 0 || SDL_strcmp(driver, "offscreen") == 0 ||
+                   SDL_strcmp(driver, "dummy") == 0))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!w->surface()) {
         std::fprintf(stderr, "glowparlour: cannot draw into the window: %s\n", SDL_GetError());
         return nullptr;
     }
-    SDL_RendererInfo info{};
-    w->softwareRenderer_ = SDL_GetRendererInfo(w->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    // The scale quality is taken when the texture is made.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // In the window's own pixel format, copying the frame into the window is a plain copy (or a
-    // scale without conversion) on every present; the conversion is paid once per changed row, on
-    // upload.
-    const Uint32 windowFormat = SDL_GetWindowPixelFormat(w->window_);
-    w->format_ = windowFormat != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(windowFormat) == 4 &&
-                         !SDL_ISPIXELFORMAT_FOURCC(windowFormat)
-                     ? windowFormat
-                     : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
-    w->texture_ = SDL_CreateTexture(w->renderer_, w->format_, SDL_TEXTUREACCESS_STREAMING, device.width, device.height);
-    if (!w->texture_ && w->format_ != SDL_PIXELFORMAT_RGBA32) {
-        w->format_ = SDL_PIXELFORMAT_RGBA32;
-        w->texture_ =
-            SDL_CreateTexture(w->renderer_, w->format_, SDL_TEXTUREACCESS_STREAMING, device.width, device.height);
-    }
-    if (!w->texture_) {
-        std::fprintf(stderr, "glowparlour: cannot make the frame texture: %s\n", SDL_GetError());
-        return nullptr;
-    }
-    // Frames are opaque: no blending (and no custom blend mode, which software renderers refuse).
-    SDL_SetTextureBlendMode(w->texture_, SDL_BLENDMODE_NONE);
     return w;
 }
 
 DesktopWindow::~DesktopWindow() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -89,74 +82,147 @@ bool DesktopWindow::setFullscreen(bool on) {
             SDL_SetWindowSize(window_, windowedSize_.width, windowedSize_.height);
         }
     }
+    contentsLost();
     return true;
 }
 
-const char* DesktopWindow::rendererName() const {
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    return info.name ? info.name : "?";
+const char* DesktopWindow::formatName() const {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    return s ? SDL_GetPixelFormatName(s->format->format) : "?";
 }
 
-void DesktopWindow::show(const engine::Image& frame, engine::PixelBox changed) {
-    changed = {std::max(changed.left, 0), std::max(changed.top, 0), std::min(changed.right, frame.width),
-               std::min(changed.bottom, frame.height)};
-    if (!changed.empty()) {
-        const SDL_Rect rect{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
-        const uint8_t* from = frame.row(changed.top) + changed.left * 4;
-        void* to = nullptr;
-        int pitch = 0;
-        if (format_ == SDL_PIXELFORMAT_RGBA32) {
-            SDL_UpdateTexture(texture_, &rect, from, frame.width * 4);
-        } else if (SDL_LockTexture(texture_, &rect, &to, &pitch) == 0) {
-            SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32, from, frame.width * 4, format_, to, pitch);
-            SDL_UnlockTexture(texture_);
-        }
+bool DesktopWindow::losesContents(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            return true;
+        default:
+            return false;
     }
-    // The software renderer draws straight into the window's surface, which keeps what it was
-    // given across presents: where the frame stands unscaled where it stood, copying the changed
-    // box alone leaves the window as a whole copy would (the rest of a copy is most of a present).
-    WindowSize output;
-    SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+}
+
+SDL_Surface* DesktopWindow::surface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) engine::log(engine::LogLevel::Warn, "desktop", "the window has no surface: %s", SDL_GetError());
+    return s;
+}
+
+void DesktopWindow::convertInto(SDL_Surface* s, const engine::Image& pixels, engine::PixelBox box, int x, int y) {
+    if (box.empty()) return;
+    const bool lock = SDL_MUSTLOCK(s);
+    if (lock && SDL_LockSurface(s) != 0) return;
+    uint8_t* to = static_cast<uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch +
+                  static_cast<std::size_t>(x) * s->format->BytesPerPixel;
+    if (!convertRgbaPixels(box.right - box.left, box.bottom - box.top, pixels.row(box.top) + box.left * 4,
+                           pixels.width * 4, s->format->format, to, s->pitch)) {
+        engine::log(engine::LogLevel::Warn, "desktop", "cannot convert the frame for the window: %s", SDL_GetError());
+    }
+    if (lock) SDL_UnlockSurface(s);
+}
+
+void DesktopWindow::drawWhole(SDL_Surface* s, const engine::Image& frame, const FramePlacement& placement) {
+    const WindowSize output{s->w, s->h};
+    if (!placement.covers(output)) {
+        // The bars alone: the frame covers the rest.
+        const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+        const SDL_Rect bars[] = {{0, 0, output.width, placement.y},
+                                 {0, placement.y + placement.height, output.width,
+                                  output.height - placement.y - placement.height},
+                                 {0, placement.y, placement.x, placement.height},
+                                 {placement.x + placement.width, placement.y,
+                                  output.width - placement.x - placement.width, placement.height}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(s, &bar, black);
+    }
+    if (placement.width == frame.width && placement.height == frame.height) {
+        convertInto(s, frame, {0, 0, frame.width, frame.height}, placement.x, placement.y);
+    } else {
+        drawScaled(s, frame, placement, {0, 0, placement.width, placement.height});
+    }
+}
+
+SDL_Rect DesktopWindow::drawScaled(SDL_Surface* s, const engine::Image& frame, const FramePlacement& placement,
+                                   engine::PixelBox box) {
+    engine::scaleBox(frame, placement.width, placement.height, box, scaled_);
+    convertInto(s, scaled_, {0, 0, scaled_.width, scaled_.height}, placement.x + box.left, placement.y + box.top);
+    return {placement.x + box.left, placement.y + box.top, scaled_.width, scaled_.height};
+}
+
+void DesktopWindow::show(const engine::Image& frame, const std::vector<engine::PixelBox>& changed) {
+    SDL_Surface* s = surface();
+    if (!s || frame.empty()) return;
+    // Placed in the surface's pixels, which are the window's own unless the display scales it.
+    const WindowSize output{s->w, s->h};
     const FramePlacement placement = placeFrame(output, device_);
-    const bool unscaled = placement.width == device_.width && placement.height == device_.height;
-    const bool samePlace = placement.x == heldAt_.x && placement.y == heldAt_.y && placement.width == heldAt_.width &&
-                           placement.height == heldAt_.height && output.width == heldOutput_.width &&
-                           output.height == heldOutput_.height;
-    if (!changed.empty() && holdsFrame_ && unscaled && samePlace) {
-        const SDL_Rect from{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
-        const SDL_Rect to{placement.x + from.x, placement.y + from.y, from.w, from.h};
-        SDL_RenderCopy(renderer_, texture_, &from, &to);
+    const bool samePlace = holdsFrame_ && s == heldSurface_ && placement.x == heldAt_.x && placement.y == heldAt_.y &&
+                           placement.width == heldAt_.width && placement.height == heldAt_.height &&
+                           output.width == heldOutput_.width && output.height == heldOutput_.height;
+    if (!samePlace) {
+        drawWhole(s, frame, placement);
+        holdsFrame_ = true;
+        heldSurface_ = s;
+        heldAt_ = placement;
+        heldOutput_ = output;
+        pending_.clear();
+        presentWhole_ = true;
         return;
     }
-    showAgain();
+    const bool unscaled = placement.width == frame.width && placement.height == frame.height;
+    for (engine::PixelBox box : changed) {
+        box = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, frame.width),
+               std::min(box.bottom, frame.height)};
+        if (box.empty()) continue;
+        SDL_Rect drawn;
+        if (unscaled) {
+            convertInto(s, frame, box, placement.x + box.left, placement.y + box.top);
+            drawn = {placement.x + box.left, placement.y + box.top, box.right - box.left, box.bottom - box.top};
+        } else {
+            const engine::PixelBox scaled = engine::scaledDamage(frame, placement.width, placement.height, box);
+            if (scaled.empty()) continue;
+            drawn = drawScaled(s, frame, placement, scaled);
+        }
+        if (!presentWhole_) pending_.push_back(drawn);
+    }
+    if (pending_.size() > kMostPendingRects) pending_.assign(1, boundingRect(pending_));
 }
 
-void DesktopWindow::showAgain() {
-    // Placed in output pixels, which are the window's own unless the display scales it.
-    WindowSize output;
-    SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
-    const FramePlacement placement = placeFrame(output, device_);
-    const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
-    // The opaque frame is copied without blending, so where it covers the whole output it writes
-    // every pixel. There the software renderer's clear, a fill of the whole window (a tenth of
-    // a moving frame's work at 1536 x 2048), would only be overwritten; a GPU renderer keeps its
-    // clear, which costs it nothing and which it expects before each frame.
-    if (!softwareRenderer_ || !placement.covers(output)) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+void DesktopWindow::present() {
+    presented_.clear();
+    if (presentWhole_) {
+        const SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (s && SDL_UpdateWindowSurface(window_) == 0) {
+            presented_.push_back({0, 0, s->w, s->h});
+            presentWhole_ = false;
+        }
+    } else if (!pending_.empty()) {
+        if (SDL_UpdateWindowSurfaceRects(window_, pending_.data(), static_cast<int>(pending_.size())) == 0) {
+            presented_ = pending_;
+        } else {
+            // What the window shows is not known now: all of it goes at the next present.
+            presentWhole_ = true;
+        }
     }
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    holdsFrame_ = softwareRenderer_;
-    heldAt_ = placement;
-    heldOutput_ = output;
+    pending_.clear();
 }
 
 engine::Image DesktopWindow::readBack() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    engine::Image shot(w, h);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot.pixels.data(), w * 4) != 0) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) {
+        std::fprintf(stderr, "glowparlour: cannot read the window back: %s\n", SDL_GetError());
+        return {};
+    }
+    engine::Image shot(s->w, s->h);
+    const bool lock = SDL_MUSTLOCK(s);
+    if (lock && SDL_LockSurface(s) != 0) return {};
+    const int converted = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                                            SDL_PIXELFORMAT_RGBA32, shot.pixels.data(), s->w * 4);
+    if (lock) SDL_UnlockSurface(s);
+    if (converted != 0) {
         std::fprintf(stderr, "glowparlour: cannot read the window back: %s\n", SDL_GetError());
         return {};
     }

@@ -1,12 +1,15 @@
-// DesktopWindow: the SDL window, its renderer and the streaming texture the game's frames go
-// through. The changed part of a frame is uploaded, the frame drawn into the window at its
-// placement (scaled by the renderer, letterboxed), presented, and can be read back as the window
-// shows it. It goes full screen and back. Leans on SDL2 and the frame placement.
+// DesktopWindow: the SDL window and its surface, which the game's frames are drawn into. Only the
+// changed part of a frame is drawn (converted to the window's pixel format, and scaled with the
+// filter's margin when the window is not the frame's size) and only that part is presented; the
+// whole window is drawn and presented again when the window lost what it showed (exposed,
+// resized, moved to another display, full screen switched, surface made anew). It can be read
+// back as it shows. Leans on SDL2, the frame placement and the engine's scaler.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/render/image.h"
 #include "engine/render/pixel_box.h"
@@ -34,36 +37,55 @@ public:
     /// The window's size out of full screen: its size now, or the size it had when it went full
     /// screen.
     WindowSize windowedSize() const { return fullscreen() ? windowedSize_ : size(); }
-    /// The renderer's name, for the log.
-    const char* rendererName() const;
+    /// The window surface's pixel format, for the log.
+    const char* formatName() const;
 
-    /// Uploads the `changed` part of `frame` (device-sized RGBA; the rest is as last uploaded) and
-    /// draws the frame into the back buffer at its placement: the changed part alone where the
-    /// window still holds the rest unscaled at the same place, else the whole frame.
-    void show(const engine::Image& frame, engine::PixelBox changed);
+    /// Whether this window event leaves the window without what it showed, so that the next
+    /// present must draw and present all of it.
+    static bool losesContents(const SDL_WindowEvent& event);
+    /// The window no longer shows what it was given: the next show draws the whole frame and the
+    /// next present puts all of the window on screen.
+    void contentsLost() { holdsFrame_ = false; }
+
+    /// Draws the `changed` boxes of `frame` (device-sized RGBA; the rest is as last shown) into the
+    /// window's surface at its placement: those boxes alone (scaled with the filter's margin) where
+    /// the surface still holds the rest at the same place and size, else the whole window.
+    void show(const engine::Image& frame, const std::vector<engine::PixelBox>& changed);
+    void show(const engine::Image& frame, engine::PixelBox changed) {
+        show(frame, std::vector<engine::PixelBox>{changed});
+    }
     void show(const engine::Image& frame) { show(frame, {0, 0, frame.width, frame.height}); }
-    /// Draws the last frame shown again (the back buffer's contents are undefined after a present).
-    void showAgain();
-    /// Puts the back buffer on screen.
-    void present() { SDL_RenderPresent(renderer_); }
-    /// The whole back buffer, bars included, as it will be presented; empty when SDL cannot read it.
+    /// Puts what was drawn since the last present on screen: those rectangles of the window only.
+    void present();
+    /// The rectangles (window pixels) the last present put on screen.
+    const std::vector<SDL_Rect>& presented() const { return presented_; }
+    /// The whole window, bars included, as it shows; empty when SDL cannot read it.
     engine::Image readBack() const;
 
 private:
     DesktopWindow() = default;
+    /// The window's surface, made anew by SDL after a resize; null (with a log line) when SDL has none.
+    SDL_Surface* surface();
+    /// Copies `box` of `pixels` (RGBA) into the surface at (x, y), converted.
+    void convertInto(SDL_Surface* s, const engine::Image& pixels, engine::PixelBox box, int x, int y);
+    void drawWhole(SDL_Surface* s, const engine::Image& frame, const FramePlacement& placement);
+    /// Draws `box` of the frame's scale at the placement; the box in window pixels.
+    SDL_Rect drawScaled(SDL_Surface* s, const engine::Image& frame, const FramePlacement& placement,
+                        engine::PixelBox box);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    /// The texture's pixel format: the window's own where it has four bytes a pixel.
-    Uint32 format_ = SDL_PIXELFORMAT_RGBA32;
-    /// SDL's software renderer (the default here), whose clear is a fill of the whole window.
-    bool softwareRenderer_ = false;
-    /// The window's surface holds the whole frame as last shown, at `heldAt_` in an output of
-    /// `heldOutput_` pixels (software renderer only: a GPU's back buffer is undefined after a present).
+    /// The surface holds the whole frame as last shown, placed at `heldAt_` in a surface `heldSurface_`
+    /// of `heldOutput_` pixels.
     bool holdsFrame_ = false;
+    const SDL_Surface* heldSurface_ = nullptr;
     FramePlacement heldAt_;
     WindowSize heldOutput_;
+    /// What the next present puts on screen: these rectangles, or the whole window.
+    std::vector<SDL_Rect> pending_;
+    bool presentWhole_ = true;
+    std::vector<SDL_Rect> presented_;
+    /// The scaled part of a frame before its conversion into the surface, kept for its storage.
+    engine::Image scaled_;
     WindowSize device_;
     WindowSize windowedSize_;
 };

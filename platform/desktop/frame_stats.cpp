@@ -26,13 +26,22 @@ std::string line(const char* key, const char* format, double value) {
 
 }  // namespace
 
-FrameStats::FrameStats(std::size_t expectedFrames) { workSeconds_.reserve(expectedFrames); }
+FrameStats::FrameStats(std::size_t expectedFrames) {
+    workSeconds_.reserve(expectedFrames);
+    composeSeconds_.reserve(expectedFrames);
+    shownSeconds_.reserve(expectedFrames);
+}
 
-void FrameStats::frameDone(double start, double workEnd, bool presented) {
+void FrameStats::frameDone(double start, double workEnd, bool presented, Parts parts) {
     if (workSeconds_.empty()) firstStart_ = start;
     lastStart_ = start;
-    workSeconds_.push_back(std::max(0.0, workEnd - start));
+    const double work = std::max(0.0, workEnd - start);
+    workSeconds_.push_back(work);
     presented_ += presented;
+    if (work > kFrameBudgetSeconds && !parts.firstOfScreen) ++overBudgetAfterFirstSight_;
+    if (!presented) return;
+    composeSeconds_.push_back(parts.composeSeconds);
+    shownSeconds_.push_back(parts.composeSeconds + parts.showSeconds);
 }
 
 FrameStats::Summary FrameStats::summary() const {
@@ -50,6 +59,14 @@ FrameStats::Summary FrameStats::summary() const {
     s.workMaxMs = sorted.back() * 1000.0;
     s.framesOverBudget =
         sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), kFrameBudgetSeconds);
+    s.framesOverBudgetAfterFirstSight = overBudgetAfterFirstSight_;
+    if (!composeSeconds_.empty()) {
+        std::vector<double> compose = composeSeconds_, shown = shownSeconds_;
+        std::sort(compose.begin(), compose.end());
+        std::sort(shown.begin(), shown.end());
+        s.composeMedianMs = nearestRank(compose, 0.5) * 1000.0;
+        s.shownMedianMs = nearestRank(shown, 0.5) * 1000.0;
+    }
     return s;
 }
 
@@ -60,7 +77,10 @@ std::string FrameStats::text() const {
            line("wall_seconds", "%.4f", s.wallSeconds) + line("fps", "%.2f", s.framesPerSecond) +
            line("work_ms_median", "%.3f", s.workMedianMs) + line("work_ms_p95", "%.3f", s.workP95Ms) +
            line("work_ms_max", "%.3f", s.workMaxMs) + line("budget_ms", "%.1f", kFrameBudgetSeconds * 1000.0) +
-           line("frames_over_budget", "%.0f", static_cast<double>(s.framesOverBudget));
+           line("frames_over_budget", "%.0f", static_cast<double>(s.framesOverBudget)) +
+           line("frames_over_budget_after_first_sight", "%.0f",
+                static_cast<double>(s.framesOverBudgetAfterFirstSight)) +
+           line("compose_ms_median", "%.3f", s.composeMedianMs) + line("shown_ms_median", "%.3f", s.shownMedianMs);
 }
 
 bool FrameStats::writeFile(const std::string& path, std::string* why) const {

@@ -1,6 +1,7 @@
 // The desktop window's presenting, in SDL's dummy video driver: a frame shown in a window of
 // another shape is scaled to fit, centred between black bars, upright, and read back as shown; a
-// frame shown with a changed box uploads that box only.
+// frame shown with a changed box draws and presents that box only (see desktop_partial_present_test
+// for sequences of them).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -81,9 +82,8 @@ TEST_F(WindowPresentTest, theFrameIsScaledUprightBetweenBlackBars) {
                 EXPECT_EQ(colourAt(shot, c.window.width / 2, f.y - 1), "0,0,0") << name;
                 EXPECT_EQ(colourAt(shot, c.window.width / 2, f.y + f.height), "0,0,0") << name;
             }
-            // After a present the last frame is drawn again as it was.
+            // After a present the window still shows the frame as it was.
             window->present();
-            window->showAgain();
         }
     }
 }
@@ -95,7 +95,14 @@ TEST_F(WindowPresentTest, onlyTheChangedBoxIsUploaded) {
     window->show(quadrantFrame(device));
     engine::Image white(device.width, device.height);
     std::fill(white.pixels.begin(), white.pixels.end(), uint8_t{255});
+    window->present();
     window->show(white, {5, 50, 15, 60});
+    window->present();
+    ASSERT_EQ(window->presented().size(), 1u);
+    EXPECT_EQ(window->presented()[0].x, 5);
+    EXPECT_EQ(window->presented()[0].y, 50);
+    EXPECT_EQ(window->presented()[0].w, 10) << "only the changed box is put on screen";
+    EXPECT_EQ(window->presented()[0].h, 10);
     const engine::Image shot = window->readBack();
     ASSERT_EQ(shot.width, device.width);
     EXPECT_EQ(colourAt(shot, 5, 50), "255,255,255");
@@ -103,7 +110,7 @@ TEST_F(WindowPresentTest, onlyTheChangedBoxIsUploaded) {
     EXPECT_EQ(colourAt(shot, 4, 50), quadrant(2)) << "left of the box the old frame stays";
     EXPECT_EQ(colourAt(shot, 5, 60), quadrant(2)) << "below the box the old frame stays";
     EXPECT_EQ(colourAt(shot, 30, 10), quadrant(1));
-    window->show(white, {});
+    window->show(white, engine::PixelBox{});
     EXPECT_EQ(colourAt(window->readBack(), 30, 10), quadrant(1)) << "an empty box uploads nothing";
 }
 

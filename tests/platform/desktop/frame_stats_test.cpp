@@ -91,7 +91,7 @@ TEST(FrameStatsFileTest, everyFigureIsAKeyValueLine) {
     EXPECT_EQ(text, stats.text());
 
     const auto values = readKeyValues(text);
-    EXPECT_EQ(values.size(), 9u) << text;
+    EXPECT_EQ(values.size(), 12u) << text;
     EXPECT_EQ(values.at("frames_run"), "61");
     EXPECT_EQ(values.at("frames_presented"), "10");
     EXPECT_EQ(values.at("wall_seconds"), "1.0000");
@@ -101,8 +101,39 @@ TEST(FrameStatsFileTest, everyFigureIsAKeyValueLine) {
     EXPECT_EQ(values.at("work_ms_max"), "20.000");
     EXPECT_EQ(values.at("budget_ms"), "16.7");
     EXPECT_EQ(values.at("frames_over_budget"), "1");
+    EXPECT_EQ(values.at("frames_over_budget_after_first_sight"), "1");
+    EXPECT_EQ(values.at("compose_ms_median"), "0.000");
+    EXPECT_EQ(values.at("shown_ms_median"), "0.000");
     // One line each.
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+}
+
+TEST(FrameStatsPartsTest, composeAndTheWholeShownFrameOverPresentedFramesAndFirstSightsLeftOut) {
+    platform::FrameStats stats;
+    const struct {
+        double workMs, composeMs, showMs;
+        bool presented, firstOfScreen;
+    } frames[] = {
+        {30, 20, 5, true, true},   // a screen's first frame: over budget, but not after first sight
+        {5, 1, 1, true, false},
+        {6, 2, 2, true, false},
+        {9, 3, 4, true, false},
+        {2, 50, 50, false, false},  // presented nothing: not a shown frame
+        {20, 4, 2, true, false},    // over budget after first sight
+        {18, 0, 0, false, true},
+    };
+    double start = 0;
+    for (const auto& f : frames) {
+        stats.frameDone(start, start + f.workMs / 1000.0, f.presented,
+                        {f.composeMs / 1000.0, f.showMs / 1000.0, f.firstOfScreen});
+        start += 1.0 / 60;
+    }
+    const platform::FrameStats::Summary s = stats.summary();
+    EXPECT_EQ(s.framesOverBudget, 3);
+    EXPECT_EQ(s.framesOverBudgetAfterFirstSight, 1);
+    // Presented: compose 20, 1, 2, 3, 4 -> 3; compose plus show 25, 2, 4, 7, 6 -> 6.
+    EXPECT_NEAR(s.composeMedianMs, 3.0, 1e-9);
+    EXPECT_NEAR(s.shownMedianMs, 6.0, 1e-9);
 }
 
 TEST(FrameStatsFileTest, aFileThatCannotBeWrittenSaysWhy) {
