@@ -20,6 +20,7 @@
 
 namespace {
 
+using rendertest::sameAsFullRedraw;
 using rendertest::solidTexture;
 using rendertest::spriteAt;
 using rendertest::textureFromPixels;
@@ -76,19 +77,6 @@ const Change kChanges[] = {
      }},
     {"cleared", [](Stage& s) { s.paint->clear(1, 1, 1, 1); }},
 };
-
-::testing::AssertionResult sameAsFullRedraw(const engine::Image& kept, const engine::Node& root) {
-    engine::Image full(kW, kH);
-    engine::drawScene(root, full);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            for (int c = 0; c < 4; ++c)
-                if (kept.row(y)[x * 4 + c] != full.row(y)[x * 4 + c])
-                    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << c << " is "
-                                                         << int(kept.row(y)[x * 4 + c]) << ", a full redraw gives "
-                                                         << int(full.row(y)[x * 4 + c]);
-    return ::testing::AssertionSuccess();
-}
 
 using FrameComposerTest = rendertest::RenderTest;
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/compositor.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/scene/sprite.h"
@@ -69,6 +70,20 @@ inline std::shared_ptr<engine::Sprite> spriteAt(std::shared_ptr<engine::Texture>
     auto sprite = engine::Sprite::createWithTexture(std::move(texture));
     sprite->setPosition(x, y);
     return sprite;
+}
+
+/// Whether `kept` (a damage-tracked frame) equals the whole scene drawn afresh, pixel for pixel.
+inline ::testing::AssertionResult sameAsFullRedraw(const engine::Image& kept, const engine::Node& root) {
+    engine::Image full(kept.width, kept.height);
+    engine::drawScene(root, full);
+    for (int y = 0; y < kept.height; ++y)
+        for (int x = 0; x < kept.width; ++x)
+            for (int c = 0; c < 4; ++c)
+                if (kept.row(y)[x * 4 + c] != full.row(y)[x * 4 + c])
+                    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << c << " is "
+                                                         << int(kept.row(y)[x * 4 + c]) << ", a full redraw gives "
+                                                         << int(full.row(y)[x * 4 + c]);
+    return ::testing::AssertionSuccess();
 }
 
 using RenderTest = enginetest::EngineTest;
