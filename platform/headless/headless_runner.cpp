@@ -11,6 +11,7 @@
 #include "engine/render/compositor.h"
 #include "engine/render/image.h"
 #include "engine/render/png_writer.h"
+#include "engine/render/time_lapse_recorder.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/scene_controller.h"
@@ -59,6 +60,9 @@ bool HeadlessRunner::installServices() {
     // Frames run on the virtual clock faster than a worker thread writes: a snapshot written at
     // once keeps its follow-up at the same frame in every run.
     engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
+    // ... and so does a time-lapse compressed at once.
+    engine::installTimeLapse(
+        std::make_unique<engine::TimeLapseRecorder>(engine::TimeLapseRecorder::Mode::Immediate));
     engine::setWritableDirectory(options_.dataDir.empty() ? engine::defaultWritableDirectory() : options_.dataDir);
     engine::SceneController::instance().getTextureCache().setAssetsDirectory(options_.assetsDir);
     // A recording replays with the seed it was played with.
@@ -76,7 +80,21 @@ bool HeadlessRunner::installServices() {
     return true;
 }
 
+bool HeadlessRunner::openSurface(engine::Size windowSize) {
+    composer_ = engine::FrameComposer(static_cast<int>(windowSize.width), static_cast<int>(windowSize.height));
+    return true;
+}
+
 int HeadlessRunner::run() {
+    engine::SceneController& controller = engine::SceneController::instance();
+    // No window shows the frames: one is composed only when the time-lapse takes a sample.
+    controller.setFrameDrawer([this, &controller](engine::Scene& scene) {
+        engine::TimeLapseRecorder& lapse = engine::timeLapse();
+        const double now = controller.totalTime();
+        if (!lapse.wantsFrame(now)) return;
+        composer_.compose(scene);
+        lapse.offerFrame(composer_.frame(), now);
+    });
     for (const ScriptCommand& cmd : script_.commands) {
         if (!runCommand(cmd)) return failStatus_;
     }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/render/frame_composer.h"
 #include "platform/common/app_options.h"
 #include "platform/common/frontend.h"
 #include "platform/headless/script.h"
@@ -16,8 +17,8 @@ public:
 
     /// Recorders, writable and assets folders, a fixed random seed.
     bool installServices() override;
-    /// Nothing to open: frames are drawn only when a shot asks for one.
-    bool openSurface(engine::Size) override { return true; }
+    /// Nothing to open: frames are drawn only when a shot or the time-lapse asks for one.
+    bool openSurface(engine::Size windowSize) override;
     /// Runs every command. 0 at the script's end; 2 (after a message on stderr naming the script
     /// line) when an output cannot be written or a recording was made in another window; 3 when a
     /// recording's checkpoint does not match its replay, or the recording was cut short.
@@ -35,6 +36,8 @@ private:
 
     AppOptions options_;
     Script script_;
+    /// The frames the time-lapse samples, composed only at its samples.
+    engine::FrameComposer composer_;
     long long framesRun_ = 0;
     /// The frame of the last checkpoint that matched.
     long long lastMatch_ = 0;

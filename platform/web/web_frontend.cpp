@@ -17,6 +17,7 @@
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/time_lapse_recorder.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/runtime/touch_dispatcher.h"
@@ -182,6 +183,8 @@ void WebFrontend::compose(engine::Scene* scene) {
     }
     const double start = emscripten_get_now();
     frame_->compose(scene);
+    // The time-lapse samples the frame just composed (compressed at once: the page has no threads).
+    if (scene) engine::timeLapse().offerFrame(frame_->pixels(), engine::SceneController::instance().totalTime());
     times_.composeMs += emscripten_get_now() - start;
 }
 
