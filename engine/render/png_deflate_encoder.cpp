@@ -113,7 +113,7 @@ void unpremultiplyRow(const uint8_t* in, uint8_t* out, int width) {
     }
 }
 
-std::size_t compressPngScanlines(const Image& image, std::vector<uint8_t>& packed) {
+std::size_t compressPngScanlines(const Image& image, std::vector<uint8_t>& packed, bool small) {
     if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) return 0;
     // PNG sizes are 31-bit, and one IDAT chunk holds at most 2^31 - 1 bytes.
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4 + 1;
@@ -125,7 +125,7 @@ std::size_t compressPngScanlines(const Image& image, std::vector<uint8_t>& packe
     thread_local std::vector<uint8_t> raw;
     thread_local std::vector<uint8_t> straight;
     if (raw.size() < rawBytes) raw.resize(rawBytes);
-    const uint8_t filter = preferredRowFilter();
+    const uint8_t filter = small ? 2 : preferredRowFilter();
     const std::size_t pixelBytes = rowBytes - 1;
     if (straight.size() < 2 * pixelBytes) straight.resize(2 * pixelBytes);
     // Each row in straight alpha: an opaque row is its own (read in place), others are converted
@@ -152,7 +152,7 @@ std::size_t compressPngScanlines(const Image& image, std::vector<uint8_t>& packe
         }
         above = straightRow;
     }
-    return compressZlib(raw.data(), rawBytes, packed);
+    return small ? compressZlibSmall(raw.data(), rawBytes, packed) : compressZlib(raw.data(), rawBytes, packed);
 }
 
 std::optional<std::vector<uint8_t>> encodePngFast(const Image& image) {

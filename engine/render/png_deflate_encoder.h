@@ -20,7 +20,8 @@ std::optional<std::vector<uint8_t>> encodePngFast(const Image& image);
 /// The picture's scanlines in straight alpha, filtered and compressed into one zlib stream (what
 /// an IDAT or fdAT chunk carries), written to `out` from its start (grown, never shrunk). Returns
 /// the stream's length; 0 when the image is empty, does not match its size or is too large.
-std::size_t compressPngScanlines(const Image& image, std::vector<uint8_t>& out);
+/// `small`: packed small (the up filter and a slow, thorough compressor) rather than fast.
+std::size_t compressPngScanlines(const Image& image, std::vector<uint8_t>& out, bool small = false);
 
 /// Appends the PNG signature.
 void appendPngSignature(std::vector<uint8_t>& out);

@@ -177,7 +177,7 @@ void TimeLapseRecorder::encode(Sample sample) {
         if (!box.empty()) {
             thread_local std::vector<uint8_t> packed;
             const Image region = crop(sample.pixels, box);
-            const std::size_t length = compressPngScanlines(region, packed);
+            const std::size_t length = compressPngScanlines(region, packed, true);
             if (length > 0) {
                 frame = ApngFrame{box.x0, box.y0, region.width, region.height, 0,
                                   std::vector<uint8_t>(packed.begin(), packed.begin() + static_cast<long>(length))};

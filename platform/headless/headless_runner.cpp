@@ -2,6 +2,7 @@
 // the desktop front end queues mouse input, so the game cannot tell the two apart.
 #include "platform/headless/headless_runner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -91,9 +92,10 @@ int HeadlessRunner::run() {
     controller.setFrameDrawer([this, &controller](engine::Scene& scene) {
         engine::TimeLapseRecorder& lapse = engine::timeLapse();
         const double now = controller.totalTime();
-        if (!lapse.wantsFrame(now)) return;
+        const bool sample = timeLapseOn_ && lapse.wantsFrame(now);
+        if (!sample && !composeEveryFrame_) return;
         composer_.compose(scene);
-        lapse.offerFrame(composer_.frame(), now);
+        if (sample) lapse.offerFrame(composer_.frame(), now);
     });
     for (const ScriptCommand& cmd : script_.commands) {
         if (!runCommand(cmd)) return failStatus_;
@@ -108,8 +110,23 @@ int HeadlessRunner::run() {
     return 0;
 }
 
+void HeadlessRunner::measureFrames(bool timeLapse, std::function<void(double seconds)> frameTime) {
+    composeEveryFrame_ = true;
+    timeLapseOn_ = timeLapse;
+    frameTime_ = std::move(frameTime);
+}
+
 void HeadlessRunner::runFrames(long long count) {
-    for (long long i = 0; i < count; ++i) engine::SceneController::instance().mainLoop(kFrameSeconds);
+    engine::SceneController& controller = engine::SceneController::instance();
+    for (long long i = 0; i < count; ++i) {
+        if (!frameTime_) {
+            controller.mainLoop(kFrameSeconds);
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        controller.mainLoop(kFrameSeconds);
+        frameTime_(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
     framesRun_ += count;
 }
 

@@ -2,6 +2,7 @@
 // the engine's recorders as audio, message box and host, and writes the dumps and shots it asks for.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/render/frame_composer.h"
@@ -24,6 +25,11 @@ public:
     /// recording's checkpoint does not match its replay, or the recording was cut short.
     int run() override;
 
+    /// For the frame-cost bench: every frame is composed as a window composes it, the time-lapse
+    /// sampling from it only when `timeLapse`, and each frame's work time (input, game, compose,
+    /// sampling) goes to `frameTime`, in seconds. Before run().
+    void measureFrames(bool timeLapse, std::function<void(double seconds)> frameTime);
+
 private:
     bool runCommand(const ScriptCommand& cmd);
     void runFrames(long long count);
@@ -38,6 +44,9 @@ private:
     Script script_;
     /// The frames the time-lapse samples, composed only at its samples.
     engine::FrameComposer composer_;
+    bool composeEveryFrame_ = false;
+    bool timeLapseOn_ = true;
+    std::function<void(double)> frameTime_;
     long long framesRun_ = 0;
     /// The frame of the last checkpoint that matched.
     long long lastMatch_ = 0;

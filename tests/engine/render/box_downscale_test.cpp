@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -13,6 +14,8 @@ struct DownscaleCase {
     const char* name;
     int width, height, factor;
 };
+
+void PrintTo(const DownscaleCase& c, std::ostream* os) { *os << c.name; }
 
 class BoxDownscaleTest : public ::testing::TestWithParam<DownscaleCase> {};
 

@@ -47,9 +47,13 @@ engine::Image noise(std::mt19937& random, int size) {
 class TimeLapseRecorderTest : public testsupport::CleanEngineTest {
 protected:
     /// Runs `frames` frames of the virtual clock; each offers window(frame number) to `recorder`.
-    void run(Recorder& recorder, int frames) {
-        for (int i = 0; i < frames; ++i) engine::SceneController::instance().mainLoop(kFrame);
-        (void)recorder;
+    /// `settle`: the worker catches up after each frame, as it does between real frames 16 ms apart
+    /// (the virtual clock runs frames faster than it compresses).
+    void run(Recorder& recorder, int frames, bool settle = false) {
+        for (int i = 0; i < frames; ++i) {
+            engine::SceneController::instance().mainLoop(kFrame);
+            if (settle) recorder.waitUntilIdle();
+        }
     }
     void drawWith(Recorder& recorder, std::function<engine::Image(long long frame)> window) {
         auto& controller = engine::SceneController::instance();
@@ -152,7 +156,11 @@ TEST_F(TimeLapseRecorderTest, TheByteBoundHoldsWhateverTheFramesCost) {
     Recorder recorder(Recorder::Mode::Immediate, def);
     std::mt19937 random(3);
     // Noise does not compress: each sample costs about 64 * 64 * 4 bytes.
-    drawWith(recorder, [&random](long long) { return noise(random, 256); });
+    engine::Image current;
+    drawWith(recorder, [&random, &current](long long frame) {
+        if (frame % 30 == 0) current = noise(random, 256);  // new at each sample
+        return current;
+    });
     recorder.start(now());
     run(recorder, 60 * 30);
     const std::size_t frameBytes = 64 * 64 * 4 + 64 * 8;
@@ -172,7 +180,8 @@ TEST_F(TimeLapseRecorderTest, TheWorkerWritesWhatTheImmediateRecorderWrites) {
         Recorder recorder(mode);
         drawWith(recorder, [](long long frame) { return windowAt(static_cast<int>(frame / 7)); });
         recorder.start(now());
-        run(recorder, 300);
+        run(recorder, 300, true);
+        EXPECT_EQ(recorder.skippedSamples(), 0);
         recorder.finish("");
         run(recorder, 1);
         const auto bytes = recorder.waitForApng();

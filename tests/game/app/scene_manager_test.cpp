@@ -6,6 +6,10 @@
 #include <memory>
 
 #include "engine/base/log.h"
+#include "engine/base/paths.h"
+#include "engine/render/time_lapse_recorder.h"
+#include "engine/services/host_operations.h"
+#include "engine/services/services.h"
 #include "engine/scene/sprite.h"
 #include "game/common/scene_manager.h"
 #include "game/certificate/certificate.h"
@@ -161,6 +165,64 @@ TEST_F(Navigation, CertificateReplacesTheRunningScreen) {
     SceneManager::goCertificate();
     frames();
     EXPECT_NE(runningScreen<game::Certificate>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using Lapse = engine::TimeLapseRecorder::State;
+
+// The time-lapse's span: it starts when a play screen follows the title (whichever), a play screen
+// following another or itself (a reset) carries on with the same one, and the certificate ends it
+// with the time-lapse file beside the snapshot.
+TEST_F(Navigation, TheTimeLapseRunsFromLeavingTheTitleToTheCertificate) {
+    engine::TimeLapseRecorder& lapse = engine::timeLapse();
+    struct Step {
+        const char* name;
+        void (*go)();
+        Lapse expected;
+    };
+    const Step steps[] = {
+        {"title", &SceneManager::OnMainMenu, Lapse::Off},
+        {"title to make-up", &SceneManager::goMakeover, Lapse::Recording},
+        {"make-up to dress-up", &SceneManager::goDressup, Lapse::Recording},
+        {"dress-up reset", &SceneManager::goDressup, Lapse::Recording},
+        {"certificate", &SceneManager::goCertificate, Lapse::Ending},
+    };
+    // A frame on the title, so that the make-up's first sample follows it in time.
+    for (const Step& step : steps) {
+        step.go();
+        frames();
+        EXPECT_EQ(lapse.state(), step.expected) << step.name;
+    }
+    // No front end offers frames here: offer one as a front end would, for the end.
+    engine::Image frame(8, 8);
+    lapse.offerFrame(frame, engine::SceneController::instance().totalTime());
+    EXPECT_EQ(lapse.state(), Lapse::Finished);
+    EXPECT_TRUE(engine::fileExists(engine::joinPath(engine::writableDirectory(), engine::kTimeLapseFileName)));
+}
+
+TEST_F(Navigation, LeavingTheTitleAgainStartsANewTimeLapse) {
+    engine::TimeLapseRecorder& lapse = engine::timeLapse();
+    SceneManager::OnMainMenu();
+    frames();
+    SceneManager::goFaceSpa();
+    frames();
+    engine::Image frame(8, 8);
+    lapse.offerFrame(frame, engine::SceneController::instance().totalTime());
+    ASSERT_EQ(lapse.frameCount(), 1);
+    SceneManager::goCertificate();
+    frames();
+    lapse.offerFrame(frame, engine::SceneController::instance().totalTime());
+    ASSERT_EQ(lapse.state(), Lapse::Finished);
+    SceneManager::OnMainMenu();
+    frames();
+    EXPECT_EQ(lapse.state(), Lapse::Finished) << "the ended one waits on the title";
+    SceneManager::goDressup();
+    frames();
+    EXPECT_EQ(lapse.state(), Lapse::Recording);
+    EXPECT_EQ(lapse.frameCount(), 0);
 }
 
 }  // namespace
