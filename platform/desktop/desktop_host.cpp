@@ -27,13 +27,11 @@ bool DesktopHost::takeAdvertRequest() {
 void DesktopHost::storeSnapshot(const std::string& snapshotPath) {
     // Where the folder is and the time the copy is named after are read now; the bytes are read,
     // written and synced on the copier's thread.
-    // A time-lapse that has ended (the certificate's photo button) goes beside the photo. The
-    // recorder outlives every copy: the front end finishes them before it shuts the services down.
-    SnapshotCopier::TimeLapseSource timeLapse;
+    // A time-lapse that has ended (the certificate's photo button) goes beside the photo; one still
+    // recording (a play screen's camera) gives none. The recorder outlives every copy: the front
+    // end finishes them before it shuts the services down.
     engine::TimeLapseRecorder* recorder = &engine::timeLapse();
-    const engine::TimeLapseRecorder::State lapse = recorder->state();
-    if (lapse == engine::TimeLapseRecorder::State::Ending || lapse == engine::TimeLapseRecorder::State::Finished)
-        timeLapse = [recorder] { return recorder->waitForApng(); };
+    SnapshotCopier::TimeLapseSource timeLapse = [recorder] { return recorder->waitForApng(); };
     copier_.copy(snapshotPath, picturesDirectory(), std::time(nullptr), std::move(timeLapse));
 }
 

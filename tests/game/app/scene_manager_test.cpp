@@ -3,6 +3,7 @@
 // textures of screens replaced earlier are dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/base/log.h"
@@ -182,24 +183,27 @@ TEST_F(Navigation, TheTimeLapseRunsFromLeavingTheTitleToTheCertificate) {
         const char* name;
         void (*go)();
         Lapse expected;
+        int framesKept;  // after a frame of its own is offered: a restart would keep 1
     };
     const Step steps[] = {
-        {"title", &SceneManager::OnMainMenu, Lapse::Off},
-        {"title to make-up", &SceneManager::goMakeover, Lapse::Recording},
-        {"make-up to dress-up", &SceneManager::goDressup, Lapse::Recording},
-        {"dress-up reset", &SceneManager::goDressup, Lapse::Recording},
-        {"certificate", &SceneManager::goCertificate, Lapse::Ending},
+        {"title", &SceneManager::OnMainMenu, Lapse::Off, 0},
+        {"title to make-up", &SceneManager::goMakeover, Lapse::Recording, 1},
+        {"make-up to dress-up", &SceneManager::goDressup, Lapse::Recording, 2},
+        {"dress-up reset", &SceneManager::goDressup, Lapse::Recording, 3},
+        {"certificate", &SceneManager::goCertificate, Lapse::Finished, 4},
     };
-    // A frame on the title, so that the make-up's first sample follows it in time.
+    // No front end offers frames here: each step offers one as a front end would, a different
+    // picture each, half a second apart.
+    uint8_t shade = 10;
     for (const Step& step : steps) {
         step.go();
-        frames();
+        frames(30);
+        engine::Image frame(8, 8);
+        std::fill(frame.pixels.begin(), frame.pixels.end(), shade += 10);
+        lapse.offerFrame(frame, engine::SceneController::instance().totalTime());
         EXPECT_EQ(lapse.state(), step.expected) << step.name;
+        EXPECT_EQ(lapse.frameCount(), step.framesKept) << step.name;
     }
-    // No front end offers frames here: offer one as a front end would, for the end.
-    engine::Image frame(8, 8);
-    lapse.offerFrame(frame, engine::SceneController::instance().totalTime());
-    EXPECT_EQ(lapse.state(), Lapse::Finished);
     EXPECT_TRUE(engine::fileExists(engine::joinPath(engine::writableDirectory(), engine::kTimeLapseFileName)));
 }
 
