@@ -91,6 +91,16 @@ void SessionRecorder::finish() {
     finished_ = true;
 }
 
+std::string SessionRecorder::textEndingNow() const {
+    std::string out(text());
+    if (finished_) return out;
+    if (full_) return out;  // already says where it stopped, and has no end line
+    const long long pending = pendingFrames();
+    if (pending > 0) out += "frames " + std::to_string(pending) + "\n";
+    out += "end " + std::to_string(frames_) + " " + formatStateHash(hash_()) + "\n";
+    return out;
+}
+
 void SessionRecorder::flushFrames() {
     if (pendingFrames_ == 0) return;
     const long long n = pendingFrames_.exchange(0);
