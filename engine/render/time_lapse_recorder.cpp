@@ -128,8 +128,7 @@ void TimeLapseRecorder::offerFrame(const Image& frame, double now) {
     Sample sample;
     try {
         // The one piece of work on the frame loop: a read of the frame and a 16th of it written.
-        downscaleByBlocks(frame, def_.scaleDivisor, scaled_);
-        sample.pixels = scaled_;
+        downscaleByBlocks(frame, def_.scaleDivisor, sample.pixels);
     } catch (const std::bad_alloc&) {
         return;  // no memory for a sample: the time-lapse skips it, the game goes on
     }

@@ -112,8 +112,6 @@ private:
     // The worker's own (only one sample is encoded at a time).
     Image reference_;
     unsigned referenceGeneration_ = 0;
-    /// The main thread's scaled-down frame, reused from sample to sample.
-    Image scaled_;
 
     mutable std::mutex mutex_;
     State state_ = State::Off;
