@@ -1,7 +1,8 @@
 #include "platform/common/session_recorder.h"
 
+#include "platform/common/shortest_number.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -15,9 +16,7 @@ constexpr std::size_t kTailBytes = 128;
 std::string number(float v) {
     // Shortest round trip: the replay reads back the very float the front end
     // queued.
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, result.ptr);
+    return shortestNumber(v);
 }
 
 const char* touchWord(engine::TouchPhase phase) {
