@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +111,27 @@ bool runInChild(bool timeLapse, Figures& out) {
     return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+/// The sampling's own cost on the frame loop: offerFrame of a composed `w` x `h` frame (the block
+/// scaling and the hand-over to the worker), median and worst of 40, in ms.
+void samplingCost(int w, int h) {
+    engine::Image frame(w, h);
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+    for (std::size_t i = 3; i < frame.pixels.size(); i += 4) frame.pixels[i] = 255;
+    engine::TimeLapseRecorder recorder(engine::TimeLapseRecorder::Mode::Background);
+    std::vector<double> ms;
+    recorder.start(0);
+    for (int i = 0; i < 40; ++i) {
+        const double now = i * 0.5;
+        const auto start = std::chrono::steady_clock::now();
+        recorder.offerFrame(frame, now);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        recorder.waitUntilIdle();
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("sampling a %dx%d frame on the frame loop: median %.2f ms, worst %.2f ms\n", w, h, ms[ms.size() / 2],
+                ms.back());
+}
+
 }  // namespace
 
 int main() {
@@ -133,5 +155,7 @@ int main() {
                         f.worstMs, f.overBudget, "-", "-", "-");
         }
     }
+    samplingCost(768, 1024);
+    samplingCost(1536, 2048);
     return ok ? 0 : 1;
 }

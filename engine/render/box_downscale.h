@@ -7,7 +7,7 @@
 
 namespace engine {
 
-/// `out` becomes `in` scaled down by `factor` (>= 1): (W / factor) x (H / factor) pixels, the
+/// `out` becomes `in` scaled down by `factor` (1 to 16): (W / factor) x (H / factor) pixels, the
 /// rightmost and bottom pixels that make no whole block left out. `out`'s pixels are reused when
 /// large enough.
 void downscaleByBlocks(const Image& in, int factor, Image& out);
