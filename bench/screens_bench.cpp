@@ -6,8 +6,12 @@
 // libpng's encoding. Each window size (768 x 1024, 1536 x 2048, 3072 x 4096) runs in a process of
 // its own, whose peak RSS is printed, and ends with the fair table: every moving frame composed by
 // raw pixman too with the engine's own draw list and damage as the clip, medians and p95 per side,
-// their ratios beside the goal. Then the game itself plays the demo's whole play-through headless
-// at each size, its coordinates scaled to the window, and its peak RSS is printed beside the budget.
+// their ratios beside the goal, the spread over repeated runs of the play and the whole frame
+// (compose plus the desktop presenter's work); then each screen's first entries, the fixed cost of
+// a frame (nothing changed, one small picture moved) and the spa's sprays of 134 to 4,000
+// particles. Then the game itself plays the demo's whole play-through headless at each size, its
+// coordinates scaled to the window, and its peak RSS is printed beside the budget.
+// `screens_bench fixed` and `screens_bench sprays` print one of those tables alone at each size.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <fcntl.h>
@@ -51,12 +55,18 @@
 #include "engine/runtime/touch_dispatcher.h"
 #include "engine/runtime/view.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/particle_description.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/services/services.h"
 #include "game/app/app_init.h"
 #include "game/common/game_state.h"
 #include "game/common/scene_manager.h"
+#ifdef GLOW_BENCH_DESKTOP_PRESENTER
+#include "platform/desktop/frame_presenter.h"
+#include "platform/desktop/modal_overlays.h"
+#include "platform/desktop/overlay_message_box.h"
+#endif
 
 namespace {
 
@@ -381,6 +391,10 @@ private:
 /// clip, and the share of the frame damaged.
 struct FairFrame {
     double engine = 0, raw = 0, damagedShare = 0;
+    /// The engine's frame with what the desktop front end does to show it (0 where not built).
+    double whole = 0;
+    /// Which of the repeated runs of the play it came from.
+    int run = 0;
 };
 
 struct Row {
@@ -388,7 +402,71 @@ struct Row {
     std::vector<FairFrame> fair;
     double moveMedian = 0, moveWorst = 0, rawAtWorst = 0, firstWorst = 0, full = 0, rawFull = 0;
     double idle = 0, warm = 0, cold = 0, rawSwitch = 0, save = 0, encode = 0, libpngEncode = 0;
+    /// First entries: the compose of the entering frame, and the longest of the 60 frames after it.
+    double coldCompose = 0, warmCompose = 0, coldAfter = 0, warmAfter = 0;
     int movingFrames = 0;
+};
+
+/// A frame's fixed cost on one screen, in microseconds per sample.
+struct FixedCost {
+    std::string screen;
+    std::vector<double> still, oneSmall, rawSmall;
+    std::size_t quads = 0;
+};
+
+/// How many times each screen's play is measured (after the pass that makes the copies); the fair
+/// table shows the spread of the runs' ratios.
+constexpr int kMeasuredRuns = 3;
+
+/// What the desktop front end does to show a composed frame: its presenter lays the damaged box
+/// out into the frame as shown (with any overlay on top) and says which box to upload, and the
+/// window uploads that box into its streaming texture (a row copy for the RGBA32 texture the
+/// window keeps where the renderer takes it; the renderer's copy to the window and the present
+/// itself are SDL's and not timed here). Built only with the desktop front end.
+class DesktopShowing {
+public:
+    DesktopShowing(int width, int height)
+#ifdef GLOW_BENCH_DESKTOP_PRESENTER
+        : presenter_(platform::WindowSize{width, height}), overlays_(box_, platform::WindowSize{width, height}),
+          texture_(width, height)
+#endif
+    {
+        (void)width, (void)height;
+    }
+    bool available() const {
+#ifdef GLOW_BENCH_DESKTOP_PRESENTER
+        return true;
+#else
+        return false;
+#endif
+    }
+    /// Shows the composer's last frame; the time it took, in ms.
+    double show(const engine::FrameComposer& composer) {
+#ifdef GLOW_BENCH_DESKTOP_PRESENTER
+        const Clock::time_point start = Clock::now();
+        presenter_.sceneChanged(composer.damage());
+        if (const std::optional<engine::PixelBox> upload = presenter_.update(&composer.frame(), overlays_, 0)) {
+            const engine::Image& shown = presenter_.shown();
+            const engine::PixelBox b{std::max(upload->left, 0), std::max(upload->top, 0),
+                                     std::min(upload->right, shown.width), std::min(upload->bottom, shown.height)};
+            for (int y = b.top; y < b.bottom; ++y)
+                std::memcpy(texture_.row(y) + b.left * 4, shown.row(y) + b.left * 4,
+                            static_cast<std::size_t>(b.right - b.left) * 4);
+        }
+        return msSince(start);
+#else
+        (void)composer;
+        return 0;
+#endif
+    }
+
+private:
+#ifdef GLOW_BENCH_DESKTOP_PRESENTER
+    platform::FramePresenter presenter_;
+    platform::OverlayMessageBox box_;
+    platform::ModalOverlays overlays_;
+    engine::Image texture_;
+#endif
 };
 
 std::vector<engine::TextureQuad> drawListOf(const engine::Node& root) {
@@ -413,11 +491,13 @@ public:
         glowparlourAppInit(nullptr, nullptr);
         engine::Application::instance()->initContextAttributes();
         composer_ = std::make_unique<engine::FrameComposer>(width_, height_);
+        shower_ = std::make_unique<DesktopShowing>(width_, height_);
         controller.setFrameDrawer([this](engine::Scene& scene) {
             const Clock::time_point start = Clock::now();
             composer_->compose(scene);
             lastMs_ = msSince(start);
             lastDamaged_ = !composer_->damage().empty();
+            lastShowMs_ = shower_->show(*composer_);
         });
         engine::Application::instance()->applicationDidFinishLaunching();
     }
@@ -436,6 +516,16 @@ public:
         screen.show();
         frames();
         return msSince(start);
+    }
+    /// The longest of the next `count` frames (the whole frame loop), left alone.
+    double worstOfNextFrames(int count) {
+        double worst = 0;
+        for (int i = 0; i < count; ++i) {
+            const Clock::time_point start = Clock::now();
+            frames();
+            worst = std::max(worst, msSince(start));
+        }
+        return worst;
     }
     /// The screen's class, as the running scene shows it.
     std::string runningScreenName() const {
@@ -488,15 +578,21 @@ public:
             engine::SceneController::instance().getTextureCache().removeUnusedTextures();
         }
         row.cold = switchTo(screen);
+        row.coldCompose = lastMs_;
         if (!isTitle && runningScreen() == before) return false;  // not in this build
         shownName_ = runningScreenName();
+        row.coldAfter = worstOfNextFrames(60);
         // Warm: away and back, its pictures still in the cache.
-        std::vector<double> warm;
+        std::vector<double> warm, warmCompose, warmAfter;
         for (int i = 0; i < 3; ++i) {
             switchTo(other);
             warm.push_back(switchTo(screen));
+            warmCompose.push_back(lastMs_);
+            warmAfter.push_back(worstOfNextFrames(60));
         }
         row.warm = median(warm);
+        row.warmCompose = median(warmCompose);
+        row.warmAfter = median(warmAfter);
         RawPixman raw(width_, height_);
         row.rawSwitch = raw.compose(drawList());
         row.rawSwitch = raw.compose(drawList());
@@ -511,11 +607,12 @@ public:
             return engine::Vec2{std::uniform_real_distribution<float>(0, static_cast<float>(width_))(random),
                                 std::uniform_real_distribution<float>(0, static_cast<float>(height_))(random)};
         };
-        // The same play twice: the first pass shows pictures for the first time (their resampled
-        // copies are made then), the second is the player's usual frame. Frames that show another
-        // screen (a tap that navigates) are switches and count in neither.
+        // The same play 1 + kMeasuredRuns times: the first pass shows pictures for the first time
+        // (their resampled copies are made then), the others are the player's usual frames. Frames
+        // that show another screen (a tap that navigates) are switches and count in none.
         std::vector<double> moving;
         bool firstPass = true;
+        int pass = 0;
         RawPixman fairRaw(width_, height_);
         engine::Layer* shownLayer = nullptr;
         auto frame = [&] {
@@ -535,7 +632,8 @@ public:
             for (const engine::PixelBox& b : composer_->damage())
                 damaged += static_cast<long>(b.right - b.left) * (b.bottom - b.top);
             row.fair.push_back({lastMs_, fairRaw.composeClipped(drawList(), composer_->damage()),
-                                static_cast<double>(damaged) / (static_cast<double>(width_) * height_)});
+                                static_cast<double>(damaged) / (static_cast<double>(width_) * height_),
+                                shower_->available() ? lastMs_ + lastShowMs_ : 0.0, pass - 1});
             if (lastMs_ >= row.moveWorst) {
                 row.moveWorst = lastMs_;
                 row.rawAtWorst = raw.compose(drawList());
@@ -547,7 +645,8 @@ public:
             screen.show();
             frame();
         };
-        for (int pass = 0; pass < 2; ++pass, firstPass = false) {
+        // The first pass makes the copies; the others are the measured runs, each the same play.
+        for (pass = 0; pass <= kMeasuredRuns; ++pass, firstPass = false) {
         random.seed(7);
         screen.show();
         frames();
@@ -614,38 +713,89 @@ public:
         return true;
     }
 
+    /// The fixed cost of a frame on `screen`, left alone until nothing moves: frames composed with
+    /// nothing changed, and with one small picture (the smallest on screen) nudged by a pixel each
+    /// frame, beside raw pixman drawing that frame's draw list clipped to the same damage.
+    bool measureFixedCost(const ScreenCase& screen, FixedCost& cost) {
+        cost.screen = screen.name;
+        launch();
+        frames();
+        engine::Layer* before = runningScreen();
+        if (std::strcmp(screen.name, "title") != 0 && (switchTo(screen), runningScreen() == before)) return false;
+        frames(240);
+        engine::Scene& scene = *engine::SceneController::instance().getRunningScene();
+        auto timedCompose = [&] {
+            const Clock::time_point start = Clock::now();
+            composer_->compose(scene);
+            return msSince(start) * 1000.0;
+        };
+        for (int i = 0; i < 400; ++i) cost.still.push_back(timedCompose());
+        // The smallest picture on screen, by its box in the window.
+        engine::Node* small = nullptr;
+        double smallest = INFINITY;
+        std::function<void(engine::Node&)> walk = [&](engine::Node& node) {
+            if (!node.isVisible()) return;
+            const std::string type = node.typeName();
+            if (type == "Sprite" || type == "ImageMenuItem") {
+                const engine::Size size = node.getContentSize();
+                const engine::Rect box = node.nodeToWorldTransform().apply(engine::Rect(0, 0, size.width, size.height));
+                const double area = static_cast<double>(box.size.width) * box.size.height;
+                if (area >= 16 && area < smallest && box.origin.x >= 0 && box.origin.y >= 0 &&
+                    box.maxX() <= width_ && box.maxY() <= height_)
+                    smallest = area, small = &node;
+            }
+            for (const auto& child : node.getChildren()) walk(*child);
+        };
+        walk(scene);
+        if (!small) return true;
+        RawPixman raw(width_, height_);
+        raw.compose(drawList());
+        const engine::Vec2 home = small->getPosition();
+        for (int i = 0; i < 400; ++i) {
+            small->setPosition(home.x + static_cast<float>(i % 2), home.y);
+            cost.oneSmall.push_back(timedCompose());
+            cost.rawSmall.push_back(raw.composeClipped(drawList(), composer_->damage()) * 1000.0);
+        }
+        small->setPosition(home);
+        cost.quads = drawList().size();
+        return true;
+    }
+
 private:
     int width_, height_;
     std::string dataDir_;
     std::unique_ptr<engine::FrameComposer> composer_;
     std::string shownName_;
-    double lastMs_ = 0;
+    std::unique_ptr<DesktopShowing> shower_;
+    double lastMs_ = 0, lastShowMs_ = 0;
     bool lastDamaged_ = false;
 };
 
 /// The fair comparison of one window's moving frames, one line per screen: both sides over the
 /// same frames (same draw list, same damage as the clip), median and p95 per side, the ratio of
 /// medians overall and over frames with at least a tenth of the picture damaged, the spread of that
-/// ratio over three interleaved thirds of the frames, and the goal beside it.
+/// ratio over the repeated runs of the same play, and the goal beside it. Then the whole frame:
+/// the engine's compose plus the desktop presenter's work to show it, against the compose floor
+/// (raw pixman's compose of the same frame).
 void printFairTable(const std::vector<Row>& rows, int width, int height) {
-    constexpr double kRatioGoal = 1.3, kP95Goal = 1.5;
-    std::printf("\nFair moving frames at %dx%d (engine compose vs raw pixman, same frames, same clip; ms):\n", width,
-                height);
-    std::printf("%-12s %6s | %7s %7s | %7s %7s | %6s %6s %6s | %-13s | %s\n", "screen", "frames", "engine", "p95",
-                "raw", "p95", "ratio", "p95", ">=10%", "thirds", "goal <=1.3 (p95 <=1.5)");
+    constexpr double kRatioGoal = 1.3, kP95Goal = 1.5, kWholeGoal = 2.0;
+    std::printf("\nFair moving frames at %dx%d (engine compose vs raw pixman, same frames, same clip, %d runs; ms):\n",
+                width, height, kMeasuredRuns);
+    std::printf("%-12s %6s | %7s %7s | %7s %7s | %6s %6s %6s | %-11s | %-4s | %7s %7s %6s | %s\n", "screen", "frames",
+                "engine", "p95", "raw", "p95", "ratio", "p95", ">=10%", "runs", "goal", "whole", "p95", "/raw",
+                "goals: ratio <=1.3, p95 <=1.5; whole <=2x raw");
     for (const Row& r : rows) {
         if (r.fair.empty()) {
             std::printf("%-12s %6d | (no moving frames of its own)\n", r.screen.c_str(), 0);
             continue;
         }
-        std::vector<double> engine, raw, bigEngine, bigRaw;
-        std::vector<double> thirdsEngine[3], thirdsRaw[3];
-        for (std::size_t i = 0; i < r.fair.size(); ++i) {
-            const FairFrame& f = r.fair[i];
+        std::vector<double> engine, raw, bigEngine, bigRaw, whole;
+        std::vector<double> runEngine[kMeasuredRuns], runRaw[kMeasuredRuns];
+        for (const FairFrame& f : r.fair) {
             engine.push_back(f.engine);
             raw.push_back(f.raw);
-            thirdsEngine[i % 3].push_back(f.engine);
-            thirdsRaw[i % 3].push_back(f.raw);
+            if (f.whole > 0) whole.push_back(f.whole);
+            if (f.run >= 0 && f.run < kMeasuredRuns) runEngine[f.run].push_back(f.engine), runRaw[f.run].push_back(f.raw);
             if (f.damagedShare >= 0.1) bigEngine.push_back(f.engine), bigRaw.push_back(f.raw);
         }
         auto ratio = [](const std::vector<double>& e, const std::vector<double>& w, double p) {
@@ -654,31 +804,89 @@ void printFairTable(const std::vector<Row>& rows, int width, int height) {
         };
         const double medianRatio = ratio(engine, raw, 0.5), p95Ratio = ratio(engine, raw, 0.95);
         double lo = 1e9, hi = 0;
-        for (int k = 0; k < 3; ++k) {
-            if (thirdsEngine[k].empty()) continue;
-            const double t = ratio(thirdsEngine[k], thirdsRaw[k], 0.5);
+        for (int k = 0; k < kMeasuredRuns; ++k) {
+            if (runEngine[k].empty()) continue;
+            const double t = ratio(runEngine[k], runRaw[k], 0.5);
             lo = std::min(lo, t), hi = std::max(hi, t);
         }
         char big[16] = "     -";
         if (!bigEngine.empty()) std::snprintf(big, sizeof big, "%6.2f", ratio(bigEngine, bigRaw, 0.5));
-        char thirds[32];
-        std::snprintf(thirds, sizeof thirds, "%5.2f-%5.2f", lo, hi);
-        std::printf("%-12s %6zu | %7.3f %7.3f | %7.3f %7.3f | %6.2f %6.2f %s | %-13s | %s\n", r.screen.c_str(),
+        char runs[32];
+        std::snprintf(runs, sizeof runs, "%4.2f-%4.2f", lo, hi);
+        char wholeText[64] = "      -       -      - | (no desktop front end in this build)";
+        if (!whole.empty()) {
+            const double wholeRatio = ratio(whole, raw, 0.5);
+            std::snprintf(wholeText, sizeof wholeText, "%7.3f %7.3f %6.2f | %s", percentile(whole, 0.5),
+                          percentile(whole, 0.95), wholeRatio, wholeRatio <= kWholeGoal ? "PASS" : "MISS");
+        }
+        std::printf("%-12s %6zu | %7.3f %7.3f | %7.3f %7.3f | %6.2f %6.2f %s | %-11s | %-4s | %s\n", r.screen.c_str(),
                     r.fair.size(), percentile(engine, 0.5), percentile(engine, 0.95), percentile(raw, 0.5),
-                    percentile(raw, 0.95), medianRatio, p95Ratio, big, thirds,
-                    medianRatio <= kRatioGoal && p95Ratio <= kP95Goal ? "PASS" : "MISS");
+                    percentile(raw, 0.95), medianRatio, p95Ratio, big, runs,
+                    medianRatio <= kRatioGoal && p95Ratio <= kP95Goal ? "PASS" : "MISS", wholeText);
     }
 }
 
-/// Sprays of particles over a full-window background, as the spa's shower makes them: the
-/// damage-tracked frame against raw pixman with the same draw list and clip, per count of particles.
+/// The first frame of each screen: the whole frame that shows it (building the screen, decoding
+/// what it shows for the first time, its first compose) and the compose alone, on the first entry
+/// in the process (cold) and on a later one (warm), with the longest frame of the second after.
+void printFirstEntries(const std::vector<Row>& rows, int width, int height) {
+    constexpr double kBudget = 1000.0 / 60;
+    std::printf("\nFirst entries at %dx%d (ms; frame: the whole entering frame; compose: its compose alone; after: "
+                "the longest of the next 60 frames):\n", width, height);
+    std::printf("%-12s | %7s %7s %7s | %7s %7s %7s | %s\n", "screen", "cold", "compose", "after", "warm", "compose",
+                "after", "budget 16.7 ms: cold / warm entering frame / frames after");
+    auto verdict = [](double ms) { return ms <= kBudget ? "PASS" : "MISS"; };
+    for (const Row& r : rows)
+        std::printf("%-12s | %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f | %s / %s / %s\n", r.screen.c_str(), r.cold,
+                    r.coldCompose, r.coldAfter, r.warm, r.warmCompose, r.warmAfter, verdict(r.cold), verdict(r.warm),
+                    verdict(std::max(r.coldAfter, r.warmAfter)));
+}
+
+/// What a frame costs beside its pixels, one line per screen: a frame with nothing changed, and
+/// one where a single small picture moved (engine compose against raw pixman's of the same list
+/// and clip), medians and p95 in microseconds.
+void runFixedCost(int width, int height) {
+    char pattern[] = "/tmp/glow-fixed-bench-XXXXXX";
+    const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
+    Harness harness(width, height, dataDir);
+    std::printf("\nFixed cost per frame at %dx%d (us; still: nothing changed; one small: the smallest picture "
+                "moved a pixel):\n", width, height);
+    std::printf("%-12s %6s | %7s %7s | %8s %8s | %8s %8s | %6s\n", "screen", "quads", "still", "p95", "1 small", "p95",
+                "raw", "p95", "ratio");
+    for (const ScreenCase& screen : kScreens) {
+        FixedCost c;
+        if (!harness.measureFixedCost(screen, c)) continue;
+        const double raw = percentile(c.rawSmall, 0.5);
+        std::printf("%-12s %6zu | %7.1f %7.1f | %8.1f %8.1f | %8.1f %8.1f | %6.2f\n", c.screen.c_str(), c.quads,
+                    percentile(c.still, 0.5), percentile(c.still, 0.95), percentile(c.oneSmall, 0.5),
+                    percentile(c.oneSmall, 0.95), raw, percentile(c.rawSmall, 0.95),
+                    raw > 0 ? percentile(c.oneSmall, 0.5) / raw : 0.0);
+        std::fflush(stdout);
+    }
+    engine::resetProcessState();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
+/// Sprays of particles over a full-window background, the spa's own: its description ("Shawer
+/// .plist": sizes, colours, life, its drop picture, its blend), as many systems as the count needs,
+/// each kept full, their emitters swinging as the shower does. The damage-tracked frame against raw
+/// pixman with the same draw list and clip, per count of particles.
 void runSprays(int width, int height) {
     engine::resetProcessState();
     engine::setLogSink([](const engine::LogLine&) {});
-    const float scale = width / 768.0f;
+    engine::SceneController::instance().getTextureCache().setAssetsDirectory(GLOW_ASSETS_DIR);
     auto background = std::make_shared<engine::Texture>("bg", bench::makePicture(768, 1024, 0, 255, 1));
-    auto drop = std::make_shared<engine::Texture>("drop", bench::makeDisc(32));
-    std::printf("\nSprays at %dx%d (particles of 32 x 32 pictures, tinted, growing; ms):\n", width, height);
+    std::string error;
+    const std::optional<engine::ParticleDescription> spa =
+        engine::loadParticleDescription(engine::joinPath(GLOW_ASSETS_DIR, "Shawer .plist"), &error);
+    if (!spa) {
+        std::printf("\nSprays: the spa's spray could not be read (%s)\n", error.c_str());
+        return;
+    }
+    std::printf("\nSprays at %dx%d (the spa's spray: %s, %g-%g px, %s; ms):\n", width, height,
+                spa->textureFileName.c_str(), spa->finishParticleSize, spa->startParticleSize + spa->startParticleSizeVariance,
+                spa->blendAdditive ? "additive" : "over");
     std::printf("%-10s %6s | %7s %7s | %7s %7s | %6s | %s\n", "particles", "frames", "engine", "p95", "raw", "p95",
                 "ratio", "goal <=1.5 (4000 at 1536 x 2048: <=8.3 ms)");
     for (const int count : {134, 1000, 4000}) {
@@ -691,21 +899,11 @@ void runSprays(int width, int height) {
         const int systems = (count + engine::ParticleSystem::kMaxParticles - 1) / engine::ParticleSystem::kMaxParticles;
         std::vector<std::shared_ptr<engine::ParticleSystem>> sprays;
         for (int k = 0; k < systems; ++k) {
-            engine::ParticleDescription d;
+            engine::ParticleDescription d = *spa;
             d.maxParticles = count / systems;
-            d.particleLifespan = 1.0f;
-            d.emissionRate = 3.0f * d.maxParticles;  // always full
-            d.speed = 260 * scale;
-            d.speedVariance = 60 * scale;
-            d.angle = 270;
-            d.angleVariance = 25;
-            d.startParticleSize = 10 * scale;
-            d.startParticleSizeVariance = 4 * scale;
-            d.finishParticleSize = 26 * scale;
-            d.startColorRed = 0.7f, d.startColorGreen = 0.85f, d.startColorBlue = 1, d.startColorAlpha = 0.9f;
-            d.finishColorRed = 0.4f, d.finishColorGreen = 0.6f, d.finishColorBlue = 1, d.finishColorAlpha = 0.2f;
+            // Births fast enough that the shortest-lived particles are replaced at once: always full.
+            d.emissionRate = 2.0f * d.maxParticles / std::max(0.05f, d.particleLifespan - d.particleLifespanVariance);
             auto spray = engine::ParticleSystem::createWithDescription(d);
-            spray->setTexture(drop);
             scene->addChild(spray, 1);
             sprays.push_back(spray);
         }
@@ -713,9 +911,9 @@ void runSprays(int width, int height) {
         RawPixman raw(width, height);
         auto step = [&](int frame) {
             for (std::size_t k = 0; k < sprays.size(); ++k) {
-                sprays[k]->setPosition(width * (0.3f + 0.4f * static_cast<float>(k + 1) / (sprays.size() + 1)) +
+                sprays[k]->setPosition(width * (0.3f + 0.5f * static_cast<float>(k + 1) / (sprays.size() + 1)) +
                                            width * 0.1f * std::sin(frame * 0.05f),
-                                       height * 0.75f);
+                                       height * 0.7f);
                 sprays[k]->update(1.0f / 60);
             }
         };
@@ -770,6 +968,8 @@ void runWindow(int width, int height) {
         rows.push_back(std::move(r));
     }
     printFairTable(rows, width, height);
+    printFirstEntries(rows, width, height);
+    runFixedCost(width, height);
     runSprays(width, height);
     engine::resetProcessState();
     rusage usage{};
@@ -845,9 +1045,13 @@ double playThroughPeakRssMb(const char* windowFlag, const char* windowValue, dou
 }  // namespace
 
 int main(int argc, char** argv) {
-    // `screens_bench sprays`: the sprays' table alone, at each window size.
+    // `screens_bench sprays` and `screens_bench fixed`: that table alone, at each window size.
     if (argc > 1 && std::strcmp(argv[1], "sprays") == 0) {
         for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) runSprays(w, h);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "fixed") == 0) {
+        for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) runFixedCost(w, h);
         return 0;
     }
     std::printf("All times in ms, one thread. moving: damage-tracked frames while taps and drags play (median, worst),\n"

@@ -10,7 +10,6 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/pixman_canvas.h"
-#include "engine/render/recording_canvas.h"
 #include "engine/render/resample_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
@@ -121,19 +120,49 @@ constexpr int kMaxDamageRects = 48;
 /// The grid the boxes of a coarsened region are widened to, in pixels.
 constexpr int kCoarseTile = 32;
 
-/// `region` with more than kMaxDamageRects rectangles replaced by the union of the whole tiles its
-/// boxes touch: a superset, so never too little is redrawn.
-void coarsen(pixman_region32_t& region, const std::vector<PixelBox>& boxes, int width, int height) {
-    if (pixman_region32_n_rects(&region) <= kMaxDamageRects) return;
+/// The union of the whole kCoarseTile tiles that `boxes` touch, as rectangles sorted by rows of
+/// tiles (one per run of touched tiles in a row): marked on a grid, so thousands of small boxes
+/// (a spray of particles) cost one mark each rather than a sort and merge of all of them.
+std::vector<PixelBox> coarseTiles(const std::vector<PixelBox>& boxes, int width, int height) {
+    const int columns = (width + kCoarseTile - 1) / kCoarseTile, rows = (height + kCoarseTile - 1) / kCoarseTile;
+    std::vector<uint8_t> touched(static_cast<std::size_t>(columns) * rows, 0);
+    for (const PixelBox& b : boxes) {
+        const int left = std::max(b.left, 0), top = std::max(b.top, 0);
+        const int right = std::min(b.right, width), bottom = std::min(b.bottom, height);
+        if (right <= left || bottom <= top) continue;
+        const int x0 = left / kCoarseTile, x1 = (right - 1) / kCoarseTile;
+        const int y0 = top / kCoarseTile, y1 = (bottom - 1) / kCoarseTile;
+        for (int y = y0; y <= y1; ++y)
+            std::fill(touched.begin() + static_cast<std::ptrdiff_t>(y) * columns + x0,
+                      touched.begin() + static_cast<std::ptrdiff_t>(y) * columns + x1 + 1, uint8_t{1});
+    }
     std::vector<PixelBox> tiles;
-    tiles.reserve(boxes.size());
-    auto down = [](int v) { return v / kCoarseTile * kCoarseTile; };
-    auto up = [](int v) { return (v + kCoarseTile - 1) / kCoarseTile * kCoarseTile; };
-    for (const PixelBox& b : boxes)
-        if (!b.empty())
-            tiles.push_back({down(b.left), down(b.top), std::min(up(b.right), width), std::min(up(b.bottom), height)});
-    pixman_region32_fini(&region);
-    initRegion(region, tiles);
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = touched.data() + static_cast<std::ptrdiff_t>(y) * columns;
+        for (int x = 0; x < columns;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < columns && row[x]) ++x;
+            tiles.push_back({start * kCoarseTile, y * kCoarseTile, std::min(x * kCoarseTile, width),
+                             std::min((y + 1) * kCoarseTile, height)});
+        }
+    }
+    return tiles;
+}
+
+/// The damage region of `boxes`: exact while it stays within kMaxDamageRects rectangles, else the
+/// whole tiles the boxes touch (a superset, so never too little is redrawn). More boxes than that
+/// go to the tiles at once, without building the exact region first.
+void initDamageRegion(pixman_region32_t& region, const std::vector<PixelBox>& boxes, int width, int height) {
+    if (boxes.size() <= static_cast<std::size_t>(kMaxDamageRects)) {
+        initRegion(region, boxes);
+        if (pixman_region32_n_rects(&region) <= kMaxDamageRects) return;
+        pixman_region32_fini(&region);
+    }
+    initRegion(region, coarseTiles(boxes, width, height));
 }
 
 std::vector<DrawRecord> recordsOf(const std::vector<TextureQuad>& quads, int width, int height) {
@@ -170,12 +199,24 @@ bool DrawRecord::sameButPixels(const DrawRecord& o) const {
 
 std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
                                    const InPlaceChange& inPlace) {
+    return changedBoxes(before, after, inPlace, {});
+}
+
+std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
+                                   const InPlaceChange& inPlace, const std::vector<EqualRun>& runs) {
     // Any order-keeping matching is correct: a pixel outside every unmatched box is covered by the
     // same matched records, in the same order, before and after. Greedy with a short look-ahead
-    // finds the usual cases (nothing changed, a few records changed, some appeared or went).
+    // finds the usual cases (nothing changed, a few records changed, some appeared or went); a
+    // run known to be equal is matched whole when both sides reach its start together.
     std::vector<PixelBox> changed;
-    std::size_t i = 0, j = 0;
+    std::size_t i = 0, j = 0, run = 0;
     while (i < before.size() && j < after.size()) {
+        while (run < runs.size() && runs[run].afterBegin < j) ++run;
+        if (run < runs.size() && runs[run].afterBegin == j && runs[run].beforeBegin == i && runs[run].length > 0) {
+            i += runs[run].length;
+            j += runs[run].length;
+            continue;
+        }
         if (before[i] == after[j]) {
             ++i;
             ++j;
@@ -231,7 +272,8 @@ PixelBox FrameComposer::damageBounds() const {
 }
 
 std::vector<PixelBox> FrameComposer::changedSinceLastCompose(const std::vector<TextureQuad>& quads,
-                                                           const std::vector<DrawRecord>& records) const {
+                                                           const std::vector<DrawRecord>& records,
+                                                           const std::vector<EqualRun>& runs) const {
     // A picture drawn into since the last frame (a render target) but shown the same way
     // redraws only where its pixels changed.
     auto inPlace = [&](const DrawRecord& before, std::size_t k) -> std::optional<PixelBox> {
@@ -241,27 +283,96 @@ std::vector<PixelBox> FrameComposer::changedSinceLastCompose(const std::vector<T
         if (!changed) return std::nullopt;
         return boxOfTexturePixels(q, *changed, records[k].box, frame_.height);
     };
-    return changedBoxes(drawn_, records, inPlace);
+    return changedBoxes(drawn_, records, inPlace, runs);
+}
+
+/// Appends what a node draws to the draw list being recorded, with its records.
+class FrameComposer::Recorder : public Canvas {
+public:
+    Recorder(std::vector<TextureQuad>& quads, std::vector<DrawRecord>& records, int width, int height)
+        : quads_(quads), records_(records), width_(width), height_(height) {}
+    void drawTexture(const TextureQuad& quad) override {
+        quads_.push_back(quad);
+        records_.push_back(recordOf(quad, width_, height_));
+    }
+
+private:
+    std::vector<TextureQuad>& quads_;
+    std::vector<DrawRecord>& records_;
+    int width_, height_;
+};
+
+const FrameComposer::SubtreeEntry* FrameComposer::reusable(const Node& node, const AffineTransform& parentToCanvas) const {
+    const auto found = entryOf_.find(node.serial());
+    if (found == entryOf_.end()) return nullptr;
+    const SubtreeEntry& e = entries_[found->second];
+    if (e.stamp != node.drawStamp() || !(e.parentToCanvas == parentToCanvas)) return nullptr;
+    // A picture drawn into in place (a render target, or a sprite showing one) changes no stamp:
+    // such a subtree is recorded again, and the diff finds which of its pixels changed.
+    for (std::size_t k = e.firstQuad; k < e.endQuad; ++k)
+        if (quads_[k].texture && quads_[k].texture->version() != drawn_[k].textureVersion) return nullptr;
+    return &e;
+}
+
+void FrameComposer::recordSubtree(const Node& node, const AffineTransform& parentToCanvas, Recorder& recorder) {
+    // The order of Node::visit: hidden nodes draw nothing, children with z < 0 come before the
+    // node's own content, the others after it.
+    if (!node.isVisible()) return;
+    if (const SubtreeEntry* kept = reusable(node, parentToCanvas)) {
+        const std::size_t quadShift = nextQuads_.size() - kept->firstQuad;
+        const std::size_t firstEntry = static_cast<std::size_t>(kept - entries_.data());
+        const std::size_t entryShift = nextEntries_.size() - firstEntry;
+        kept_.push_back({nextQuads_.size(), kept->firstQuad, kept->endQuad - kept->firstQuad});
+        nextQuads_.insert(nextQuads_.end(), quads_.begin() + kept->firstQuad, quads_.begin() + kept->endQuad);
+        nextRecords_.insert(nextRecords_.end(), drawn_.begin() + kept->firstQuad, drawn_.begin() + kept->endQuad);
+        for (std::size_t k = firstEntry; k < kept->endEntry; ++k) {
+            SubtreeEntry e = entries_[k];
+            e.firstQuad += quadShift, e.endQuad += quadShift, e.endEntry += entryShift;
+            nextEntries_.push_back(e);
+        }
+        return;
+    }
+    const std::size_t self = nextEntries_.size();
+    nextEntries_.push_back({node.serial(), node.drawStamp(), parentToCanvas, nextQuads_.size(), 0, 0});
+    const AffineTransform toCanvas = parentToCanvas.concat(node.nodeToParentTransform());
+    const auto& children = node.getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) recordSubtree(*children[i], toCanvas, recorder);
+    node.draw(recorder, toCanvas);
+    for (; i < children.size(); ++i) recordSubtree(*children[i], toCanvas, recorder);
+    nextEntries_[self].endQuad = nextQuads_.size();
+    nextEntries_[self].endEntry = nextEntries_.size();
 }
 
 const std::vector<PixelBox>& FrameComposer::compose(const Node& root) {
     damage_.clear();
     if (frame_.empty()) return damage_;
-    RecordingCanvas recorder;
-    root.visit(recorder, AffineTransform::identity());
-    const std::vector<TextureQuad>& quads = recorder.quads();
-    std::vector<DrawRecord> records = recordsOf(quads, frame_.width, frame_.height);
+    // The whole scene as it was (the usual frame of a still screen): nothing to record, compare or
+    // redraw, and the records kept stay as they are.
+    if (valid_ && root.isVisible() && !entries_.empty() && entries_.front().serial == root.serial() &&
+        reusable(root, AffineTransform::identity()) == &entries_.front())
+        return damage_;
+    nextQuads_.clear();
+    nextRecords_.clear();
+    nextEntries_.clear();
+    kept_.clear();
+    Recorder recorder(nextQuads_, nextRecords_, frame_.width, frame_.height);
+    recordSubtree(root, AffineTransform::identity(), recorder);
 
     pixman_region32_t region;
     if (!valid_) {
         initRegion(region, {{0, 0, frame_.width, frame_.height}});
     } else {
-        const std::vector<PixelBox> changed = changedSinceLastCompose(quads, records);
-        initRegion(region, changed);
-        coarsen(region, changed, frame_.width, frame_.height);
+        const std::vector<PixelBox> changed = changedSinceLastCompose(nextQuads_, nextRecords_, kept_);
+        initDamageRegion(region, changed, frame_.width, frame_.height);
     }
-    drawn_ = std::move(records);
+    quads_.swap(nextQuads_);
+    drawn_.swap(nextRecords_);
+    entries_.swap(nextEntries_);
+    entryOf_.clear();
+    for (std::size_t k = 0; k < entries_.size(); ++k) entryOf_.emplace(entries_[k].serial, k);
     valid_ = true;
+    const std::vector<TextureQuad>& quads = quads_;
 
     int count = 0;
     const pixman_box32_t* rects = pixman_region32_rectangles(&region, &count);
@@ -283,8 +394,7 @@ bool FrameComposer::drawFromFrame(const std::vector<TextureQuad>& quads, Image& 
     target.pixels = frame_.pixels;
     const std::vector<PixelBox> changed = changedSinceLastCompose(quads, records);
     pixman_region32_t region;
-    initRegion(region, changed);
-    coarsen(region, changed, frame_.width, frame_.height);
+    initDamageRegion(region, changed, frame_.width, frame_.height);
     if (pixman_region32_not_empty(&region)) drawClipped(quads, records, region, target, false);
     pixman_region32_fini(&region);
     return true;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/color.h"
@@ -52,6 +53,16 @@ using InPlaceChange = std::function<std::optional<PixelBox>(const DrawRecord&, s
 std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
                                    const InPlaceChange& inPlace = nullptr);
 
+/// Records known to be equal without comparing them: after[afterBegin + k] == before[beforeBegin + k]
+/// for k < length (a subtree's records kept from the last frame).
+struct EqualRun {
+    std::size_t afterBegin = 0, beforeBegin = 0, length = 0;
+};
+/// `changedBoxes`, taking the runs (in increasing order of `afterBegin`) as matched wherever the
+/// in-order matching reaches one at its start on both sides.
+std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
+                                   const InPlaceChange& inPlace, const std::vector<EqualRun>& runs);
+
 class FrameComposer {
 public:
     /// A frame of `width` x `height` pixels; the first compose draws all of it.
@@ -78,13 +89,39 @@ public:
     PixelBox damageBounds() const;
 
 private:
+    /// What the frame remembers of one visible node's subtree: the stamp and placement it was
+    /// recorded with, its quads (and records) [firstQuad, endQuad) and, in the same pre-order, the
+    /// entries of its visible descendants up to endEntry.
+    struct SubtreeEntry {
+        uint64_t serial = 0;
+        uint64_t stamp = 0;
+        AffineTransform parentToCanvas;
+        std::size_t firstQuad = 0, endQuad = 0, endEntry = 0;
+    };
+    class Recorder;
+
     /// The boxes where `quads` (with their `records`) draw differently from the last compose.
     std::vector<PixelBox> changedSinceLastCompose(const std::vector<TextureQuad>& quads,
-                                                  const std::vector<DrawRecord>& records) const;
+                                                  const std::vector<DrawRecord>& records,
+                                                  const std::vector<EqualRun>& runs = {}) const;
+    /// Records `node`'s subtree as Node::visit draws it, keeping the last frame's records of every
+    /// subtree whose stamp, placement and texture versions are as they were.
+    void recordSubtree(const Node& node, const AffineTransform& parentToCanvas, Recorder& recorder);
+    /// The last frame's entry for `node`, when its records can be kept as they are.
+    const SubtreeEntry* reusable(const Node& node, const AffineTransform& parentToCanvas) const;
 
     Image frame_;
     bool valid_ = false;
+    /// The last compose's draw list, its records and the subtrees they came from.
+    std::vector<TextureQuad> quads_;
     std::vector<DrawRecord> drawn_;
+    std::vector<SubtreeEntry> entries_;
+    std::unordered_map<uint64_t, std::size_t> entryOf_;  // serial -> index in entries_
+    /// The draw list being recorded (kept for its storage).
+    std::vector<TextureQuad> nextQuads_;
+    std::vector<DrawRecord> nextRecords_;
+    std::vector<SubtreeEntry> nextEntries_;
+    std::vector<EqualRun> kept_;
     std::vector<PixelBox> damage_;
 };
 

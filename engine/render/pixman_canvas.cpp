@@ -48,23 +48,11 @@ bool ignoresSourceColour(pixman_op_t op) {
 /// Largest distance from the target's corner, in pixels, that a drawn picture may reach.
 constexpr double kMaxCoordinate = 32767;
 
-uint16_t to16(double unit) { return static_cast<uint16_t>(std::lround(std::clamp(unit, 0.0, 1.0) * 65535.0)); }
-
 /// A constant alpha mask, or null when fully opaque.
 pixman_image_t* opacityMask(uint8_t opacity) {
     if (opacity == 255) return nullptr;
     pixman_color_t c = pixmanColor(0, 0, 0, static_cast<uint16_t>(opacity * 257));
     return pixman_image_create_solid_fill(&c);
-}
-
-/// A component-alpha mask that multiplies colour by tint x opacity and alpha by opacity.
-pixman_image_t* tintMask(Color3B tint, uint8_t opacity) {
-    double o = opacity / 255.0;
-    pixman_color_t c = pixmanColor(to16(tint.r / 255.0 * o), to16(tint.g / 255.0 * o), to16(tint.b / 255.0 * o),
-                                   static_cast<uint16_t>(opacity * 257));
-    pixman_image_t* m = pixman_image_create_solid_fill(&c);
-    pixman_image_set_component_alpha(m, 1);
-    return m;
 }
 
 /// Where a quad's picture lands: the whole texture pixels of its source rect (ix0, iy0, iw, ih) and
@@ -110,17 +98,6 @@ std::optional<Placement> placementOf(const TextureQuad& quad, int dstHeight) {
     return Placement{f, ix0, iy0, iw, ih};
 }
 
-/// Pictures drawn at up to this many pixels take their tint through a solid mask at each draw,
-/// larger ones through a copy with the tint multiplied in (kept while the picture keeps its look).
-/// The choice depends on the quad alone, never on what is cached, so a picture redrawn in part
-/// always gives the pixels it gave whole: small ones (particles, whose colour and size change
-/// every frame) then cost no copy per draw, large ones (a tinted dress) one composite per draw.
-constexpr long kTintPerDrawPixels = 128 * 128;
-
-bool tintsPerDraw(Color3B tint, int width, int height) {
-    return tint != kWhite && static_cast<long>(width) * height <= kTintPerDrawPixels;
-}
-
 PixelBox clipTo(PixelBox b, const Image& img) {
     return {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, img.width), std::min(b.bottom, img.height)};
 }
@@ -131,26 +108,13 @@ void compositeBox(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pix
                              box.bottom - box.top);
 }
 
-/// Composites `src` with opacity and a tint that is not baked into it. Over with a tint is
-/// out-reverse by the source alpha followed by an add of the tinted colour, which equals a
-/// premultiplied over of the tinted picture without making a tinted copy.
-void compositeTinted(pixman_op_t op, pixman_image_t* src, Color3B tint, uint8_t opacity, pixman_image_t* dst,
-                     int srcX, int srcY, const PixelBox& box) {
-    if (tint == kWhite || ignoresSourceColour(op)) {
-        pixman_image_t* mask = opacityMask(opacity);
-        compositeBox(op, src, mask, dst, srcX, srcY, box);
-        if (mask) pixman_image_unref(mask);
-        return;
-    }
-    if (op == PIXMAN_OP_OVER) {
-        pixman_image_t* alpha = opacityMask(opacity);
-        compositeBox(PIXMAN_OP_OUT_REVERSE, src, alpha, dst, srcX, srcY, box);
-        if (alpha) pixman_image_unref(alpha);
-        op = PIXMAN_OP_ADD;
-    }
-    pixman_image_t* mask = tintMask(tint, opacity);
+/// Composites `src` (its tint, if any, already in its pixels) with the quad's opacity: one
+/// composite per draw, as a picture without a tint costs.
+void compositeWithOpacity(pixman_op_t op, pixman_image_t* src, uint8_t opacity, pixman_image_t* dst, int srcX,
+                          int srcY, const PixelBox& box) {
+    pixman_image_t* mask = opacityMask(opacity);
     compositeBox(op, src, mask, dst, srcX, srcY, box);
-    pixman_image_unref(mask);
+    if (mask) pixman_image_unref(mask);
 }
 
 }  // namespace
@@ -263,33 +227,25 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
         const PixelBox box = clipTo(PixelBox{L, T, L + vw, T + vh}, dstShape);
         if (box.empty() || vw <= 0 || vh <= 0) return {};
         if (mayReplaceClear) doPendingClear();
-        const Color3B perDraw = tintsPerDraw(tint, vw, vh) ? tint : kWhite;
-        VariantKey key{ix0, iy0, iw, ih, vw, vh, 1, 1, false, false, perDraw == kWhite ? tint : kWhite, true,
-                       {f.a, f.b, f.c, f.d, static_cast<double>(-ox), static_cast<double>(-oy)}};
+        const VariantKey key{ix0, iy0, iw, ih, vw, vh, 1, 1, false, false, tint, true,
+                             {f.a, f.b, f.c, f.d, static_cast<double>(-ox), static_cast<double>(-oy)}};
         if (pixman_image_t* copy = cache.variant(key, ResampleCache::budgetFor(dstShape.width, dstShape.height))) {
-            compositeTinted(op, copy, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
+            compositeWithOpacity(op, copy, quad.opacity, dst, box.left - L, box.top - T, box);
             return box;
         }
         if (key.tint != kWhite) {
-            // A tint multiplied per draw may round a step away from one multiplied into the copy:
-            // draw through a copy made for this draw alone, so a picture's pixels never depend on
-            // whether its copy exists yet (a frame that redraws only part of it relies on that).
-            pixman_image_t* once = ResampleCache::renderVariant(*tex, key);
-            compositeTinted(op, once, kWhite, quad.opacity, dst, box.left - L, box.top - T, box);
-            pixman_image_unref(once);
-            return box;
-        }
-        if (perDraw != kWhite && op == PIXMAN_OP_OVER) {
-            // A tinted over reads its source twice: resampled once, exactly as the copy would be,
-            // into the scratch copy.
+            // The tint is multiplied in as the copy would be made, into the scratch picture kept
+            // for the next draw: a picture's pixels never depend on whether its copy exists yet (a
+            // frame that redraws only part of it relies on that), and a particle, whose colour and
+            // size change every frame, costs one resample and one composite, no allocation.
             pixman_image_t* scratch = ResampleCache::renderVariantInto(*tex, key, scratch_);
-            compositeTinted(op, scratch, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
+            compositeWithOpacity(op, scratch, quad.opacity, dst, box.left - L, box.top - T, box);
             pixman_image_unref(scratch);
             return box;
         }
         // First request: sample directly, exactly as the copy would be made.
         pixman_image_t* src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
-        if (setSampling(src, key)) compositeTinted(op, src, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
+        if (setSampling(src, key)) compositeWithOpacity(op, src, quad.opacity, dst, box.left - L, box.top - T, box);
         pixman_image_unref(src);
         return box;
     }
@@ -304,9 +260,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     const PixelBox placed{L, T, L + vw, T + vh};
     const PixelBox box = clipTo(placed, dstShape);
     if (box.empty()) return {};
-    const Color3B perDraw = tintsPerDraw(tint, vw, vh) ? tint : kWhite;
-    const VariantKey key{ix0, iy0, iw, ih, vw, vh, std::fabs(f.a), std::fabs(f.d), f.a < 0, f.d < 0,
-                         perDraw == kWhite ? tint : kWhite, false, {}};
+    const VariantKey key{ix0, iy0, iw, ih, vw, vh, std::fabs(f.a), std::fabs(f.d), f.a < 0, f.d < 0, tint, false, {}};
     const bool plain = vw == iw && vh == ih && !key.mirrorX && !key.mirrorY && key.tint == kWhite;
 
     pixman_image_t* src = nullptr;
@@ -315,11 +269,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     } else if (pixman_image_t* copy = cache.variant(key, ResampleCache::budgetFor(dstShape.width, dstShape.height))) {
         src = pixman_image_ref(copy);
     } else if (key.tint != kWhite) {
-        // Tinted into the copy: through a copy made for this draw alone (see the transformed case).
-        src = ResampleCache::renderVariant(*tex, key);
-    } else if (perDraw != kWhite && op == PIXMAN_OP_OVER) {
-        // A tinted over reads its source twice: resampled once, exactly as the copy would be, into
-        // the scratch copy (a particle, whose size changes every frame, is seldom drawn from a copy).
+        // Tinted as the copy would be, into the scratch picture (see the transformed case).
         src = ResampleCache::renderVariantInto(*tex, key, scratch_);
     } else {
         // First request at this scale: sample directly, exactly as the copy would be made.
@@ -336,7 +286,7 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
         else
             doPendingClear();
     }
-    compositeTinted(op, src, perDraw, quad.opacity, dst, box.left - L, box.top - T, box);
+    compositeWithOpacity(op, src, quad.opacity, dst, box.left - L, box.top - T, box);
     pixman_image_unref(src);
     return box;
 }

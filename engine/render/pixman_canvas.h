@@ -54,7 +54,8 @@ private:
     pixman_image_t* dst_ = nullptr;
     bool pendingClear_ = false;
     PixelBox touched_;
-    /// Pixels of the one-draw resampled copies tinted draws go through, kept between draws.
+    /// Pixels of the one-draw tinted copies (a picture tinted and resampled for this draw alone),
+    /// kept between draws.
     std::vector<uint32_t> scratch_;
 };
 

@@ -28,6 +28,7 @@ std::shared_ptr<ImageMenuItem> ImageMenuItem::create(const std::string& normalPi
 void ImageMenuItem::setNormalImage(const std::string& pictureName) {
     normalName_ = pictureName;
     normal_ = pictureName.empty() ? nullptr : SceneController::instance().getTextureCache().getTexture(pictureName);
+    markDrawChanged();
     setContentSize(normal_ ? normal_->size() : Size());
 }
 

@@ -37,8 +37,8 @@ public:
     /// True while a touch that began on it is held.
     bool isSelected() const { return selected_; }
 
-    void selected() { selected_ = true; }
-    void unselected() { selected_ = false; }
+    void selected() { setDrawn(selected_, true); }
+    void unselected() { setDrawn(selected_, false); }
     /// Fires the callback (when enabled).
     void activate();
 

@@ -22,6 +22,12 @@ uint64_t nextOrderOfArrival() {
     return ++counter;
 }
 
+/// Serials and draw stamps: one counter, so no two ever agree by chance.
+uint64_t nextStamp() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
 bool drawsBefore(const std::shared_ptr<Node>& a, const std::shared_ptr<Node>& b, uint64_t arrivalA,
                  uint64_t arrivalB) {
     if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
@@ -30,7 +36,7 @@ bool drawsBefore(const std::shared_ptr<Node>& a, const std::shared_ptr<Node>& b,
 
 }  // namespace
 
-Node::Node() = default;
+Node::Node() : serial_(nextStamp()), drawStamp_(nextStamp()) {}
 
 Node::~Node() {
     // Timers, actions and listeners are keyed by this address: none may outlive the node.
@@ -43,9 +49,15 @@ Node::~Node() {
 
 std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
 
+void Node::markDrawChanged() {
+    const uint64_t stamp = nextStamp();
+    for (Node* n = this; n; n = n->parent_) n->drawStamp_ = stamp;
+}
+
 void Node::setLocalZOrder(int z) {
     if (zOrder_ == z) return;
     zOrder_ = z;
+    markDrawChanged();
     if (parent_) parent_->sortChildInPlace(this);
 }
 
@@ -82,6 +94,7 @@ void Node::addChild(std::shared_ptr<Node> child, int zOrder, int tag) {
         return drawsBefore(a, b, a->orderOfArrival_, b->orderOfArrival_);
     });
     children_.insert(pos, child);
+    markDrawChanged();
     if (running_ && !child->running_) child->onEnter();
 }
 
@@ -100,6 +113,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     std::shared_ptr<Node> keep = *it;
     children_.erase(it);
     keep->setParent(nullptr);
+    markDrawChanged();
     if (keep->running_) keep->onExit();
     if (cleanup) keep->cleanup();
 }
@@ -108,6 +122,7 @@ void Node::removeAllChildren(bool cleanup) {
     std::vector<std::shared_ptr<Node>> removed;
     removed.swap(children_);
     for (const auto& child : removed) child->setParent(nullptr);
+    if (!removed.empty()) markDrawChanged();
     for (const auto& child : removed) {
         if (child->running_) child->onExit();
         if (cleanup) child->cleanup();

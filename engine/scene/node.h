@@ -38,38 +38,41 @@ public:
     virtual std::string pictureName() const { return {}; }
 
     // Transform. Positions are in the parent's space; rotation in degrees, clockwise.
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPosition(Vec2 p) { setDrawn(position_, p); }
+    void setPosition(float x, float y) { setDrawn(position_, Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    void setAnchorPoint(Vec2 a) { setDrawn(anchor_, a); }
     Vec2 getAnchorPoint() const { return anchor_; }
     /// Layers, scenes and menus ignore their anchor: their origin sits at their position.
-    void setIgnoreAnchorForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void setIgnoreAnchorForPosition(bool ignore) { setDrawn(ignoreAnchor_, ignore); }
     bool isIgnoreAnchorForPosition() const { return ignoreAnchor_; }
-    void setScale(float s) { scaleX_ = s; scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy) {
+        setDrawn(scaleX_, sx);
+        setDrawn(scaleY_, sy);
+    }
+    void setScaleX(float s) { setDrawn(scaleX_, s); }
+    void setScaleY(float s) { setDrawn(scaleY_, s); }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     /// The uniform scale; meaningful when X and Y agree (returns X).
     float getScale() const { return scaleX_; }
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) { setDrawn(rotation_, degrees); }
     float getRotation() const { return rotation_; }
     /// Mirrors the content horizontally around its centre (content only, not children).
-    void setFlipX(bool flip) { flipX_ = flip; }
+    void setFlipX(bool flip) { setDrawn(flipX_, flip); }
     bool isFlipX() const { return flipX_; }
-    void setContentSize(Size s) { contentSize_ = s; }
+    void setContentSize(Size s) { setDrawn(contentSize_, s); }
     Size getContentSize() const { return contentSize_; }
 
     // Appearance.
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) { setDrawn(visible_, v); }
     bool isVisible() const { return visible_; }
-    void setOpacity(uint8_t o) { opacity_ = o; }
+    void setOpacity(uint8_t o) { setDrawn(opacity_, o); }
     uint8_t getOpacity() const { return opacity_; }
-    void setColor(Color3B c) { color_ = c; }
+    void setColor(Color3B c) { setDrawn(color_, c); }
     Color3B getColor() const { return color_; }
 
     // Identity and order.
@@ -138,7 +141,28 @@ public:
     /// Draws the node's own content (nothing for a plain node), `toCanvas` maps content space.
     virtual void draw(Canvas& canvas, const AffineTransform& toCanvas) const;
 
+    /// Changes whenever anything this subtree draws may have changed: a property of the node or of
+    /// a descendant that affects drawing, a child added, removed or re-ordered. Equal stamps mean
+    /// the subtree draws the same quads as before (when placed the same way), so a frame may keep
+    /// what it recorded of it; only the pixels of its textures may have changed in place (their
+    /// versions tell). Stamps are unique in the process: one never comes back.
+    uint64_t drawStamp() const { return drawStamp_; }
+    /// A number no other node of this process has had, even one freed earlier at this address.
+    uint64_t serial() const { return serial_; }
+
 protected:
+    /// Tells frames that this node draws differently from now on (and so its ancestors' subtrees).
+    /// The node's own setters call it; a subclass calls it when anything else its `draw` reads
+    /// changes.
+    void markDrawChanged();
+    /// Sets a field that affects drawing, marking the node when the value really changes.
+    template <typename T>
+    void setDrawn(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        markDrawChanged();
+    }
+
     /// Draws the whole of `texture` stretched over the content rect, with this node's flip,
     /// opacity and colour: the content of sprites, menu items and render targets.
     void drawTextureOverContent(Canvas& canvas, const AffineTransform& toCanvas, const Texture& texture,
@@ -165,6 +189,8 @@ private:
     bool running_ = false;
     Node* parent_ = nullptr;
     std::vector<std::shared_ptr<Node>> children_;
+    uint64_t serial_ = 0;
+    uint64_t drawStamp_ = 0;
 };
 
 }  // namespace engine

@@ -62,6 +62,7 @@ void ParticleSystem::load(const ParticleDescription& description) {
     particles_.reserve(static_cast<std::size_t>(std::max(description_.maxParticles, 0)));
     if (!description.textureFileName.empty())
         texture_ = SceneController::instance().getTextureCache().getTexture(description.textureFileName);
+    markDrawChanged();
     start();
 }
 
@@ -115,6 +116,8 @@ void ParticleSystem::emitOne() {
 
 void ParticleSystem::update(float dt) {
     if (!loaded_ || !(dt > 0)) return;
+    // Live particles move, grow and fade every step; a spray with none draws nothing either way.
+    const bool hadParticles = !particles_.empty();
     const ParticleDescription& d = description_;
     const std::size_t capacity = static_cast<std::size_t>(std::max(d.maxParticles, 0));
     if (active_ && d.emissionRate > 0) {
@@ -144,6 +147,7 @@ void ParticleSystem::update(float dt) {
     // Stable removal keeps the drawing order (oldest first) of the survivors.
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.timeLeft <= 0; }),
                      particles_.end());
+    if (hadParticles || !particles_.empty()) markDrawChanged();
 }
 
 void ParticleSystem::draw(Canvas& canvas, const AffineTransform& toCanvas) const {

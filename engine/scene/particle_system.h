@@ -39,7 +39,10 @@ public:
     bool hasDescription() const { return loaded_; }
     const ParticleDescription& description() const { return description_; }
     /// Draws particles with this picture instead of the description's.
-    void setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+    void setTexture(std::shared_ptr<Texture> texture) {
+        texture_ = std::move(texture);
+        markDrawChanged();
+    }
 
     /// One live particle, in the parent's space.
     struct Particle {

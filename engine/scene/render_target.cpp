@@ -40,6 +40,7 @@ void RenderTarget::drawNode(const Node& node) {
     }
     // Only the pixels drawn over are new, so a frame showing the target redraws just those.
     texture_->pixelsChanged(drawNodeInto(node, texture_->mutableImage()));
+    markDrawChanged();
 }
 
 void RenderTarget::drawNodes(const std::vector<const Node*>& nodes) {
@@ -49,6 +50,7 @@ void RenderTarget::drawNodes(const std::vector<const Node*>& nodes) {
     }
     texture_->pixelsChanged(
         drawNodesInto(nodes, texture_->mutableImage(), SceneController::instance().shownFrame(), texture_.get()));
+    markDrawChanged();
 }
 
 void RenderTarget::end() { drawing_ = false; }
@@ -61,6 +63,7 @@ void RenderTarget::clear(float r, float g, float b, float a) {
     std::vector<uint8_t>& pixels = texture_->mutableImage().pixels;
     for (std::size_t i = 0; i < pixels.size(); i += 4) std::copy(px, px + 4, pixels.begin() + i);
     texture_->pixelsChanged();
+    markDrawChanged();
 }
 
 bool RenderTarget::saveToFile(const std::string& fileName) const {
@@ -71,6 +74,7 @@ Image RenderTarget::takeImage() {
     Image taken = std::move(texture_->mutableImage());
     texture_->mutableImage() = Image{};
     texture_->pixelsChanged();
+    markDrawChanged();
     return taken;
 }
 

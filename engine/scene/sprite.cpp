@@ -28,11 +28,15 @@ void Sprite::setPicture(const std::string& pictureName) {
 }
 
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {
-    texture_ = std::move(texture);
+    setTextureKeepingRect(std::move(texture));
     setContentSize(texture_ ? texture_->size() : Size());
 }
 
-void Sprite::setTextureKeepingRect(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+void Sprite::setTextureKeepingRect(std::shared_ptr<Texture> texture) {
+    if (texture == texture_) return;
+    texture_ = std::move(texture);
+    markDrawChanged();
+}
 
 void Sprite::draw(Canvas& canvas, const AffineTransform& toCanvas) const {
     if (texture_) drawTextureOverContent(canvas, toCanvas, *texture_, blend_);

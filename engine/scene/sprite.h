@@ -30,7 +30,7 @@ public:
     void setTextureKeepingRect(std::shared_ptr<Texture> texture);
     const std::shared_ptr<Texture>& getTexture() const { return texture_; }
 
-    void setBlendFunc(BlendFunc blend) { blend_ = blend; }
+    void setBlendFunc(BlendFunc blend) { setDrawn(blend_, blend); }
     BlendFunc getBlendFunc() const { return blend_; }
 
     void draw(Canvas& canvas, const AffineTransform& toCanvas) const override;

@@ -41,6 +41,8 @@ EM_JS(void, glowJsStartEffect, (unsigned id, const char* path, int loop, float p
 });
 EM_JS(void, glowJsStopEffect, (unsigned id), { Module.glowAudio.stopEffect(id); });
 EM_JS(void, glowJsStopAllEffects, (), { Module.glowAudio.stopAllEffects(); });
+EM_JS(void, glowJsShowWaiting, (int waiting), { Module.glowPage.showWaiting(!!waiting); });
+EM_JS(int, glowJsSoundIsArriving, (const char* path), { return Module.glowAudio.isArriving(UTF8ToString(path)) ? 1 : 0; });
 // clang-format on
 
 namespace platform {
@@ -64,6 +66,7 @@ public:
         glowJsShareOrOpen(address.c_str(), text.c_str(), picture.data(), static_cast<int>(picture.size()));
     }
     void persistStorage() override { glowJsPersist(); }
+    void showWaiting(bool waiting) override { glowJsShowWaiting(waiting ? 1 : 0); }
     void showFrame(const std::uint8_t* rgba, int width, int height, engine::PixelBox box) override {
         glowJsShowFrame(rgba, width, height, box.left, box.top, box.right, box.bottom);
     }
@@ -80,6 +83,7 @@ public:
     }
     void stopEffect(unsigned id) override { glowJsStopEffect(id); }
     void stopAllEffects() override { glowJsStopAllEffects(); }
+    bool isArriving(const std::string& path) const override { return glowJsSoundIsArriving(path.c_str()) != 0; }
 };
 
 }  // namespace

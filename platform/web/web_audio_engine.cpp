@@ -10,12 +10,16 @@ namespace {
 constexpr const char* kTag = "audio";
 }
 
+bool WebAudioEngine::canPlay(const std::string& path) const {
+    return engine::fileExists(path) || sink_->isArriving(path);
+}
+
 WebAudioEngine::WebAudioEngine(std::string assetsDir, std::unique_ptr<WebAudioSink> sink)
     : assetsDir_(std::move(assetsDir)), sink_(std::move(sink)) {}
 
 void WebAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     const std::string path = engine::joinPath(assetsDir_, file);
-    if (!engine::fileExists(path)) {
+    if (!canPlay(path)) {
         // As the mixer does with a file it cannot load: the old music is gone and nothing plays.
         engine::log(engine::LogLevel::Warn, kTag, "cannot load music %s: no such asset", file.c_str());
         sink_->stopMusic();
@@ -45,7 +49,7 @@ void WebAudioEngine::stopBackgroundMusic() {
 
 unsigned WebAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     const std::string path = engine::joinPath(assetsDir_, file);
-    if (!engine::fileExists(path)) {
+    if (!canPlay(path)) {
         engine::log(engine::LogLevel::Warn, kTag, "cannot load effect %s: no such asset", file.c_str());
         return 0;
     }

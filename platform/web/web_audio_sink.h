@@ -1,5 +1,5 @@
 // WebAudioSink: the sound calls the web audio engine makes once it has decided what changes. The
-// browser build plays them through the Web Audio API (js_audio_sink.cpp); tests record them.
+// browser build plays them through the Web Audio API (js_page.cpp); tests record them.
 #pragma once
 
 #include <string>
@@ -18,6 +18,10 @@ public:
     virtual void startEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
+    /// True for a sound that is not among the files yet but is on its way: the page fetches the
+    /// sounds after the first frame (none can be heard before the first touch anyway), and the
+    /// sink plays such a sound once it has arrived.
+    virtual bool isArriving(const std::string& path) const = 0;
 };
 
 }  // namespace platform

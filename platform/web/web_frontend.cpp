@@ -37,6 +37,7 @@
 #include "platform/headless/script.h"
 #include "platform/web/damaged_frame.h"
 #include "platform/web/js_page.h"
+#include "platform/web/later_pictures.h"
 #include "platform/web/pointer_ids.h"
 #include "platform/web/settings_sync.h"
 #include "platform/web/web_audio_engine.h"
@@ -88,6 +89,7 @@ public:
     void pointer(int kind, int id, float x, float y);
     void pageResized(int width, int height);
     void visibility(bool hidden);
+    void picturesArrived();
     void stepFrames(int count);
     void composeAndShow();
     /// One frame of real elapsed time; true when it put pixels into the canvas.
@@ -104,6 +106,9 @@ private:
     void persistSettingsIfFlushed();
     /// Runs one game frame of `dt` seconds and notes it in the recording.
     void runFrame(double dt);
+    /// True while the game holds a picture that has not arrived: it then neither runs nor shows
+    /// frames nor takes touches, and the page shows its loading screen.
+    bool waitingForPictures();
 
     WebOptions options_;
     unsigned seed_ = 0;
@@ -113,6 +118,8 @@ private:
     std::unique_ptr<PointerIds> pointers_;
     std::unique_ptr<SettingsSync> settingsSync_;
     std::unique_ptr<DamagedFrame> frame_;
+    std::unique_ptr<LaterPictures> laterPictures_;
+    bool waitingShown_ = false;
     engine::PixelBox lastPut_;
     /// A new window size the page asked for, taken by the next screen: the view has it already (so
     /// the next screen is laid out for it), the frame and the pointers keep the running screen's
@@ -134,6 +141,7 @@ bool WebFrontend::installServices() {
     engine::setWritableDirectory(kWebDataDir);
     settingsSync_ = std::make_unique<SettingsSync>(engine::joinPath(kWebDataDir, engine::SettingsStore::kFileName));
     engine::SceneController::instance().getTextureCache().setAssetsDirectory(kWebAssetsDir);
+    laterPictures_ = std::make_unique<LaterPictures>(engine::joinPath(kWebAssetsDir, kLaterPicturesList));
     if (options_.testMode) {
         engine::ParticleSystem::seedRandom(kTestRandomSeed);
         if (!options_.missingAsset.empty()) {
@@ -183,13 +191,20 @@ int WebFrontend::run() {
 
 bool WebFrontend::animationFrame() {
     const double start = emscripten_get_now();
+    if (waitingForPictures()) {
+        // Time spent waiting is not game time.
+        last_ = start;
+        return false;
+    }
     // A recorded session's clock steps as the replay's will, whatever the display's rate.
     const double dt = recorder_ ? kTestFrameSeconds : std::clamp((start - last_) / 1000.0, 0.0, kMaxFrameSeconds);
     last_ = start;
     runFrame(dt);
     // The drawing step runs only with a scene; without one the frame is black.
     if (engine::SceneController::instance().getRunningScene() == nullptr) compose(nullptr);
-    const bool shown = show();
+    // A screen that came up with stand-ins is not shown: the canvas keeps the frame before it,
+    // under the loading screen, until its pictures are here.
+    const bool shown = waitingForPictures() ? false : show();
     persistSettingsIfFlushed();
     times_.frameMs += emscripten_get_now() - start;
     ++times_.frames;
@@ -235,7 +250,7 @@ void WebFrontend::composeAndShow() {
 void WebFrontend::stepFrames(int count) {
     // Test mode only: otherwise the animation frames run the game, and a test step would add to them.
     if (!options_.testMode) return;
-    for (int i = 0; i < count; ++i) runFrame(kTestFrameSeconds);
+    for (int i = 0; i < count && !waitingForPictures(); ++i) runFrame(kTestFrameSeconds);
     persistSettingsIfFlushed();
 }
 
@@ -244,11 +259,28 @@ void WebFrontend::runFrame(double dt) {
     if (recorder_) recorder_->frameRan(runningScreenName());
 }
 
+bool WebFrontend::waitingForPictures() {
+    const bool waiting = laterPictures_->gameWaits(engine::SceneController::instance().getTextureCache());
+    if (waiting != waitingShown_) {
+        waitingShown_ = waiting;
+        page_->showWaiting(waiting);
+    }
+    return waiting;
+}
+
+void WebFrontend::picturesArrived() {
+    laterPictures_->arrived(engine::SceneController::instance().getTextureCache());
+    if (waitingForPictures()) return;
+    last_ = emscripten_get_now();
+}
+
 void WebFrontend::persistSettingsIfFlushed() {
     if (settingsSync_->takeChange()) page_->persistStorage();
 }
 
 void WebFrontend::pointer(int kind, int id, float x, float y) {
+    // Touches on the loading screen are not the game's.
+    if (waitingShown_) return;
     std::optional<TouchChange> change;
     switch (kind) {
         case 0: change = pointers_->down(id, x, y); break;
@@ -373,6 +405,11 @@ EMSCRIPTEN_KEEPALIVE void glow_web_page_resized(int width, int height) {
 
 EMSCRIPTEN_KEEPALIVE void glow_web_visibility(int hidden) {
     if (platform::activeFrontend) platform::activeFrontend->visibility(hidden != 0);
+}
+
+/// The pictures that came after the first frame are in the assets folder now.
+EMSCRIPTEN_KEEPALIVE void glow_web_pictures_arrived() {
+    if (platform::activeFrontend) platform::activeFrontend->picturesArrived();
 }
 
 /// Test mode: runs `count` frames of 1/60 s.

@@ -13,6 +13,8 @@ namespace platform {
 
 /// Where the page's script puts the assets and mounts the browser's storage.
 inline constexpr const char* kWebAssetsDir = "/assets";
+/// In the assets folder: the pictures that come after the first frame, one name a line.
+inline constexpr const char* kLaterPicturesList = "later-pictures.txt";
 inline constexpr const char* kWebDataDir = "/data";
 
 std::unique_ptr<Frontend> makeWebFrontend(const WebOptions& options);

@@ -38,6 +38,9 @@ public:
     /// Puts the `box` of a composed frame (opaque RGBA, `width` x `height`) into the canvas, whose
     /// other pixels stay as they were.
     virtual void showFrame(const std::uint8_t* rgba, int width, int height, engine::PixelBox box) = 0;
+    /// The page's loading screen over the game while it waits for pictures that have not arrived
+    /// (true), or the game again (false).
+    virtual void showWaiting(bool waiting) = 0;
 };
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 //   hidden audio  a hidden page's audio context is suspended, and resumes when shown
 //   console    debug lines at the console's debug level; no build machine path in any built file
 //   spa        the spa card, its shampoo bottle, eye pads and the bubble tool's drags
+//   demo       the demo's whole play-through on ipad and ipad-retina, every shot: the spa's foam and
+//              particles, make-up, dress-up, certificate
 //   tall       only a tall phone's window fetches the tall phone's pictures, and its spa shows them
 //   sound      the sound switch, off, survives a reload (IndexedDB), as a second native run with
 //              the same data folder sees it
@@ -20,13 +22,18 @@
 //   host       no banner by default; with ads=placeholder it follows the game's requests
 //   visibility a hidden page holds the game in the background; a tap waits until it shows again
 //   audio      music sounds only after the first touch (Web Audio), and the switch pauses it
+//   later      the other screens' pictures and the sounds come after the first frame: the title plays
+//              while they are held back, the spa entered meanwhile waits under the loading screen and
+//              then plays as natively, the music starts once they arrive; without the sounds the game
+//              plays on silent, without the pictures the spa says why it cannot go on
 //   camera     the snapshot offered as a PNG download, and the game's message box saying so
 //   message    the message box covers the game and queues its messages until each one's OK
 //   corrupt    a corrupt settings file in the browser's storage reads as none and is replaced
 //   share      the share buttons hand the snapshot PNG to navigator.share where it takes files
 //   sharp      on a phone at ratio 3 the canvas's backing store is its CSS size times 3; a sideways hint
 //   rotate     device=page: the next screen after the page turns has the page's new size
-//   offline    the service worker: a reload with the server stopped shows the title; new builds replace it
+//   offline    the service worker: a reload with the server stopped shows the title, plays its music and
+//              shows the spa; new builds replace it
 //   manifest   the web app manifest is valid, its icons exist at their sizes; the favicon exists
 //   missing    a missing asset shows the placeholder, as natively
 //   recording  ?record=1: the page's session downloaded as a script replays natively to its end;
@@ -107,15 +114,24 @@ function launchBrowser() {
     protocolTimeout: 120000 });
 }
 
-/** Opens the game; resolves once main has run (or rejects with the page's start-up error). */
-async function openGame(page, url) {
+/** Opens the game; resolves once main has run (or rejects with the page's start-up error) and,
+ *  unless `later` is false, once the files fetched after the first frame have come (or failed),
+ *  so that no screen the test enters waits for its pictures. */
+async function openGame(page, url, { later = true } = {}) {
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
   const error = await page.evaluate(() => window.glowStartError);
   if (error) throw new Error('the game did not start: ' + error);
+  if (later) await laterArrived(page);
   if (problems.length) throw new Error('script errors on the page: ' + problems.join('; '));
+}
+
+/** Resolves once the files fetched after the first frame have come (or failed). */
+function laterArrived(page) {
+  return page.waitForFunction(() => Object.values(window.glowTest.laterFiles()).every((s) => s === 'arrived' || s === 'failed'),
+    { timeout: 60000 });
 }
 
 /** The canvas's pixels, as the page shows them. */
@@ -135,6 +151,7 @@ async function canvasPixels(page) {
 async function playInPage(page, script, onShot, scale = 1) {
   const step = (n) => page.evaluate((count) => window.glowTest.step(count), n);
   const at = (x, y) => [x / scale, y / scale];
+  let mouseAt = null;  // where the last down or move left the mouse, in the script's units
   for (const raw of script.split('\n')) {
     const line = raw.replace(/#.*/, '').trim();
     if (!line) continue;
@@ -158,6 +175,20 @@ async function playInPage(page, script, onShot, scale = 1) {
       }
       await page.mouse.up();
       await step(1);
+    } else if (command === 'down') {
+      await page.mouse.move(...at(n[0], n[1]));
+      mouseAt = [n[0], n[1]];
+      await page.mouse.down();
+    } else if (command === 'move') {
+      await page.mouse.move(...at(n[0], n[1]));
+      mouseAt = [n[0], n[1]];
+    } else if (command === 'up') {
+      // The mouse is let go where it is: a move to the same place first would reach the game as
+      // one more touch move (chromium sends it), which the native run's release does not have.
+      if (!mouseAt || mouseAt[0] !== n[0] || mouseAt[1] !== n[1]) {
+        throw new Error(`the browser test can only let go where the mouse is (${mouseAt}), not at ${n[0]} ${n[1]}`);
+      }
+      await page.mouse.up();
     } else if (command === 'wait') {
       await step(Math.round(n[0] * FRAMES_PER_SECOND));
     } else if (command === 'frames') {
@@ -271,6 +302,48 @@ frames 1
 wait 0.2
 shot 03-foam.png
 `;
+
+/** The demo's whole play-through (demo/playthrough.script) as the page's mouse can play it: its
+ *  shots named by their file names alone, its dumps left out, each drag as one whole-pixel move a
+ *  frame (the browser delivers mouse positions in whole pixels) and a release away from the last
+ *  move preceded by a move there (the mouse is let go where it is). Its points are the iPad's,
+ *  times `times` (2 for the retina iPad, whose layout is the iPad's doubled). Both sides play it. */
+function demoForTheMouse(times = 1) {
+  const demo = fs.readFileSync(path.join(repo, 'demo', 'playthrough.script'), 'utf8');
+  const out = [];
+  let mouseAt = null;
+  for (const line of demo.split('\n')) {
+    const words = line.replace(/#.*/, '').trim().split(/\s+/);
+    const command = words[0];
+    const n = words.slice(1).map(Number);
+    const p = n.map((v) => v * times);
+    if (command === 'dump') continue;
+    if (command === 'shot') {
+      out.push(`shot ${path.basename(words[1])}`);
+    } else if (command === 'drag') {
+      out.push(...wholePixelDrag(p[0], p[1], p[2], p[3], n[4]));
+    } else if (['tap', 'down', 'move', 'up'].includes(command)) {
+      if (command === 'up' && !(mouseAt && mouseAt[0] === p[0] && mouseAt[1] === p[1])) out.push(`move ${p[0]} ${p[1]}`);
+      out.push(`${command} ${p[0]} ${p[1]}`);
+      if (command !== 'tap') mouseAt = p;
+    } else {
+      out.push(line);
+    }
+  }
+  return out.join('\n') + '\n';
+}
+
+/** A drag's touches: down, a move a frame at whole pixels, up where the last move ended. */
+function wholePixelDrag(x1, y1, x2, y2, seconds) {
+  const frames = Math.round(seconds * FRAMES_PER_SECOND);
+  const out = [`down ${x1} ${y1}`, 'frames 1'];
+  for (let i = 1; i <= frames; ++i) {
+    const t = i / frames;
+    out.push(`move ${Math.round(x1 + (x2 - x1) * t)} ${Math.round(y1 + (y2 - y1) * t)}`, 'frames 1');
+  }
+  out.push(`up ${x2} ${y2}`, 'frames 1');
+  return out;
+}
 
 const TO_SOUND_SWITCH = `tap 691 512
 tap 383 541
@@ -538,6 +611,37 @@ const cases = {
     await page.close();
   },
 
+  async demo(ctx) {
+    // The whole play-through, every screen: the spa's foam of many overlapping strokes and its
+    // particles (the shower's spray and drops, the stars, the steam), the make-up, the tinted
+    // dress-up and the certificate's saved picture; the same draws as natively, the same pixels.
+    // The retina iPad's frame is shown one to one, so every picture there is resampled.
+    for (const row of [{ device: 'ipad', times: 1 }, { device: 'ipad-retina', times: 2 }]) {
+      const script = demoForTheMouse(row.times);
+      const folder = path.join(work, 'demo-' + row.device);
+      nativeRun(folder, row.device, script);
+      const [width, height] = DEVICES[row.device];
+      const page = await ctx.newPage();
+      await page.setViewport({ width, height, deviceScaleFactor: 1 });
+      await openGame(page, `${ctx.base}?test=1&device=${row.device}`);
+      const seen = [];
+      let previous = null;
+      await playInPage(page, script, async (name, pixels) => {
+        const label = `demo (${row.device}) ${name}`;
+        compareFrames(label, pixels, nativeShot(folder, name), folder);
+        if (previous && !framesDiffer(previous, pixels)) throw new Error(`${label}: the frame did not change`);
+        previous = pixels;
+        seen.push(name);
+      });
+      for (const want of ['shampoo', 'shower', 'stars', 'steam', 'makeover', 'dressup', 'certificate']) {
+        if (!seen.some((name) => name.includes(want))) {
+          throw new Error(`demo (${row.device}): no ${want} shot (shots: ${seen.join(', ')})`);
+        }
+      }
+      await page.close();
+    }
+  },
+
   async tall(ctx) {
     // The tall phone's backgrounds are a package of their own: fetched for a tall phone's window
     // (by device or by size) and for no other; the spa there shows its tall background as natively.
@@ -588,6 +692,7 @@ const cases = {
 
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction('window.glowReady === true', { timeout: 60000 });
+    await laterArrived(page);
     const after = await page.evaluate(() => window.glowTest.state());
     if (after.settings.SoundOn !== false || after.musicPlaying) {
       throw new Error('the sound switch did not survive the reload: ' + JSON.stringify(after));
@@ -692,6 +797,109 @@ const cases = {
     await page.close();
   },
 
+  async later(ctx) {
+    // The other screens' pictures and the sounds are fetched only after the first frame. Held
+    // back, the title shows and takes touches; the spa entered meanwhile waits under the loading
+    // screen (its frames and touches held) and, once they arrive, plays on as natively; the music
+    // asked for meanwhile starts. Sounds refused: the game plays on silent and the log says so.
+    // Pictures refused: a screen that needs them says why it cannot go on.
+    const folder = path.join(work, 'later');
+    nativeRun(folder, 'ipad', 'shot first.png\ntap 20 1000\nframes 1\ntap 383 541\nwait 1\nshot spa.png\n');
+    nativeRun(path.join(folder, 'silent'), 'ipad', TO_SOUND_SWITCH + 'shot drawer.png\n');
+    const laterPath = (request) => decodeURIComponent(new URL(request.url()).pathname.slice(1));
+    const laterFiles = JSON.parse(fs.readFileSync(path.join(site, 'build.json'), 'utf8')).later;
+    if (!laterFiles.includes('glowparlour-later.data') || !laterFiles.some((f) => f.startsWith('sounds/'))) {
+      throw new Error('build.json does not name the pictures and sounds fetched after the first frame: ' + laterFiles);
+    }
+    const laterStates = (page) => page.evaluate(() => Object.values(window.glowTest.laterFiles()));
+    // Each part in a browser context of its own: no service worker or cached file from another.
+    const browser = (await ctx.newPage()).browser();
+    const contexts = [];
+    const freshPage = async () => {
+      const context = await browser.createBrowserContext();
+      contexts.push(context);
+      const page = await context.newPage();
+      await page.setViewport(VIEWPORT);
+      await page.setRequestInterception(true);
+      return page;
+    };
+    try {
+      const page = await freshPage();
+      const held = [];
+      page.on('request', (r) => { if (laterFiles.includes(laterPath(r))) held.push(r); else r.continue(); });
+      await openGame(page, `${ctx.base}?test=1&device=ipad`, { later: false });
+      await page.waitForFunction('window.glowTest.firstFrameMs() !== null', { timeout: 20000 });
+      compareFrames('title while the rest is held back', await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
+      const deadline = Date.now() + 20000;
+      while (held.length < laterFiles.length && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+      if (held.length !== laterFiles.length) throw new Error(`${held.length} of ${laterFiles.length} later files were asked for`);
+      await playInPage(page, 'tap 20 1000\nframes 1\n', () => {});  // the first touch: sound may start
+      const waiting = await page.evaluate(() => window.glowTest.audioState());
+      if (!waiting.unlocked || waiting.music !== 'playing' || waiting.musicSounding) {
+        throw new Error('before the sounds arrived: ' + JSON.stringify(waiting));
+      }
+      await playInPage(page, 'tap 383 541\n', () => {});  // the spa card
+      const frames = (await page.evaluate(() => window.glowTest.state())).frames;
+      await playInPage(page, 'wait 0.5\n', () => {});
+      const held1 = await page.evaluate(() => ({ waiting: window.glowTest.waiting(), frames: window.glowTest.state().frames,
+        cover: !document.getElementById('loading').classList.contains('done') }));
+      if (!held1.waiting || !held1.cover || held1.frames !== frames) throw new Error('the spa did not wait for its pictures: ' + JSON.stringify(held1));
+      if ((await laterStates(page)).some((state) => state !== 'fetching')) throw new Error('states: ' + await laterStates(page));
+      held.forEach((r) => r.continue());
+      await laterArrived(page);
+      if ((await laterStates(page)).some((state) => state !== 'arrived')) throw new Error('states: ' + await laterStates(page));
+      const after = await page.evaluate(() => ({ waiting: window.glowTest.waiting(),
+        cover: !document.getElementById('loading').classList.contains('done') }));
+      if (after.waiting || after.cover) throw new Error('still waiting once the pictures came: ' + JSON.stringify(after));
+      await playInPage(page, 'wait 1\nshot spa.png\n', async (name, pixels) => {
+        compareFrames('the spa once its pictures came', pixels, nativeShot(folder, name), folder);
+      });
+      await page.waitForFunction(() => window.glowTest.audioState().musicSounding, { timeout: 20000 })
+        .catch(async () => { throw new Error('the music did not start when it arrived: ' + JSON.stringify(await page.evaluate(() => window.glowTest.audioState()))); });
+
+      // The same in real time (the page's own frame loop rather than the test's steps): the spa
+      // entered early waits, no frames run meanwhile, and the loop goes on once the pictures came.
+      const live = await freshPage();
+      const liveHeld = [];
+      live.on('request', (r) => { if (laterPath(r) === 'glowparlour-later.data') liveHeld.push(r); else r.continue(); });
+      await openGame(live, `${ctx.base}?device=ipad`, { later: false });
+      await live.waitForFunction('window.glowTest.firstFrameMs() !== null', { timeout: 20000 });
+      const title = await canvasPixels(live);
+      await live.mouse.click(383, 541);
+      await live.waitForFunction(() => window.glowTest.waiting(), { timeout: 20000 });
+      const stalled = (await live.evaluate(() => window.glowTest.state())).frames;
+      await new Promise((r) => setTimeout(r, 500));
+      const stalledLater = (await live.evaluate(() => window.glowTest.state())).frames;
+      if (stalledLater !== stalled) throw new Error(`frames ran while waiting: ${stalled} then ${stalledLater}`);
+      liveHeld.forEach((r) => r.continue());
+      await live.waitForFunction((n) => !window.glowTest.waiting() && window.glowTest.state().frames > n + 10, { timeout: 20000 }, stalled);
+      if (!framesDiffer(await canvasPixels(live), title)) throw new Error('the canvas still shows the title once the spa went on');
+
+      const silent = await freshPage();
+      const warnings = [];
+      silent.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'warn') warnings.push(m.text()); });
+      silent.on('request', (r) => { if (laterPath(r).startsWith('sounds/')) r.abort(); else r.continue(); });
+      await openGame(silent, `${ctx.base}?test=1&device=ipad`);
+      await playInPage(silent, TO_SOUND_SWITCH + 'shot drawer.png\n', async (name, pixels) => {
+        compareFrames('the spa without its sounds', pixels, nativeShot(path.join(folder, 'silent'), name), folder);
+      });
+      const quiet = await silent.evaluate(() => window.glowTest.audioState());
+      if (!quiet.unlocked || quiet.musicSounding) throw new Error('without its sounds: ' + JSON.stringify(quiet));
+      if (!warnings.some((w) => /plays on silent/.test(w) && /sounds\//.test(w))) {
+        throw new Error('no log line says the game plays on silent: ' + JSON.stringify(warnings));
+      }
+
+      const pictureless = await freshPage();
+      pictureless.on('request', (r) => { if (laterPath(r) === 'glowparlour-later.data') r.abort(); else r.continue(); });
+      await openGame(pictureless, `${ctx.base}?test=1&device=ipad`);
+      await playInPage(pictureless, 'tap 383 541\nframes 1\n', () => {});
+      const said = await pictureless.evaluate(() => window.glowStartError);
+      if (!/could not load glowparlour-later\.data/.test(said || '')) throw new Error('without the pictures the spa says: ' + said);
+    } finally {
+      for (const context of contexts) await context.close();
+    }
+  },
+
   async corrupt(ctx) {
     // A corrupt settings file in the browser's storage reads as no settings at all (the sound on,
     // as on a first visit) and is replaced by a good one, as natively.
@@ -711,6 +919,7 @@ const cases = {
     await page.evaluate(() => window.glowTest.storageIdle());
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction('window.glowReady === true', { timeout: 60000 });
+    await laterArrived(page);
     const state = await page.evaluate(() => window.glowTest.state());
     if (state.settings.SoundOn !== true) throw new Error('a corrupt file should read as none: ' + JSON.stringify(state));
     await playInPage(page, TO_SOUND_SWITCH + 'shot drawer.png\n', async (name, pixels) => {
@@ -907,12 +1116,18 @@ const cases = {
     const page = await ctx.newPage();
     try {
       const folder = path.join(work, 'offline');
-      nativeRun(folder, 'ipad', 'shot first.png\n');
+      nativeRun(folder, 'ipad', 'shot first.png\ntap 20 1000\nframes 1\ntap 383 541\nwait 1\nshot spa.png\n');
       await openGame(page, `${own.base}?test=1&device=ipad`);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
       const version = JSON.parse(fs.readFileSync(path.join(copy, 'build.json'), 'utf8')).version;
       const keys = await page.evaluate(() => caches.keys());
       if (JSON.stringify(keys) !== JSON.stringify(['glowparlour-' + version])) throw new Error('caches: ' + JSON.stringify(keys));
+      // The files fetched after the first frame (the sounds) are kept with the rest.
+      const later = JSON.parse(fs.readFileSync(path.join(copy, 'build.json'), 'utf8')).later;
+      const cached = await page.evaluate((v) => caches.open('glowparlour-' + v).then((c) => c.keys())
+        .then((r) => r.map((q) => decodeURIComponent(new URL(q.url).pathname))), version);
+      const notKept = later.filter((f) => !cached.includes('/' + f));
+      if (later.length === 0 || notKept.length) throw new Error('not kept offline: ' + JSON.stringify(notKept));
 
       // A new build: its service worker, with a new version, takes over at the next visit.
       const swFile = path.join(copy, 'sw.js');
@@ -938,6 +1153,17 @@ const cases = {
       await page.goto(`${own.base}?test=1&device=ipad`, { waitUntil: 'load' });
       await page.waitForFunction('window.glowReady === true || window.glowStartError !== undefined', { timeout: 60000 });
       compareFrames('title with the server stopped', await canvasPixels(page), nativeShot(folder, 'first.png'), folder);
+      // And its music, from the offline copy, at the first touch.
+      await playInPage(page, 'tap 20 1000\nframes 1\n', () => {});
+      await page.waitForFunction(() => window.glowTest.audioState().musicSounding, { timeout: 20000 })
+        .catch(async () => { throw new Error('no music offline: ' + JSON.stringify(await page.evaluate(() => window.glowTest.audioState()))); });
+      // And another screen's pictures.
+      await laterArrived(page);
+      const states = await page.evaluate(() => window.glowTest.laterFiles());
+      if (Object.values(states).some((state) => state !== 'arrived')) throw new Error('offline, later files: ' + JSON.stringify(states));
+      await playInPage(page, 'tap 383 541\nwait 1\nshot spa.png\n', async (name, pixels) => {
+        compareFrames('the spa with the server stopped', pixels, nativeShot(folder, name), folder);
+      });
     } finally {
       await page.close();
       own.server.kill();

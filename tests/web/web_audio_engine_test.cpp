@@ -1,10 +1,12 @@
 // The browser's audio state machine: what the game sees (playing / paused / stopped, effect ids)
-// and what the sink is asked to play, including files that are not among the assets.
+// and what the sink is asked to play, including files that are not among the assets and sounds
+// that are still on their way.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,8 @@ using State = WebAudioEngine::MusicState;
 
 class RecordingSink : public platform::WebAudioSink {
 public:
-    explicit RecordingSink(std::vector<std::string>& calls) : calls_(calls) {}
+    RecordingSink(std::vector<std::string>& calls, const std::set<std::string>& arriving)
+        : calls_(calls), arriving_(arriving) {}
     void startMusic(const std::string& path, bool loop) override {
         calls_.push_back("startMusic " + engine::baseName(path) + (loop ? " loop" : " once"));
     }
@@ -32,9 +35,11 @@ public:
     }
     void stopEffect(unsigned id) override { calls_.push_back("stopEffect " + std::to_string(id)); }
     void stopAllEffects() override { calls_.push_back("stopAllEffects"); }
+    bool isArriving(const std::string& path) const override { return arriving_.count(engine::baseName(path)) > 0; }
 
 private:
     std::vector<std::string>& calls_;
+    const std::set<std::string>& arriving_;
 };
 
 class WebAudioEngineTest : public testsupport::CleanEngineTest {
@@ -44,11 +49,12 @@ protected:
         assets_ = engine::joinPath(engine::writableDirectory(), "assets");
         engine::makeDirectories(assets_);
         for (const char* name : {"music.mp3", "click.mp3", "water.mp3"}) std::ofstream(engine::joinPath(assets_, name)) << "x";
-        audio_ = std::make_unique<WebAudioEngine>(assets_, std::make_unique<RecordingSink>(calls_));
+        audio_ = std::make_unique<WebAudioEngine>(assets_, std::make_unique<RecordingSink>(calls_, arriving_));
     }
 
     std::string assets_;
     std::vector<std::string> calls_;
+    std::set<std::string> arriving_;
     std::unique_ptr<WebAudioEngine> audio_;
 };
 
@@ -124,5 +130,42 @@ TEST_F(WebAudioEngineTest, AnEffectThatIsNotAnAssetIsNotPlayed) {
     EXPECT_EQ(audio_->playEffect("nowhere.mp3", false, 1, 0, 1), 0u);
     EXPECT_TRUE(calls_.empty());
 }
+
+// A sound the page is still fetching is played (the sink starts it when it arrives); one that is
+// neither among the files nor on its way is not, as before.
+struct ArrivalCase {
+    const char* name;
+    const char* file;
+    bool arriving;
+    bool played;
+};
+
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name; }
+
+class SoundsOnTheirWay : public WebAudioEngineTest, public testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(SoundsOnTheirWay, ArePlayedAsIfTheyWereThere) {
+    const ArrivalCase& c = GetParam();
+    if (c.arriving) arriving_.insert(c.file);
+    const std::string name = c.file;
+
+    audio_->playBackgroundMusic(name, true);
+    EXPECT_EQ(audio_->musicState(), c.played ? State::Playing : State::Stopped);
+    EXPECT_EQ(calls_, std::vector<std::string>{c.played ? "startMusic " + name + " loop" : "stopMusic"});
+
+    calls_.clear();
+    const unsigned id = audio_->playEffect(name, true, 1, 0, 1);
+    EXPECT_EQ(id != 0, c.played);
+    const std::vector<std::string> effectCalls =
+        c.played ? std::vector<std::string>{"startEffect " + std::to_string(id) + " " + name + " loop"}
+                 : std::vector<std::string>{};
+    EXPECT_EQ(calls_, effectCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrival, SoundsOnTheirWay, testing::Values(
+    ArrivalCase{"OnItsWay", "later.mp3", true, true},
+    ArrivalCase{"NeitherThereNorOnItsWay", "later.mp3", false, false},
+    ArrivalCase{"ThereAlready", "music.mp3", false, true}),
+    [](const testing::TestParamInfo<ArrivalCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,11 +1,15 @@
 #!/usr/bin/env node
 // make bench-web: the browser build's figures, measured in Debian's chromium (puppeteer-core) on
 // the site that `make web` wrote, served by scripts/serve-web:
-//   first visit   bytes on the wire until the first frame (CDP's encodedDataLength; the server sends
-//                 gzip, since chromium takes brotli only over https), the same visit as a browser
-//                 on an https host would get it (the build's .br copies in place of the .gz ones),
-//                 and the first frame's time after navigation: cold (a fresh profile) and
-//                 from the offline copy (service worker, browser offline)
+//   first visit   bytes on the wire before the title is playable: every file but those the page
+//                 fetches only after the first frame (CDP's encodedDataLength, each response
+//                 counted as the build's gzip copy would be sent where chromium took the brotli
+//                 one, as it may from this machine's own address), PASS or MISS beside the goal
+//                 (2.0 MB); the whole visit's bytes once the files fetched after the first frame
+//                 (the other screens' pictures, the sounds) have come too; the first visit as a
+//                 browser that takes brotli gets it (the .br copies in place of the .gz ones); and
+//                 the first frame's time after navigation: cold (a fresh profile) and from the
+//                 offline copy (service worker, browser offline)
 //   idle          main-thread share of one core on the still title over 10 s (Performance.getMetrics:
 //                 TaskDuration over Timestamp) at 768 x 1024 and 1536 x 2048; goal at most 1%
 //   dragging      frames a second while the spa's bubble tool is dragged across the face at the
@@ -21,6 +25,7 @@ const site = path.resolve(option('site', path.join(repo, 'build-web', 'site')));
 const RUNS = Number(option('runs', '5'));
 const IDLE_SECONDS = Number(option('idle-seconds', '10'));
 const DRAG_SECONDS = 4;
+const FIRST_VISIT_GOAL = 2.0e6;
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const TABLET = { width: 768, height: 1024, deviceScaleFactor: 1 };
 
@@ -39,38 +44,64 @@ async function waitFirstFrame(page) {
   return page.evaluate(() => window.glowTest.firstFrameMs());
 }
 
-async function firstVisit(browser, base) {
-  const bytes = [], brotli = [], cold = [], offline = [];
+async function firstVisit(browser, base, build) {
+  const bytes = [], whole = [], brotli = [], cold = [], offline = [];
   for (let i = 0; i < RUNS; ++i) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport(TABLET);
     const session = await page.createCDPSession();
     await session.send('Network.enable');
-    let wire = 0, brotliSaves = 0;
-    const gzipped = new Map();  // request id -> the site file sent gzipped
+    // Bytes as a gzip-only browser would get them, and as one that takes brotli: chromium asks
+    // for brotli on some http hosts too (this machine's own address), so each response's bytes
+    // are counted as sent and then, where the site has the other copy, as that copy would be.
+    const first = { wire: 0, gzip: 0, brotli: 0 }, rest = { wire: 0, gzip: 0, brotli: 0 };
+    const encoded = new Map();  // request id -> { file, encoding } of a site file sent compressed
+    // The files the page fetches only after the first frame: counted apart, so the first visit's
+    // figure is what came before the title could be played, however fast the later ones follow.
+    const laterFiles = new Set(build.later || []);
+    const later = new Set();  // their request ids
+    session.on('Network.requestWillBeSent', (e) => {
+      if (laterFiles.has(decodeURIComponent(new URL(e.request.url).pathname.slice(1)))) later.add(e.requestId);
+    });
     session.on('Network.responseReceived', (e) => {
       const headers = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
-      if (headers['content-encoding'] === 'gzip') gzipped.set(e.requestId, new URL(e.response.url).pathname.slice(1) || 'index.html');
+      const encoding = headers['content-encoding'];
+      if (encoding === 'gzip' || encoding === 'br') {
+        encoded.set(e.requestId, { file: decodeURIComponent(new URL(e.response.url).pathname.slice(1)) || 'index.html', encoding });
+      }
     });
     session.on('Network.loadingFinished', (e) => {
-      wire += e.encodedDataLength;
-      const file = gzipped.get(e.requestId);
-      if (file && fs.existsSync(path.join(site, file + '.br')) && fs.existsSync(path.join(site, file + '.gz'))) {
-        brotliSaves += fs.statSync(path.join(site, file + '.gz')).size - fs.statSync(path.join(site, file + '.br')).size;
+      const sum = later.has(e.requestId) ? rest : first;
+      let gzip = e.encodedDataLength, brotli = e.encodedDataLength;
+      const sent = encoded.get(e.requestId);
+      if (sent && fs.existsSync(path.join(site, sent.file + '.br')) && fs.existsSync(path.join(site, sent.file + '.gz'))) {
+        const saves = fs.statSync(path.join(site, sent.file + '.gz')).size - fs.statSync(path.join(site, sent.file + '.br')).size;
+        if (sent.encoding === 'gzip') brotli -= saves; else gzip += saves;
       }
+      sum.wire += e.encodedDataLength;
+      sum.gzip += gzip;
+      sum.brotli += brotli;
     });
     await page.goto(`${base}?device=ipad`, { waitUntil: 'load' });
     cold.push(await waitFirstFrame(page));
-    bytes.push(wire);
-    brotli.push(wire - brotliSaves);
+    // The rest of the visit: what the page fetches after the first frame.
+    await page.waitForFunction(() => Object.values(window.glowTest.laterFiles()).every((s) => s === 'arrived' || s === 'failed'),
+      { timeout: 120000 });
+    const states = await page.evaluate(() => window.glowTest.laterFiles());
+    const failed = Object.keys(states).filter((f) => states[f] !== 'arrived');
+    if (failed.length) throw new Error('files after the first frame did not arrive: ' + failed.join(', '));
+    await sleep(200);  // the last loadingFinished events
+    bytes.push(first.gzip);
+    brotli.push(first.brotli);
+    whole.push(first.gzip + rest.gzip);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
     offline.push(await waitFirstFrame(page));
     await context.close();
   }
-  return { bytes: median(bytes), brotliBytes: median(brotli), coldMs: median(cold), offlineMs: median(offline), coldRuns: cold, offlineRuns: offline };
+  return { bytes: median(bytes), wholeBytes: median(whole), brotliBytes: median(brotli), coldMs: median(cold), offlineMs: median(offline), coldRuns: cold, offlineRuns: offline };
 }
 
 async function idleShare(browser, base, device) {
@@ -139,7 +170,7 @@ async function main() {
   const { server, base } = await startServer();
   const { browser, profile } = await launch();
   try {
-    const visit = await firstVisit(browser, base);
+    const visit = await firstVisit(browser, base, build);
     const idle = { ipad: await idleShare(browser, base, 'ipad'), 'ipad-retina': await idleShare(browser, base, 'ipad-retina') };
     const drag = await dragging(browser, base);
     // Smaller frames on the same phone, for the frame cap's choice.
@@ -148,8 +179,13 @@ async function main() {
     const kb = (n) => (n / 1024).toFixed(0) + ' KB';
     const pc = (x) => (x * 100).toFixed(2) + '%';
     console.log(`Glow Parlour in chromium, build ${build.version}`);
-    console.log(`first visit, bytes on the wire     ${kb(visit.bytes)} (${(visit.bytes / 1e6).toFixed(2)} MB; goal at most 2.0 MB)`);
-    console.log(`first visit, on an https host (br) ${kb(visit.brotliBytes)} (${(visit.brotliBytes / 1e6).toFixed(2)} MB; goal at most 2.0 MB)`);
+    const mb = (n) => (n / 1e6).toFixed(2) + ' MB';  // the goal's megabytes: 10^6 bytes
+    const verdict = visit.bytes <= FIRST_VISIT_GOAL ? 'PASS' : 'MISS';
+    console.log(`first visit, bytes on the wire     ${kb(visit.bytes)} (${mb(visit.bytes)}; goal at most ${mb(FIRST_VISIT_GOAL)}) ${verdict}` +
+      ' (until the first frame: the title playable)');
+    console.log(`  the whole visit, everything      ${kb(visit.wholeBytes)} (${mb(visit.wholeBytes)}; the other screens' pictures and the sounds after the first frame)`);
+    console.log(`first visit, taking brotli (br)    ${kb(visit.brotliBytes)} (${mb(visit.brotliBytes)}; goal at most ${mb(FIRST_VISIT_GOAL)}) ` +
+      (visit.brotliBytes <= FIRST_VISIT_GOAL ? 'PASS' : 'MISS'));
     console.log(`first frame, cold                   ${visit.coldMs.toFixed(0)} ms (median of ${RUNS})`);
     console.log(`first frame, from the offline copy  ${visit.offlineMs.toFixed(0)} ms (median of ${RUNS})`);
     for (const [device, r] of Object.entries(idle)) {

@@ -40,6 +40,7 @@ public:
     }
     void persistStorage() override { calls.push_back("persist"); }
     void showFrame(const std::uint8_t*, int, int, engine::PixelBox) override { calls.push_back("frame"); }
+    void showWaiting(bool waiting) override { calls.push_back(waiting ? "waiting" : "not waiting"); }
 
     std::vector<std::string> calls;
     bool downloadsWork = true;

@@ -1,8 +1,10 @@
 #!/usr/bin/env node
 // Finishes the browser build's site once the game is linked:
 //   node finish_site.js --site SITE --source platform/web/site --icons ASSETS/icons
-// copies the page, the web app manifest and the icons in; writes build.json (the build's version
-// and the files' sizes, which the loading bar counts against), the service worker with that
+// copies the page, the web app manifest and the icons in; writes build.json (the build's version,
+// the files' sizes, which the loading bar counts against, and the files the page fetches only
+// after the first frame: the pictures the first screen does not show, in glowparlour-later.data,
+// and the sounds in sounds/), the service worker with that
 // version and the files it keeps offline, favicon.ico, and gzipped and brotli copies (NAME.gz,
 // NAME.br) of each file that compresses, which the server sends to browsers that take them. The
 // version is a hash of the files themselves, so the same build gives the same site and any change
@@ -26,6 +28,10 @@ const GAME_FILES = ['glowparlour.js', 'glowparlour.wasm', 'glowparlour.data'];
 // Fetched only for the tall-phone profile: kept offline once fetched, not on install.
 const ON_DEMAND_FILES = ['glowparlour-tall.data'];
 const ICON_SIZES = [16, 32, 48, 64, 128, 192, 256, 512];
+// Fetched by the page after the first frame, and kept offline on install like the game's files.
+// (Not the compressed copies this script made of them before.)
+const LATER_FILES = ['glowparlour-later.data',
+  ...fs.readdirSync(path.join(site, 'sounds')).filter((f) => !/\.(gz|br)$/.test(f)).sort().map((f) => 'sounds/' + f)];
 
 function write(name, bytes) {
   const file = path.join(site, name);
@@ -61,14 +67,15 @@ write('favicon.ico', icoOf(fs.readFileSync(path.join(site, 'icons', 'glowparlour
 
 const hash = crypto.createHash('sha256');
 const sizes = {};
-for (const f of ['index.html', ...GAME_FILES, ...ON_DEMAND_FILES, 'manifest.webmanifest', ...iconFiles]) {
+for (const f of ['index.html', ...GAME_FILES, ...LATER_FILES, ...ON_DEMAND_FILES, 'manifest.webmanifest', ...iconFiles]) {
   const bytes = fs.readFileSync(path.join(site, f));
   hash.update(f).update(bytes);
   sizes[f] = bytes.length;
 }
 const version = hash.digest('hex').slice(0, 16);
-write('build.json', JSON.stringify({ version, sizes }, null, 1) + '\n');
-const offline = ['./', 'index.html', 'build.json', ...GAME_FILES, 'manifest.webmanifest', 'favicon.ico', ...iconFiles];
+write('build.json', JSON.stringify({ version, sizes, later: LATER_FILES }, null, 1) + '\n');
+const offline = ['./', 'index.html', 'build.json', ...GAME_FILES, ...LATER_FILES, 'manifest.webmanifest', 'favicon.ico',
+  ...iconFiles];
 write('sw.js', fs.readFileSync(path.join(source, 'sw.js'), 'utf8').replace('@VERSION@', version)
   .replace('@FILES@', JSON.stringify(offline)).replace('@ON_DEMAND_FILES@', JSON.stringify(ON_DEMAND_FILES)));
 
@@ -81,7 +88,7 @@ const BROTLI = {
 };
 const compressed = [['.gz', (b) => zlib.gzipSync(b, { level: 9, memLevel: 9 })], ['.br', (b) => zlib.brotliCompressSync(b, BROTLI)]];
 for (const f of ['index.html', 'build.json', 'sw.js', 'manifest.webmanifest', 'favicon.ico', 'icons/glowparlour.svg', ...GAME_FILES,
-  ...ON_DEMAND_FILES]) {
+  ...LATER_FILES, ...ON_DEMAND_FILES]) {
   const file = path.join(site, f);
   const bytes = fs.readFileSync(file);
   for (const [suffix, compress] of compressed) {

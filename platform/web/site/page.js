@@ -1,8 +1,8 @@
 // The page's side of the browser build, put at the head of glowparlour.js (--pre-js): passes the
 // page address's settings to main, mounts the browser's storage (IndexedDB) at /data before the
 // game starts, fits the canvas to the page, turns the canvas's mouse and touch events into the
-// game's pointers, reports the page's visibility, shows the overlays, plays sound through the Web
-// Audio API, and offers test hooks (window.glowTest). C++ calls in through Module.glowPage and
+// game's pointers, reports the page's visibility, shows the overlays, fetches the sounds after the
+// first frame and plays them through the Web Audio API, and offers test hooks (window.glowTest). C++ calls in through Module.glowPage and
 // Module.glowAudio (platform/web/js_page.cpp).
 
 (function () {
@@ -134,6 +134,7 @@
       timeline.firstFrame = firstFrameAt = performance.now();
       stage.classList.remove('waiting');
       document.getElementById('loading').classList.add('done');
+      setTimeout(fetchLaterFiles, 0);
     }
   }
 
@@ -302,6 +303,7 @@
     },
     persistStorage: persistStorage,
     showFrame: showFrame,
+    showWaiting: showWaiting,
     startFrames: function () {
       framesRunning = true;
       scheduleFrame();
@@ -315,6 +317,121 @@
       window.glowStartError = message;
     }
   };
+
+  // ---- what comes after the first frame: the other screens' pictures, and the sounds ----
+  // The first frame needs only the title's pictures, and browsers play nothing before the
+  // player's first touch: the rest of the pictures (one package) and the sounds (plain files) are
+  // fetched once the title shows, and written into /assets as if they had been there all along.
+  // Until the pictures come, their files are same-sized stand-ins: a screen that shows one waits
+  // under the loading screen (the front end asks for it) and goes on when they arrive. A sound
+  // the game asked for meanwhile plays when its file arrives; when the sounds cannot be fetched
+  // the game plays on silent.
+  var ASSETS = '/assets/';
+  var PICTURES = 'glowparlour-later.data';
+  var arrivals = new Map();  // asset path -> { file, state: waiting, fetching, arrived or failed, promise }
+  var pictures = null;  // the pictures package: { file, state, loaded, total, error }
+  (Module.glowLater || []).forEach(function (file) {
+    if (file === PICTURES) { pictures = { file: file, state: 'waiting', loaded: 0, total: 0 }; return; }
+    var entry = { file: file, state: 'waiting' };
+    entry.promise = new Promise(function (resolve) { entry.resolve = resolve; });
+    arrivals.set(ASSETS + file.slice(file.lastIndexOf('/') + 1), entry);
+  });
+  /** A package of files: a 4-byte little-endian length, that much JSON ([[name, size], ...]), the files. */
+  function unpack(bytes) {
+    var view = new DataView(bytes);
+    var length = view.getUint32(0, true);
+    var index = JSON.parse(new TextDecoder().decode(new Uint8Array(bytes, 4, length)));
+    var at = 4 + length;
+    index.forEach(function (entry) {
+      if (!/^[\w.+@ -]+$/.test(entry[0]) || at + entry[1] > bytes.byteLength) throw new Error('a damaged package');
+      FS.writeFile(ASSETS + entry[0], new Uint8Array(bytes, at, entry[1]));
+      at += entry[1];
+    });
+  }
+  function fetchPictures() {
+    if (!pictures) return Promise.resolve();
+    pictures.state = 'fetching';
+    return fetch(pictures.file).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      pictures.total = (Module.glowSizes || {})[pictures.file] || 0;
+      if (!response.body || !response.body.getReader) return response.arrayBuffer();
+      var reader = response.body.getReader(), chunks = [];
+      function pump() {
+        return reader.read().then(function (part) {
+          if (part.done) {
+            var all = new Uint8Array(pictures.loaded), at = 0;
+            chunks.forEach(function (c) { all.set(c, at); at += c.length; });
+            return all.buffer;
+          }
+          chunks.push(part.value);
+          pictures.loaded += part.value.length;
+          if (waitingShown) showWaitingProgress();
+          return pump();
+        });
+      }
+      return pump();
+    }).then(function (bytes) {
+      unpack(bytes);
+      pictures.state = 'arrived';
+      Module._glow_web_pictures_arrived();
+      wakeFrames();
+    }).catch(function (error) {
+      pictures.state = 'failed';
+      pictures.error = pictures.file + ' (' + (error && error.message || error) + ')';
+      console.warn('glowparlour: the other screens\u2019 pictures did not load: ' + pictures.error);
+      if (waitingShown) Module.glowPage.showWaiting(true);
+    });
+  }
+  var laterFetched = false;
+  function fetchLaterFiles() {
+    if (laterFetched) return;
+    laterFetched = true;
+    var failures = [];
+    var sounds = Promise.all(Array.from(arrivals, function (pair) {
+      var path = pair[0], entry = pair[1];
+      entry.state = 'fetching';
+      return fetch(encodeURI(entry.file)).then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) {
+        FS.writeFile(path, new Uint8Array(bytes));
+        entry.state = 'arrived';
+        entry.resolve(true);
+      }).catch(function (error) {
+        entry.state = 'failed';
+        failures.push(entry.file + ' (' + (error && error.message || error) + ')');
+        entry.resolve(false);
+      });
+    })).then(function () {
+      if (failures.length) console.warn('glowparlour: the game plays on silent, its sounds did not load: ' + failures.join(', '));
+    });
+    Promise.all([fetchPictures(), sounds]).then(function () {
+      if (window.glowKeepOffline) window.glowKeepOffline();
+    });
+  }
+  // The loading screen again, over a screen that waits for its pictures.
+  var waitingShown = false;
+  function showWaitingProgress() {
+    var total = pictures.total || pictures.loaded || 1;
+    var share = Math.min(1, pictures.loaded / total);
+    document.getElementById('progress-bar').style.width = (share * 100).toFixed(1) + '%';
+    document.getElementById('loading').setAttribute('aria-valuenow', Math.round(share * 100));
+    document.getElementById('progress-text').textContent = 'Loading\u2026 ' + (pictures.loaded / 1e6).toFixed(1) + ' of ' +
+      (total / 1e6).toFixed(1) + ' MB';
+  }
+  function showWaiting(on) {
+    waitingShown = on;
+    if (on && pictures && pictures.state === 'failed') {
+      Module.glowPage.startError('it could not load ' + pictures.error + '. Check the connection and reload the page.');
+      return;
+    }
+    document.getElementById('loading').classList.toggle('done', !on);
+    if (on && pictures) showWaitingProgress();
+  }
+  function isArriving(path) {
+    var entry = arrivals.get(path);
+    return !!entry && (entry.state === 'waiting' || entry.state === 'fetching');
+  }
 
   // ---- sound: the Web Audio API, held by the browser until the first touch ----
   var audio = null;
@@ -335,11 +452,15 @@
   }
   function soundOf(path) {
     if (!buffers.has(path)) {
-      var bytes = FS.readFile(path);
-      var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-      buffers.set(path, audio.decodeAudioData(copy).catch(function (error) {
-        console.warn('glowparlour: cannot decode ' + path + ': ' + error);
-        return null;
+      var arrival = arrivals.get(path);
+      buffers.set(path, (arrival ? arrival.promise : Promise.resolve(true)).then(function (arrived) {
+        if (!arrived) return null;  // said once, when the fetches ended
+        var bytes = FS.readFile(path);
+        var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+        return audio.decodeAudioData(copy).catch(function (error) {
+          console.warn('glowparlour: cannot decode ' + path + ': ' + error);
+          return null;
+        });
       }));
     }
     return buffers.get(path);
@@ -393,8 +514,10 @@
       stopMusicSource();
     },
     startEffect: function (id, path, loop, pitch, pan, gain) {
-      // Before the first touch the browser plays nothing: an effect then is simply not heard.
-      if (!audio) return;
+      // Before the first touch the browser plays nothing: an effect then is simply not heard; nor
+      // is a short one whose sound has not arrived (heard late, it would answer nothing). A loop
+      // starts when its sound arrives.
+      if (!audio || (!loop && isArriving(path))) return;
       effects.set(id, null);
       soundOf(path).then(function (sound) {
         if (!sound || !effects.has(id)) return;
@@ -423,7 +546,8 @@
     },
     stopAllEffects: function () {
       Array.from(effects.keys()).forEach(Module.glowAudio.stopEffect);
-    }
+    },
+    isArriving: isArriving
   };
 
   // ---- recording (?record=1) ----
@@ -455,6 +579,15 @@
     // 'active' (every animation frame), 'idle' (ten a second) or 'stopped' (hidden, or test mode).
     frameLoop: function () { return frameRequest !== null ? 'active' : frameTimer !== null ? 'idle' : 'stopped'; },
     timeline: function () { return timeline; },
+    // Each file fetched after the first frame, by its site path: waiting, fetching, arrived, failed.
+    laterFiles: function () {
+      var states = {};
+      if (pictures) states[pictures.file] = pictures.state;
+      arrivals.forEach(function (entry) { states[entry.file] = entry.state; });
+      return states;
+    },
+    // Whether the loading screen is over a screen that waits for its pictures.
+    waiting: function () { return waitingShown; },
     storageIdle: storageIdle,
     // A file of the writable folder (a plain name), read or written as text, for storage tests.
     readDataFile: function (name) {

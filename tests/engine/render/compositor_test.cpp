@@ -55,11 +55,12 @@ const BlendCase kBlendCases[] = {
 };
 
 /// How the 8 x 8 picture is placed: 1:1, scaled (first and second frame at that scale), rotated,
-/// mirrored, or scaled large enough that a tint goes into a copy rather than through a mask.
-enum class Placement { Plain, ScaledFirst, ScaledAgain, Rotated, Mirrored, LargeFirst, LargeAgain };
+/// mirrored, scaled large, or growing (a new scale at every draw, as a particle: the last draw is
+/// neither the picture's first look nor a scale asked for before, so nothing is cached for it).
+enum class Placement { Plain, ScaledFirst, ScaledAgain, Rotated, Mirrored, LargeFirst, LargeAgain, Growing };
 
 constexpr const char* kPlacementNames[] = {"Plain",    "ScaledFirst", "ScaledAgain", "Rotated",
-                                           "Mirrored", "LargeFirst",  "LargeAgain"};
+                                           "Mirrored", "LargeFirst",  "LargeAgain",  "Growing"};
 
 std::string placementName(const ::testing::TestParamInfo<Placement>& info) {
     return kPlacementNames[static_cast<int>(info.param)];
@@ -84,11 +85,14 @@ TEST_P(BlendTest, CentrePixelMatchesPremultipliedFormula) {
             case Placement::Mirrored: sprite->setFlipX(true); break;
             case Placement::LargeFirst:
             case Placement::LargeAgain: sprite->setScale(20, 18); break;
+            case Placement::Growing: break;  // a new scale at each draw, below
         }
         const bool large = GetParam() == Placement::LargeFirst || GetParam() == Placement::LargeAgain;
         Image target(16, 16);
         int draws = GetParam() == Placement::ScaledAgain || GetParam() == Placement::LargeAgain ? 2 : 1;
+        if (GetParam() == Placement::Growing) draws = 3;
         for (int i = 0; i < draws; ++i) {
+            if (GetParam() == Placement::Growing) sprite->setScale(1.5f + 0.1f * static_cast<float>(i));
             fill(target, c.destination);
             engine::drawNodeInto(*sprite, target);
         }
@@ -104,7 +108,7 @@ TEST_P(BlendTest, CentrePixelMatchesPremultipliedFormula) {
 INSTANTIATE_TEST_SUITE_P(Placements, BlendTest,
                          ::testing::Values(Placement::Plain, Placement::ScaledFirst, Placement::ScaledAgain,
                                            Placement::Rotated, Placement::Mirrored, Placement::LargeFirst,
-                                           Placement::LargeAgain),
+                                           Placement::LargeAgain, Placement::Growing),
                          placementName);
 
 using CompositorTest = rendertest::RenderTest;
