@@ -72,6 +72,7 @@ bench: build
 	@$(BUILD)/bench/screens_bench
 	@$(BUILD)/bench/spa_bench
 	@$(BUILD)/bench/snapshot_bench
+	@$(BUILD)/bench/time_lapse_bench
 	@if command -v Xvfb > /dev/null; then bench/desktop_window_bench --build $(BUILD); \
 	else echo "desktop window bench skipped: Xvfb is not installed (scripts/setup installs it)"; fi
 

@@ -34,14 +34,24 @@ void closeChunk(std::vector<uint8_t>& out, std::size_t start, const char type[4]
     putBigEndian(out, libdeflate_crc32(0, out.data() + start + 4, length + 4));
 }
 
-void appendChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, std::size_t length) {
+}  // namespace
+
+void appendPngChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, std::size_t length) {
     const std::size_t start = out.size();
     out.resize(start + 8);
     out.insert(out.end(), data, data + length);
     closeChunk(out, start, type, length);
 }
 
-}  // namespace
+void appendPngSignature(std::vector<uint8_t>& out) { out.insert(out.end(), kSignature, kSignature + sizeof kSignature); }
+
+void appendPngHeader(std::vector<uint8_t>& out, int width, int height) {
+    std::vector<uint8_t> header;
+    putBigEndian(header, static_cast<uint32_t>(width));
+    putBigEndian(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filtering, no interlace
+    appendPngChunk(out, "IHDR", header.data(), header.size());
+}
 
 namespace {
 
@@ -103,22 +113,19 @@ void unpremultiplyRow(const uint8_t* in, uint8_t* out, int width) {
     }
 }
 
-std::optional<std::vector<uint8_t>> encodePngFast(const Image& image) {
-    if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4)
-        return std::nullopt;
+std::size_t compressPngScanlines(const Image& image, std::vector<uint8_t>& packed, bool small) {
+    if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) return 0;
     // PNG sizes are 31-bit, and one IDAT chunk holds at most 2^31 - 1 bytes.
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4 + 1;
     const std::size_t rawBytes = rowBytes * static_cast<std::size_t>(image.height);
-    if (rawBytes > 0x70000000u) return std::nullopt;
+    if (rawBytes > 0x70000000u) return 0;
 
-    // The scanlines and the compressed stream go through buffers each thread keeps: a window-sized
-    // frame needs some 25 MB of them, and fresh memory of that size costs more in page faults than
-    // the compression itself.
+    // The scanlines go through buffers each thread keeps: a window-sized frame needs some 25 MB of
+    // them, and fresh memory of that size costs more in page faults than the compression itself.
     thread_local std::vector<uint8_t> raw;
-    thread_local std::vector<uint8_t> packed;
     thread_local std::vector<uint8_t> straight;
     if (raw.size() < rawBytes) raw.resize(rawBytes);
-    const uint8_t filter = preferredRowFilter();
+    const uint8_t filter = small ? 2 : preferredRowFilter();
     const std::size_t pixelBytes = rowBytes - 1;
     if (straight.size() < 2 * pixelBytes) straight.resize(2 * pixelBytes);
     // Each row in straight alpha: an opaque row is its own (read in place), others are converted
@@ -145,19 +152,20 @@ std::optional<std::vector<uint8_t>> encodePngFast(const Image& image) {
         }
         above = straightRow;
     }
-    const std::size_t length = compressZlib(raw.data(), rawBytes, packed);
+    return small ? compressZlibSmall(raw.data(), rawBytes, packed) : compressZlib(raw.data(), rawBytes, packed);
+}
+
+std::optional<std::vector<uint8_t>> encodePngFast(const Image& image) {
+    thread_local std::vector<uint8_t> packed;
+    const std::size_t length = compressPngScanlines(image, packed);
     if (length == 0) return std::nullopt;
 
     std::vector<uint8_t> out;
     out.reserve(length + 64);
-    out.insert(out.end(), kSignature, kSignature + sizeof kSignature);
-    std::vector<uint8_t> header;
-    putBigEndian(header, static_cast<uint32_t>(image.width));
-    putBigEndian(header, static_cast<uint32_t>(image.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filtering, no interlace
-    appendChunk(out, "IHDR", header.data(), header.size());
-    appendChunk(out, "IDAT", packed.data(), length);
-    appendChunk(out, "IEND", nullptr, 0);
+    appendPngSignature(out);
+    appendPngHeader(out, image.width, image.height);
+    appendPngChunk(out, "IDAT", packed.data(), length);
+    appendPngChunk(out, "IEND", nullptr, 0);
     return out;
 }
 

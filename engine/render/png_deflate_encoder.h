@@ -4,6 +4,7 @@
 // window-sized snapshot needs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,6 +16,19 @@ namespace engine {
 /// Encodes premultiplied pixels as a straight-alpha 8-bit RGBA PNG (no interlace); empty when the
 /// image is empty or its pixel buffer does not match its size.
 std::optional<std::vector<uint8_t>> encodePngFast(const Image& image);
+
+/// The picture's scanlines in straight alpha, filtered and compressed into one zlib stream (what
+/// an IDAT or fdAT chunk carries), written to `out` from its start (grown, never shrunk). Returns
+/// the stream's length; 0 when the image is empty, does not match its size or is too large.
+/// `small`: packed small (the up filter and a slow, thorough compressor) rather than fast.
+std::size_t compressPngScanlines(const Image& image, std::vector<uint8_t>& out, bool small = false);
+
+/// Appends the PNG signature.
+void appendPngSignature(std::vector<uint8_t>& out);
+/// Appends an IHDR chunk for 8-bit RGBA, no interlace.
+void appendPngHeader(std::vector<uint8_t>& out, int width, int height);
+/// Appends one chunk: length, `type`, `length` bytes of `data`, CRC-32 of type and data.
+void appendPngChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, std::size_t length);
 
 /// Straight-alpha copy of one premultiplied row of `width` pixels: c = (c' * 255 + a / 2) / a.
 void unpremultiplyRow(const uint8_t* in, uint8_t* out, int width);

@@ -2,17 +2,41 @@
 // encoder runs on the picture saver's worker and, in tests, on the calling thread).
 #include "engine/render/zlib_compressor.h"
 
+#include <libdeflate.h>
+
+#include <memory>
+
 #if GLOW_HAVE_ISAL
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
-#else
-#include <libdeflate.h>
-
-#include <memory>
 #endif
 
 namespace engine {
+
+namespace {
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+std::size_t compressWithLibdeflate(int level, const uint8_t* data, std::size_t length, std::vector<uint8_t>& out) {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressors[13];
+    auto& compressor = compressors[level];
+    if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
+    if (!compressor) return 0;
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), length);
+    if (out.size() < bound) out.resize(bound);
+    return libdeflate_zlib_compress(compressor.get(), data, length, out.data(), out.size());
+}
+
+/// libdeflate's level for small output: near its best, some ten times slower than level 1, which
+/// a quarter-size frame on a worker can afford.
+constexpr int kSmallLevel = 9;
+}  // namespace
+
+std::size_t compressZlibSmall(const uint8_t* data, std::size_t length, std::vector<uint8_t>& out) {
+    return compressWithLibdeflate(kSmallLevel, data, length, out);
+}
 
 #if GLOW_HAVE_ISAL
 
@@ -45,20 +69,10 @@ std::size_t compressZlib(const uint8_t* data, std::size_t length, std::vector<ui
 
 #else
 
-namespace {
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-}  // namespace
-
 uint8_t preferredRowFilter() { return 0; }
 
 std::size_t compressZlib(const uint8_t* data, std::size_t length, std::vector<uint8_t>& out) {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(1));
-    if (!compressor) return 0;
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), length);
-    if (out.size() < bound) out.resize(bound);
-    return libdeflate_zlib_compress(compressor.get(), data, length, out.data(), out.size());
+    return compressWithLibdeflate(1, data, length, out);
 }
 
 #endif

@@ -19,4 +19,8 @@ uint8_t preferredRowFilter();
 /// stream's length, 0 on failure.
 std::size_t compressZlib(const uint8_t* data, std::size_t length, std::vector<uint8_t>& out);
 
+/// The same stream packed small rather than fast (libdeflate at a high level), for pictures small
+/// enough that the time hardly matters (a time-lapse's quarter-size frames, on a worker).
+std::size_t compressZlibSmall(const uint8_t* data, std::size_t length, std::vector<uint8_t>& out);
+
 }  // namespace engine

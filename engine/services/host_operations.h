@@ -63,6 +63,8 @@ inline constexpr HostOperationRow kHostOperations[] = {
 
 /// The snapshot file in the writable directory: the captures write it, the hosts store or offer it.
 inline constexpr const char* kSnapshotFileName = "IMAGE.png";
+/// The time-lapse file in the writable directory (an animated PNG), kept beside the snapshot.
+inline constexpr const char* kTimeLapseFileName = "timelapse.png";
 
 /// The row of `operation`.
 constexpr const HostOperationRow& hostOperation(HostOperation operation) {

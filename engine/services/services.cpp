@@ -15,6 +15,7 @@
 #include "engine/services/audio_engine.h"
 #include "engine/services/host.h"
 #include "engine/services/message_box.h"
+#include "engine/render/time_lapse_recorder.h"
 #include "engine/services/png_saver.h"
 #include "engine/services/recording_audio_engine.h"
 #include "engine/services/settings_store.h"
@@ -32,6 +33,8 @@ struct ServiceState {
     std::unique_ptr<Host> host = std::make_unique<RecordingHost>();
     std::unique_ptr<RandomSource> random = std::make_unique<SeededRandomSource>();
     std::unique_ptr<PngSaver> pngSaver = std::make_unique<PngSaver>();
+    std::unique_ptr<TimeLapseRecorder> timeLapse =
+        std::make_unique<TimeLapseRecorder>(TimeLapseRecorder::Mode::Immediate);
 
     /// Empty: not chosen yet; the default is picked at first use.
     std::string writableDir;
@@ -45,7 +48,10 @@ ServiceState& state();
 
 /// A snapshot asked for just before the process ends is still written whole, not cut off with a
 /// temporary file left behind.
-void finishSavesAtExit() { state().pngSaver->waitUntilIdle(); }
+void finishSavesAtExit() {
+    state().pngSaver->waitUntilIdle();
+    state().timeLapse->waitUntilIdle();
+}
 
 ServiceState& state() {
     static ServiceState* s = [] {
@@ -96,6 +102,13 @@ PngSaver& pngSaver() { return *state().pngSaver; }
 
 void installPngSaver(std::unique_ptr<PngSaver> saver) {
     state().pngSaver = saver ? std::move(saver) : std::make_unique<PngSaver>();
+}
+
+TimeLapseRecorder& timeLapse() { return *state().timeLapse; }
+
+void installTimeLapse(std::unique_ptr<TimeLapseRecorder> recorder) {
+    state().timeLapse =
+        recorder ? std::move(recorder) : std::make_unique<TimeLapseRecorder>(TimeLapseRecorder::Mode::Immediate);
 }
 
 std::string defaultWritableDirectory() {

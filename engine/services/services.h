@@ -19,6 +19,7 @@ class RandomSource;
 class RecordingAudioEngine;
 class RecordingMessageBox;
 class SettingsStore;
+class TimeLapseRecorder;
 
 /// Services are used from the main thread. Installing null puts the headless recorder back (a
 /// front end does so to shut its own engine down before the platform library closes).
@@ -44,6 +45,11 @@ void installRandomSource(std::unique_ptr<RandomSource> source);
 /// puts that default back. The one it replaces finishes its queued saves first.
 PngSaver& pngSaver();
 void installPngSaver(std::unique_ptr<PngSaver> saver);
+
+/// The time-lapse of the frames shown: the game starts and ends it, the front end offers it the
+/// frames it composes. By default it compresses inside offerFrame; installing null puts that back.
+TimeLapseRecorder& timeLapse();
+void installTimeLapse(std::unique_ptr<TimeLapseRecorder> recorder);
 
 /// The writable directory (made on first use): the one set, else the default,
 /// $XDG_DATA_HOME/glowparlour or ~/.local/share/glowparlour.

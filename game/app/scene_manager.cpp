@@ -1,15 +1,20 @@
 // Scene navigation and its registry of screens: each entry point builds its screen by the screen's
 // factory and shows it alone in a fresh scene. The replacement takes effect at the next frame, so
-// the callback that asked for it runs on to its end.
+// the callback that asked for it runs on to its end. The makeover's time-lapse starts when the
+// player leaves the title for a play screen and ends on the certificate.
 #include "game/common/scene_manager.h"
 
 #include <utility>
 
 #include "engine/base/log.h"
+#include "engine/base/paths.h"
+#include "engine/render/time_lapse_recorder.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "engine/services/host_operations.h"
+#include "engine/services/services.h"
 #include "game/certificate/certificate.h"
 #include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
@@ -22,17 +27,41 @@ namespace {
 
 constexpr const char* kLogTag = "SceneManager";
 
+bool titleOnScreen() {
+    const engine::Scene* scene = engine::SceneController::instance().getRunningScene();
+    if (scene == nullptr) return false;
+    for (const auto& child : scene->getChildren()) {
+        if (dynamic_cast<const MainMenu*>(child.get()) != nullptr) return true;
+    }
+    return false;
+}
+
+/// A play screen built to follow the title starts a new time-lapse: its first frame is the play
+/// screen's first.
+void goPlayScreen(std::shared_ptr<engine::Layer> screen) {
+    if (screen && titleOnScreen()) engine::timeLapse().start(engine::SceneController::instance().totalTime());
+    SceneManager::go(std::move(screen));
+}
+
 }  // namespace
 
 void SceneManager::OnMainMenu() { go(MainMenu::create()); }
 
-void SceneManager::goFaceSpa() { go(GameLayer2::create()); }
+void SceneManager::goFaceSpa() { goPlayScreen(GameLayer2::create()); }
 
-void SceneManager::goMakeover() { go(Makeover::create()); }
+void SceneManager::goMakeover() { goPlayScreen(Makeover::create()); }
 
-void SceneManager::goDressup() { go(Dressup::create()); }
+void SceneManager::goDressup() { goPlayScreen(Dressup::create()); }
 
-void SceneManager::goCertificate() { go(Certificate::create()); }
+void SceneManager::goCertificate() {
+    auto screen = Certificate::create();
+    // The certificate's first frame is the time-lapse's last; the file waits beside the snapshot
+    // for the photo button.
+    if (screen) {
+        engine::timeLapse().finish(engine::joinPath(engine::writableDirectory(), engine::kTimeLapseFileName));
+    }
+    go(std::move(screen));
+}
 
 void SceneManager::go(std::shared_ptr<engine::Layer> screen) {
     if (!screen) {

@@ -1,7 +1,8 @@
 #include "platform/common/session_recorder.h"
 
+#include "platform/common/shortest_number.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -15,9 +16,7 @@ constexpr std::size_t kTailBytes = 128;
 std::string number(float v) {
     // Shortest round trip: the replay reads back the very float the front end
     // queued.
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, result.ptr);
+    return shortestNumber(v);
 }
 
 const char* touchWord(engine::TouchPhase phase) {
@@ -89,6 +88,16 @@ void SessionRecorder::finish() {
     if (finished_ || full_) return;
     checkpoint("end");
     finished_ = true;
+}
+
+std::string SessionRecorder::textEndingNow() const {
+    std::string out(text());
+    if (finished_) return out;
+    if (full_) return out;  // already says where it stopped, and has no end line
+    const long long pending = pendingFrames();
+    if (pending > 0) out += "frames " + std::to_string(pending) + "\n";
+    out += "end " + std::to_string(frames_) + " " + formatStateHash(hash_()) + "\n";
+    return out;
 }
 
 void SessionRecorder::flushFrames() {

@@ -61,6 +61,9 @@ public:
     bool full() const { return full_; }
     /// Frames run since the last line written: a copy of the recording so far ends with them.
     long long pendingFrames() const { return pendingFrames_.load(std::memory_order_acquire); }
+    /// The recording as it would end now: the text so far, the pending frames and an `end` line
+    /// for this frame, while the recording goes on (a download offered mid-session).
+    std::string textEndingNow() const;
     /// The recording so far (without the pending frames).
     std::string_view text() const { return {buffer_.get(), used_.load(std::memory_order_acquire)}; }
     /// The same, for a signal handler: a pointer and length that stay valid for

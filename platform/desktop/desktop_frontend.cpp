@@ -31,6 +31,7 @@
 #include "engine/render/image.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/time_lapse_recorder.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
@@ -171,6 +172,9 @@ bool DesktopFrontend::installServices() {
     host_ = host.get();
     engine::installHost(std::move(host));
 
+    // The time-lapse's compression runs on a worker, away from the frame loop.
+    engine::installTimeLapse(std::make_unique<engine::TimeLapseRecorder>(engine::TimeLapseRecorder::Mode::Background));
+
     engine::setWritableDirectory(options_.dataDir.empty() ? engine::defaultWritableDirectory() : options_.dataDir);
     engine::SceneController::instance().getTextureCache().setAssetsDirectory(options_.assetsDir);
     // What the game starts from, before its launch changes anything: a recording replays from it.
@@ -239,10 +243,12 @@ double DesktopFrontend::now() const {
 int DesktopFrontend::run() {
     engine::SceneController& controller = engine::SceneController::instance();
     // The scene is composed by the frame's own drawing step; the overlays go on top afterwards.
-    controller.setFrameDrawer([this](engine::Scene& scene) {
+    // The time-lapse samples the frame just composed: no drawing of its own.
+    controller.setFrameDrawer([this, &controller](engine::Scene& scene) {
         const double start = now();
         presenter_->sceneChanged(composer_.compose(scene));
         frameParts_.composeSeconds += now() - start;
+        engine::timeLapse().offerFrame(composer_.frame(), controller.totalTime());
     });
     // A camera press's capture starts from the frame on screen.
     controller.setShownFrame(&composer_);

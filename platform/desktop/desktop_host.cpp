@@ -1,10 +1,12 @@
-// Desktop host requests. The addresses are the operations' table's fixed strings: nothing from the
+// Desktop host requests. A stored snapshot takes the finished time-lapse along beside it. The addresses are the operations' table's fixed strings: nothing from the
 // game or the player goes into what xdg-open is asked to open.
 #include "platform/desktop/desktop_host.h"
 
 #include <ctime>
 
 #include "engine/base/log.h"
+#include "engine/render/time_lapse_recorder.h"
+#include "engine/services/services.h"
 #include "platform/desktop/pictures_folder.h"
 #include "platform/desktop/url_opener.h"
 
@@ -25,7 +27,12 @@ bool DesktopHost::takeAdvertRequest() {
 void DesktopHost::storeSnapshot(const std::string& snapshotPath) {
     // Where the folder is and the time the copy is named after are read now; the bytes are read,
     // written and synced on the copier's thread.
-    copier_.copy(snapshotPath, picturesDirectory(), std::time(nullptr));
+    // A time-lapse that has ended (the certificate's photo button) goes beside the photo; one still
+    // recording (a play screen's camera) gives none. The recorder outlives every copy: the front
+    // end finishes them before it shuts the services down.
+    engine::TimeLapseRecorder* recorder = &engine::timeLapse();
+    SnapshotCopier::TimeLapseSource timeLapse = [recorder] { return recorder->waitForApng(); };
+    copier_.copy(snapshotPath, picturesDirectory(), std::time(nullptr), std::move(timeLapse));
 }
 
 void DesktopHost::openAddress(const engine::HostOperationRow& row) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/paths.h"
@@ -23,7 +24,7 @@ constexpr int kMaxCopiesPerSecond = 1000;
 /// user-dirs.dirs holds a dozen short lines; a longer one is not the desktop's.
 constexpr std::size_t kMaxUserDirsFileBytes = 1 << 20;
 
-bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -32,6 +33,26 @@ bool writeAll(int fd, const std::string& bytes) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+enum class NewFile { Written, Taken, Failed };
+
+/// Writes `bytes` to `target` only if no file has that name (O_EXCL), synced; a failed write
+/// removes what it began.
+NewFile writeNewFile(const std::string& target, std::string_view bytes, std::string& error) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) return NewFile::Taken;
+    if (fd < 0) {
+        error = "cannot create " + target + ": " + std::strerror(errno);
+        return NewFile::Failed;
+    }
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (written && closed) return NewFile::Written;
+    error = "cannot write " + target + ": " + std::strerror(written ? errno : writeError);
+    ::unlink(target.c_str());  // no half picture left behind
+    return NewFile::Failed;
 }
 
 }  // namespace
@@ -83,21 +104,33 @@ std::optional<std::string> storeSnapshotCopy(const std::string& snapshotPath, co
     const std::string stem = name.substr(0, name.size() - 4);
     for (int n = 1; n <= kMaxCopiesPerSecond; ++n) {
         const std::string target = engine::joinPath(folder, n == 1 ? name : stem + "-" + std::to_string(n) + ".png");
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            error = "cannot create " + target + ": " + std::strerror(errno);
-            return std::nullopt;
+        switch (writeNewFile(target, bytes, error)) {
+            case NewFile::Written: return target;
+            case NewFile::Taken: continue;
+            case NewFile::Failed: return std::nullopt;
         }
-        const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-        const int writeError = errno;
-        const bool closed = ::close(fd) == 0;
-        if (written && closed) return target;
-        error = "cannot write " + target + ": " + std::strerror(written ? errno : writeError);
-        ::unlink(target.c_str());  // no half picture left behind
-        return std::nullopt;
     }
     error = "too many snapshot copies named " + stem + " in " + folder;
+    return std::nullopt;
+}
+
+
+std::string timeLapseNameBeside(const std::string& photoPath) {
+    const std::string stem = photoPath.size() > 4 && photoPath.compare(photoPath.size() - 4, 4, ".png") == 0
+                                 ? photoPath.substr(0, photoPath.size() - 4)
+                                 : photoPath;
+    return stem + "-timelapse.png";
+}
+
+std::optional<std::string> storeTimeLapseBeside(const std::string& photoPath, const std::vector<uint8_t>& bytes,
+                                                std::string& error) {
+    const std::string target = timeLapseNameBeside(photoPath);
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    switch (writeNewFile(target, view, error)) {
+        case NewFile::Written: return target;
+        case NewFile::Taken: error = target + " already exists"; return std::nullopt;
+        case NewFile::Failed: return std::nullopt;
+    }
     return std::nullopt;
 }
 

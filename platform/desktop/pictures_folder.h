@@ -2,9 +2,11 @@
 // stores it in the gallery.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,5 +21,13 @@ std::string snapshotCopyName(std::time_t when);
 /// overwrite an earlier copy. The path of the copy, or empty (with `error`) on failure.
 std::optional<std::string> storeSnapshotCopy(const std::string& snapshotPath, const std::string& folder,
                                              std::time_t when, std::string& error);
+
+/// The time-lapse's name beside the copy at `photoPath`: "NAME-timelapse.png" for "NAME.png".
+std::string timeLapseNameBeside(const std::string& photoPath);
+
+/// Writes `bytes` (the time-lapse) beside the copy at `photoPath`, never over an existing file.
+/// The path written, or empty (with `error`) on failure, leaving no part of a file behind.
+std::optional<std::string> storeTimeLapseBeside(const std::string& photoPath, const std::vector<uint8_t>& bytes,
+                                                std::string& error);
 
 }  // namespace platform

@@ -14,6 +14,16 @@ namespace {
 
 constexpr const char* kTag = "host";
 
+void storeTimeLapse(const std::string& photo, const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
+    if (!bytes) return;
+    std::string error;
+    if (const auto stored = storeTimeLapseBeside(photo, *bytes, error)) {
+        engine::logDebug(kTag, "time-lapse stored as %s", stored->c_str());
+    } else {
+        engine::log(engine::LogLevel::Warn, kTag, "time-lapse not stored: %s", error.c_str());
+    }
+}
+
 }  // namespace
 
 SnapshotCopier::~SnapshotCopier() {
@@ -25,10 +35,10 @@ SnapshotCopier::~SnapshotCopier() {
     if (worker_.joinable()) worker_.join();
 }
 
-void SnapshotCopier::copy(std::string snapshotPath, std::string folder, std::time_t when) {
+void SnapshotCopier::copy(std::string snapshotPath, std::string folder, std::time_t when, TimeLapseSource timeLapse) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(Job{std::move(snapshotPath), std::move(folder), when});
+        queue_.push_back(Job{std::move(snapshotPath), std::move(folder), when, std::move(timeLapse)});
         ++asked_;
         // The thread starts with the first copy: a game that never saves a picture has none.
         if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
@@ -63,6 +73,7 @@ void SnapshotCopier::workerLoop() {
             failed = !stored;
             if (stored) {
                 engine::logDebug(kTag, "snapshot stored as %s", stored->c_str());
+                if (job.timeLapse) storeTimeLapse(*stored, job.timeLapse());
             } else {
                 engine::log(engine::LogLevel::Warn, kTag, "snapshot not stored: %s", error.c_str());
             }

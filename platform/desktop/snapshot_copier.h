@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <ctime>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/services/host.h"
 
@@ -23,8 +26,14 @@ public:
     SnapshotCopier(const SnapshotCopier&) = delete;
     SnapshotCopier& operator=(const SnapshotCopier&) = delete;
 
-    /// Asks for a copy of `snapshotPath` in `folder`, named after `when`; returns at once.
-    void copy(std::string snapshotPath, std::string folder, std::time_t when);
+    /// The time-lapse to write beside a copy: called on the copier's thread, it may wait for the
+    /// time-lapse to be ready; null bytes write none.
+    using TimeLapseSource = std::function<std::shared_ptr<const std::vector<uint8_t>>()>;
+
+    /// Asks for a copy of `snapshotPath` in `folder`, named after `when`, with the time-lapse
+    /// from `timeLapse` (when given) beside it; returns at once. The time-lapse failing to be
+    /// written does not fail the copy: the photo is what the player asked for.
+    void copy(std::string snapshotPath, std::string folder, std::time_t when, TimeLapseSource timeLapse = nullptr);
     /// Busy until the latest copy asked for has been written or has failed; Done before any.
     engine::HostOutcome latestOutcome() const;
     /// Blocks until every copy asked for has been written or has failed (shutdown and tests).
@@ -35,6 +44,7 @@ private:
         std::string snapshotPath;
         std::string folder;
         std::time_t when = 0;
+        TimeLapseSource timeLapse;
     };
     void workerLoop();
 

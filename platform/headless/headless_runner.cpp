@@ -2,6 +2,7 @@
 // the desktop front end queues mouse input, so the game cannot tell the two apart.
 #include "platform/headless/headless_runner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "engine/render/compositor.h"
 #include "engine/render/image.h"
 #include "engine/render/png_writer.h"
+#include "engine/render/time_lapse_recorder.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/scene_controller.h"
@@ -59,6 +61,9 @@ bool HeadlessRunner::installServices() {
     // Frames run on the virtual clock faster than a worker thread writes: a snapshot written at
     // once keeps its follow-up at the same frame in every run.
     engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));
+    // ... and so does a time-lapse compressed at once.
+    engine::installTimeLapse(
+        std::make_unique<engine::TimeLapseRecorder>(engine::TimeLapseRecorder::Mode::Immediate));
     engine::setWritableDirectory(options_.dataDir.empty() ? engine::defaultWritableDirectory() : options_.dataDir);
     engine::SceneController::instance().getTextureCache().setAssetsDirectory(options_.assetsDir);
     // A recording replays with the seed it was played with.
@@ -76,7 +81,22 @@ bool HeadlessRunner::installServices() {
     return true;
 }
 
+bool HeadlessRunner::openSurface(engine::Size windowSize) {
+    composer_ = engine::FrameComposer(static_cast<int>(windowSize.width), static_cast<int>(windowSize.height));
+    return true;
+}
+
 int HeadlessRunner::run() {
+    engine::SceneController& controller = engine::SceneController::instance();
+    // No window shows the frames: one is composed only when the time-lapse takes a sample.
+    controller.setFrameDrawer([this, &controller](engine::Scene& scene) {
+        engine::TimeLapseRecorder& lapse = engine::timeLapse();
+        const double now = controller.totalTime();
+        const bool sample = timeLapseOn_ && lapse.wantsFrame(now);
+        if (!sample && !composeEveryFrame_) return;
+        composer_.compose(scene);
+        if (sample) lapse.offerFrame(composer_.frame(), now);
+    });
     for (const ScriptCommand& cmd : script_.commands) {
         if (!runCommand(cmd)) return failStatus_;
     }
@@ -90,8 +110,23 @@ int HeadlessRunner::run() {
     return 0;
 }
 
+void HeadlessRunner::measureFrames(bool timeLapse, std::function<void(double seconds)> frameTime) {
+    composeEveryFrame_ = true;
+    timeLapseOn_ = timeLapse;
+    frameTime_ = std::move(frameTime);
+}
+
 void HeadlessRunner::runFrames(long long count) {
-    for (long long i = 0; i < count; ++i) engine::SceneController::instance().mainLoop(kFrameSeconds);
+    engine::SceneController& controller = engine::SceneController::instance();
+    for (long long i = 0; i < count; ++i) {
+        if (!frameTime_) {
+            controller.mainLoop(kFrameSeconds);
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        controller.mainLoop(kFrameSeconds);
+        frameTime_(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
     framesRun_ += count;
 }
 

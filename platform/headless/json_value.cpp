@@ -1,10 +1,12 @@
-// JSON text for scene dumps. Floats use std::to_chars, which gives the shortest digits that read
-// back as the same value; single-precision fields keep float digits ("0.1", not "0.100000001").
+// JSON text for scene dumps. Floats are written with the shortest digits that read back as the
+// same value (std::to_chars's text, shortest_number.h); single-precision fields keep float digits
+// ("0.1", not "0.100000001").
 #include "platform/headless/json_value.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "platform/common/shortest_number.h"
 
 namespace platform {
 
@@ -15,10 +17,7 @@ constexpr std::size_t kMaxInlineArray = 100;
 template <typename T>
 std::string shortest(T v) {
     if (!std::isfinite(v)) return "null";
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    if (ec != std::errc()) return "null";
-    return std::string(buf, end);
+    return shortestNumber(v);
 }
 
 /// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid.

@@ -3,6 +3,9 @@
 // the kept frame by the frame's own drawing step (redrawn only where it changed) and only the box
 // that changed is put into the canvas, so a still frame costs neither; a settings file the store
 // flushed is written through to IndexedDB. Leans on emscripten's main loop and clock, and on the page script.
+// With ?record=1 every touch, hidden and shown the page feeds the game is recorded as a headless
+// script, and the game's clock steps a fixed 1/60 s a frame (as the headless runner's), so that
+// the recording replays frame for frame; the page offers it as a download.
 #include "platform/web/web_frontend.h"
 
 #include <emscripten.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +21,7 @@
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/time_lapse_recorder.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/runtime/touch_dispatcher.h"
@@ -26,6 +31,9 @@
 #include "engine/services/png_saver.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
+#include "platform/common/session_recorder.h"
+#include "platform/headless/checkpoint.h"
+#include "platform/headless/monkey_checks.h"
 #include "platform/headless/script.h"
 #include "platform/web/damaged_frame.h"
 #include "platform/web/js_page.h"
@@ -89,16 +97,23 @@ public:
     std::string statsJson() const;
     std::string stateJson() const;
     void resetStats() { times_ = FrameTimes(); }
+    /// The session recorded so far, ending at this frame; empty when the page does not record.
+    std::string recordingText() const { return recorder_ ? recorder_->textEndingNow() : std::string(); }
 
 private:
     void compose(engine::Scene* scene);
     bool show();
     void persistSettingsIfFlushed();
+    /// Runs one game frame of `dt` seconds and notes it in the recording.
+    void runFrame(double dt);
     /// True while the game holds a picture that has not arrived: it then neither runs nor shows
     /// frames nor takes touches, and the page shows its loading screen.
     bool waitingForPictures();
 
     WebOptions options_;
+    unsigned seed_ = 0;
+    std::map<std::string, bool> settingsAtStart_;
+    std::unique_ptr<SessionRecorder> recorder_;
     std::unique_ptr<WebPage> page_;
     std::unique_ptr<PointerIds> pointers_;
     std::unique_ptr<SettingsSync> settingsSync_;
@@ -136,9 +151,13 @@ bool WebFrontend::installServices() {
                 return false;
             }
         }
+        seed_ = kTestRandomSeed;
     } else {
-        engine::ParticleSystem::seedRandom(static_cast<unsigned>(std::time(nullptr)));
+        seed_ = static_cast<unsigned>(std::time(nullptr));
+        engine::ParticleSystem::seedRandom(seed_);
     }
+    // What the game starts from, before its launch changes anything: a recording replays from it.
+    settingsAtStart_ = engine::settings().values();
     return true;
 }
 
@@ -154,6 +173,11 @@ bool WebFrontend::openSurface(engine::Size windowSize) {
 int WebFrontend::run() {
     // A camera press's capture starts from the frame the canvas shows.
     engine::SceneController::instance().setShownFrame(&frame_->composer());
+    if (options_.record) {
+        recorder_ = std::make_unique<SessionRecorder>(options_.width, options_.height, seed_, kMaxScriptFileBytes,
+                                                      checkpointHash, settingsAtStart_);
+        recorder_->listenTo(engine::SceneController::instance().getTouchDispatcher());
+    }
     if (options_.testMode) {
         // The test steps the frames; show the first one as the headless runner would shoot it.
         composeAndShow();
@@ -172,9 +196,10 @@ bool WebFrontend::animationFrame() {
         last_ = start;
         return false;
     }
-    const double dt = std::clamp((start - last_) / 1000.0, 0.0, kMaxFrameSeconds);
+    // A recorded session's clock steps as the replay's will, whatever the display's rate.
+    const double dt = recorder_ ? kTestFrameSeconds : std::clamp((start - last_) / 1000.0, 0.0, kMaxFrameSeconds);
     last_ = start;
-    engine::SceneController::instance().mainLoop(dt);
+    runFrame(dt);
     // The drawing step runs only with a scene; without one the frame is black.
     if (engine::SceneController::instance().getRunningScene() == nullptr) compose(nullptr);
     // A screen that came up with stand-ins is not shown: the canvas keeps the frame before it,
@@ -197,6 +222,8 @@ void WebFrontend::compose(engine::Scene* scene) {
     }
     const double start = emscripten_get_now();
     frame_->compose(scene);
+    // The time-lapse samples the frame just composed (compressed at once: the page has no threads).
+    if (scene) engine::timeLapse().offerFrame(frame_->pixels(), engine::SceneController::instance().totalTime());
     times_.composeMs += emscripten_get_now() - start;
 }
 
@@ -223,8 +250,13 @@ void WebFrontend::composeAndShow() {
 void WebFrontend::stepFrames(int count) {
     // Test mode only: otherwise the animation frames run the game, and a test step would add to them.
     if (!options_.testMode) return;
-    for (int i = 0; i < count && !waitingForPictures(); ++i) engine::SceneController::instance().mainLoop(kTestFrameSeconds);
+    for (int i = 0; i < count && !waitingForPictures(); ++i) runFrame(kTestFrameSeconds);
     persistSettingsIfFlushed();
+}
+
+void WebFrontend::runFrame(double dt) {
+    engine::SceneController::instance().mainLoop(dt);
+    if (recorder_) recorder_->frameRan(runningScreenName());
 }
 
 bool WebFrontend::waitingForPictures() {
@@ -280,6 +312,13 @@ void WebFrontend::visibility(bool hidden) {
     hidden_ = hidden;
     engine::Application* app = engine::Application::instance();
     if (!app) return;
+    if (recorder_) {
+        if (hidden) {
+            recorder_->background();
+        } else {
+            recorder_->foreground();
+        }
+    }
     if (hidden) {
         app->applicationDidEnterBackground();
         persistSettingsIfFlushed();
@@ -392,6 +431,11 @@ EMSCRIPTEN_KEEPALIVE const char* glow_web_state() {
 /// Average milliseconds per frame since the last reset: composing, showing, the whole frame.
 EMSCRIPTEN_KEEPALIVE const char* glow_web_stats() {
     return platform::keepText(platform::activeFrontend ? platform::activeFrontend->statsJson() : "{}");
+}
+
+/// With ?record=1: the session recorded so far as a script, ending at this frame; else "".
+EMSCRIPTEN_KEEPALIVE const char* glow_web_recording() {
+    return platform::keepText(platform::activeFrontend ? platform::activeFrontend->recordingText() : "");
 }
 
 EMSCRIPTEN_KEEPALIVE void glow_web_reset_stats() {

@@ -1,4 +1,4 @@
-// Browser host requests. The addresses are the operations' table's fixed strings: nothing from the
+// Browser host requests. The photo button's download takes the ended time-lapse along as a second one. The addresses are the operations' table's fixed strings: nothing from the
 // game or the player goes into what a new tab opens.
 #include "platform/web/web_host.h"
 
@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "engine/base/log.h"
+#include "engine/render/time_lapse_recorder.h"
+#include "engine/services/services.h"
 
 namespace platform {
 
@@ -72,11 +74,18 @@ void WebHost::storeSnapshot(const std::string& path) {
         engine::log(engine::LogLevel::Warn, kTag, "snapshot not offered: cannot read %s", path.c_str());
         return;
     }
-    if (!page_.offerDownload(snapshotDownloadName(clock_()), "image/png", bytes)) {
+    const std::string name = snapshotDownloadName(clock_());
+    if (!page_.offerDownload(name, "image/png", bytes)) {
         engine::log(engine::LogLevel::Warn, kTag, "snapshot not offered: the page could not make the download");
         return;
     }
     snapshotOutcome_ = engine::HostOutcome::Done;
+    // An ended time-lapse (the certificate's photo button) is the second download; one still
+    // recording (a play screen's camera) has none to give.
+    if (const auto lapse = engine::timeLapse().apng()) {
+        if (!page_.offerDownload(name.substr(0, name.size() - 4) + "-timelapse.png", "image/png", *lapse))
+            engine::log(engine::LogLevel::Warn, kTag, "time-lapse not offered: the page could not make the download");
+    }
 }
 
 }  // namespace platform

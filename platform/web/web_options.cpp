@@ -104,8 +104,12 @@ ParsedWebOptions parseWebOptions(std::string_view query) {
         } else if (key == "ads") {
             if (value != "placeholder" && value != "none") return fail("ads= takes placeholder or none, not " + echoedText(value));
             o.adPlaceholders = value == "placeholder";
+        } else if (key == "record") {
+            if (value != "1" && value != "0") return fail("record= takes 1 or 0, not " + echoedText(value));
+            o.record = value == "1";
         } else {
-            return fail("unknown setting " + echoedText(key) + " in the address (known: device, window, test, missing, ads)");
+            return fail("unknown setting " + echoedText(key) +
+                        " in the address (known: device, window, test, missing, ads, record)");
         }
     }
 

@@ -1,6 +1,6 @@
 // WebOptions: what the page's address asks of the browser build, from its query string
 // ("?device=ipad-retina", "?window=800x600", "?device=page&page=390x844", "?test=1",
-// "?test=1&missing=FILE", "?ads=placeholder"). Parsing only; the web front end acts on the result.
+// "?test=1&missing=FILE", "?ads=placeholder", "?record=1"). Parsing only; the web front end acts on the result.
 #pragma once
 
 #include <string>
@@ -22,6 +22,9 @@ struct WebOptions {
     /// the video advert, to check the layout under them. Off (ads=none), as players get it: the
     /// requests are only recorded.
     bool adPlaceholders = false;
+    /// record=1: the session is recorded as a script the headless runner replays (the game's clock
+    /// then steps 1/60 s a frame, as the runner's does), offered as a download from the page.
+    bool record = false;
 };
 
 struct ParsedWebOptions {

@@ -36,6 +36,8 @@
 //              shows the spa; new builds replace it
 //   manifest   the web app manifest is valid, its icons exist at their sizes; the favicon exists
 //   missing    a missing asset shows the placeholder, as natively
+//   recording  ?record=1: the page's session downloaded as a script replays natively to its end;
+//              cut short it fails naming its last frame
 // With --figures it measures instead (no test mode): the first frame after navigation and compose
 // and present time per frame at ipad and ipad-retina sizes, and the download sizes.
 //
@@ -1219,6 +1221,63 @@ const cases = {
       }
     });
     await page.close();
+  },
+
+  async recording(ctx) {
+    // ?record=1 outside test mode: the page's own frames on their fixed step, the player's clicks
+    // on the canvas; the page's "Save recording" button offers the session as a script, which the
+    // native build replays headless to its end line (exit 0). Cut short (no end line) it stops
+    // with exit 3 and names the frame where the recording stops.
+    const folder = path.join(work, 'recording');
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(folder, { recursive: true });
+    const page = await ctx.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.glowBlobs = [];
+      const make = URL.createObjectURL.bind(URL);
+      URL.createObjectURL = (blob) => { window.glowBlobs.push(blob); return make(blob); };
+    });
+    await openGame(page, `${ctx.base}?record=1&device=ipad`);
+    const rect = await page.evaluate(() => { const r = document.getElementById('game').getBoundingClientRect(); return [r.left, r.top, r.width]; });
+    const scale = rect[2] / 768;
+    const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    // The next arrow, the previous one, then the spa card (its particles follow the page's seed).
+    for (const [x, y, ms] of [[691, 512, 400], [77, 512, 400], [383, 541, 1200]]) {
+      await page.mouse.move(rect[0] + x * scale, rect[1] + y * scale);
+      await page.mouse.down();
+      await pause(50);
+      await page.mouse.up();
+      await pause(ms);
+    }
+    await page.click('#save-recording');
+    await page.waitForFunction(() => window.glowBlobs.some((b) => b.type === 'text/plain'), { timeout: 10000 });
+    const text = await page.evaluate(() => window.glowBlobs.filter((b) => b.type === 'text/plain').pop().text());
+    const downloads = await page.evaluate(() => window.glowTest.downloads);
+    await page.close();
+    if (!downloads.some((d) => /^GlowParlour-\d{8}-\d{6}\.script$/.test(d.name))) {
+      throw new Error('downloads offered: ' + JSON.stringify(downloads));
+    }
+    const lines = text.trim().split('\n');
+    if (!lines.some((l) => /^session 768x1024 \d+$/.test(l))) throw new Error('no session header in the recording');
+    if (lines.filter((l) => /^down /.test(l)).length !== 3 || lines.filter((l) => /^up /.test(l)).length !== 3) {
+      throw new Error('the recording does not hold the three clicks:\n' + text);
+    }
+    if (!lines.some((l) => /^checkpoint /.test(l))) throw new Error('no checkpoint at the change of screen:\n' + text);
+    const end = lines[lines.length - 1].match(/^end (\d+) [0-9a-f]{16}$/);
+    if (!end) throw new Error('the recording does not end with its end line:\n' + text);
+
+    const replay = (name, body) => {
+      fs.writeFileSync(path.join(folder, name), body);
+      return childProcess.spawnSync(native, ['--headless', '--window', '768x1024', '--data-dir', path.join(folder, 'data-' + name),
+        '--script', name], { cwd: folder, encoding: 'utf8', env: { ...process.env, GLOW_LOG_LEVEL: 'error' } });
+    };
+    const whole = replay('whole.script', text);
+    if (whole.status !== 0) throw new Error(`the native replay failed (${whole.status}): ${whole.stderr}`);
+    const short = replay('short.script', lines.slice(0, -1).join('\n') + '\n');
+    const frames = Number(end[1]);
+    if (short.status !== 3 || !new RegExp(`cut short: it stops at frame ${frames}\\b`).test(short.stderr)) {
+      throw new Error(`the recording cut short replayed with ${short.status}: ${short.stderr}`);
+    }
   }
 };
 

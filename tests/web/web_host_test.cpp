@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/paths.h"
+#include "engine/render/time_lapse_recorder.h"
 #include "engine/services/host_operations.h"
 #include "engine/services/services.h"
 #include "platform/web/web_host.h"
@@ -149,6 +150,25 @@ TEST_F(WebHostTest, AFailedDownloadDoesNotStickToTheNextOne) {
     page.downloadsWork = true;
     host.handle(engine::HostOperation::TakeCamera);
     EXPECT_EQ(host.snapshotOutcome(), engine::HostOutcome::Done);
+}
+
+TEST_F(WebHostTest, AnEndedTimeLapseIsTheSecondDownloadAndARunningOneGivesNone) {
+    std::ofstream(engine::joinPath(engine::writableDirectory(), "IMAGE.png"), std::ios::binary) << "PNGBYTES";
+    engine::TimeLapseRecorder& lapse = engine::timeLapse();
+    engine::Image frame(4, 4);
+    lapse.start(0.0);
+    lapse.offerFrame(frame, 0.0);
+    host.handle(engine::HostOperation::TakeCamera);  // a play screen's camera: still recording
+    EXPECT_EQ(page.calls, std::vector<std::string>{kOffered});
+
+    page.calls.clear();
+    lapse.finish("");
+    lapse.offerFrame(frame, 0.5);  // the certificate's first frame
+    ASSERT_TRUE(lapse.apng());
+    host.handle(engine::HostOperation::TakeCamera);
+    const auto& apng = *lapse.apng();
+    EXPECT_EQ(page.calls, (std::vector<std::string>{kOffered, "download GlowParlour-20260304-050607-timelapse.png "
+                                                                "image/png " + std::string(apng.begin(), apng.end())}));
 }
 
 TEST_F(WebHostTest, TheMessageBoxGoesToThePage) {

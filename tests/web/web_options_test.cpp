@@ -17,6 +17,7 @@ struct GoodAddress {
     int width, height;
     bool testMode;
     const char* missing;
+    bool record = false;
 };
 
 void PrintTo(const GoodAddress& c, std::ostream* os) { *os << '"' << c.query << '"'; }
@@ -32,6 +33,7 @@ TEST_P(GoodAddresses, GiveTheirSizeAndMode) {
     EXPECT_EQ(parsed.options.height, c.height);
     EXPECT_EQ(parsed.options.testMode, c.testMode);
     EXPECT_EQ(parsed.options.missingAsset, c.missing);
+    EXPECT_EQ(parsed.options.record, c.record);
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, GoodAddresses, testing::Values(
@@ -45,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Queries, GoodAddresses, testing::Values(
     GoodAddress{"?test=0", "ipad", 768, 1024, false, ""},
     GoodAddress{"?test=1&missing=Title-ipad.png", "ipad", 768, 1024, true, "Title-ipad.png"},
     GoodAddress{"?test=1&missing=Shawer%20.plist", "ipad", 768, 1024, true, "Shawer .plist"},
-    GoodAddress{"?test=1&missing=sub/a+b.png&", "ipad", 768, 1024, true, "sub/a b.png"}));
+    GoodAddress{"?test=1&missing=sub/a+b.png&", "ipad", 768, 1024, true, "sub/a b.png"},
+    GoodAddress{"?record=1&device=ipad", "ipad", 768, 1024, false, "", true},
+    GoodAddress{"?record=0", "ipad", 768, 1024, false, "", false}));
 
 struct BadAddress {
     const char* query;
@@ -70,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Queries, BadAddresses, testing::Values(
     BadAddress{"?device=page", "needs the page's size"},
     BadAddress{"?colour=pink", "unknown setting 'colour'"},
     BadAddress{"?test=yes", "test= takes 1 or 0"},
+    BadAddress{"?record=yes", "record= takes 1 or 0"},
     BadAddress{"?missing=Title-ipad.png", "test mode only"},
     BadAddress{"?test=1&missing=../settings.txt", "takes an asset name"},
     BadAddress{"?test=1&missing=/etc/passwd", "takes an asset name"},

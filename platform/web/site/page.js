@@ -550,6 +550,23 @@
     isArriving: isArriving
   };
 
+  // ---- recording (?record=1) ----
+  // The session so far as a script the native game replays headless, offered as a download.
+  var recordButton = document.getElementById('save-recording');
+  if (params.get('record') === '1' && recordButton) {
+    recordButton.classList.add('showing');
+    recordButton.addEventListener('click', function () {
+      if (!Module._glow_web_recording) return;  // the game has not started yet
+      var text = UTF8ToString(Module._glow_web_recording());
+      if (!text) return;
+      var now = new Date();
+      var two = function (n) { return (n < 10 ? '0' : '') + n; };
+      var stamp = now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) + '-' + two(now.getHours()) +
+        two(now.getMinutes()) + two(now.getSeconds());
+      Module.glowPage.offerDownload('GlowParlour-' + stamp + '.script', 'text/plain', new TextEncoder().encode(text));
+    });
+  }
+
   // ---- test hooks ----
   window.glowTest = {
     testMode: testMode,

@@ -3,9 +3,14 @@
 // textures of screens replaced earlier are dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/base/log.h"
+#include "engine/base/paths.h"
+#include "engine/render/time_lapse_recorder.h"
+#include "engine/services/host_operations.h"
+#include "engine/services/services.h"
 #include "engine/scene/sprite.h"
 #include "game/common/scene_manager.h"
 #include "game/certificate/certificate.h"
@@ -161,6 +166,67 @@ TEST_F(Navigation, CertificateReplacesTheRunningScreen) {
     SceneManager::goCertificate();
     frames();
     EXPECT_NE(runningScreen<game::Certificate>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using Lapse = engine::TimeLapseRecorder::State;
+
+// The time-lapse's span: it starts when a play screen follows the title (whichever), a play screen
+// following another or itself (a reset) carries on with the same one, and the certificate ends it
+// with the time-lapse file beside the snapshot.
+TEST_F(Navigation, TheTimeLapseRunsFromLeavingTheTitleToTheCertificate) {
+    engine::TimeLapseRecorder& lapse = engine::timeLapse();
+    struct Step {
+        const char* name;
+        void (*go)();
+        Lapse expected;
+        int framesKept;  // after a frame of its own is offered: a restart would keep 1
+    };
+    const Step steps[] = {
+        {"title", &SceneManager::OnMainMenu, Lapse::Off, 0},
+        {"title to make-up", &SceneManager::goMakeover, Lapse::Recording, 1},
+        {"make-up to dress-up", &SceneManager::goDressup, Lapse::Recording, 2},
+        {"dress-up reset", &SceneManager::goDressup, Lapse::Recording, 3},
+        {"certificate", &SceneManager::goCertificate, Lapse::Finished, 4},
+    };
+    // No front end offers frames here: each step offers one as a front end would, a different
+    // picture each, half a second apart.
+    uint8_t shade = 10;
+    for (const Step& step : steps) {
+        step.go();
+        frames(30);
+        engine::Image frame(8, 8);
+        std::fill(frame.pixels.begin(), frame.pixels.end(), shade += 10);
+        lapse.offerFrame(frame, engine::SceneController::instance().totalTime());
+        EXPECT_EQ(lapse.state(), step.expected) << step.name;
+        EXPECT_EQ(lapse.frameCount(), step.framesKept) << step.name;
+    }
+    EXPECT_TRUE(engine::fileExists(engine::joinPath(engine::writableDirectory(), engine::kTimeLapseFileName)));
+}
+
+TEST_F(Navigation, LeavingTheTitleAgainStartsANewTimeLapse) {
+    engine::TimeLapseRecorder& lapse = engine::timeLapse();
+    SceneManager::OnMainMenu();
+    frames();
+    SceneManager::goFaceSpa();
+    frames();
+    engine::Image frame(8, 8);
+    lapse.offerFrame(frame, engine::SceneController::instance().totalTime());
+    ASSERT_EQ(lapse.frameCount(), 1);
+    SceneManager::goCertificate();
+    frames();
+    lapse.offerFrame(frame, engine::SceneController::instance().totalTime());
+    ASSERT_EQ(lapse.state(), Lapse::Finished);
+    SceneManager::OnMainMenu();
+    frames();
+    EXPECT_EQ(lapse.state(), Lapse::Finished) << "the ended one waits on the title";
+    SceneManager::goDressup();
+    frames();
+    EXPECT_EQ(lapse.state(), Lapse::Recording);
+    EXPECT_EQ(lapse.frameCount(), 0);
 }
 
 }  // namespace

@@ -195,3 +195,27 @@ TEST(RecordingScriptTest, badSessionAndCheckpointLinesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A download offered mid-session: the text so far, the frames since its last line and an end line
+// for this frame; the recording goes on unchanged, and a later download ends later.
+TEST(SessionRecorderTest, aCopyEndingNowEndsAtThisFrameWhileTheRecordingGoesOn) {
+    std::uint64_t calls = 0;
+    SessionRecorder recorder(768, 1024, 5, 1 << 16, [&] { return ++calls; });
+    recorder.frameRan("Title");  // checkpoint 1 (hash 1)
+    recorder.touch(TouchPhase::Began, 0, {1, 2});
+    recorder.frameRan("Title");
+    recorder.frameRan("Title");
+    const std::string before(recorder.text());
+    const std::string copy = recorder.textEndingNow();
+    EXPECT_EQ(copy, before + "frames 2\nend 3 0000000000000002\n");
+    EXPECT_EQ(std::string(recorder.text()), before) << "the copy changed the recording";
+    EXPECT_EQ(recorder.pendingFrames(), 2);
+    recorder.frameRan("Title");
+    EXPECT_EQ(recorder.textEndingNow(), before + "frames 3\nend 4 0000000000000003\n");
+    recorder.finish();
+    EXPECT_EQ(recorder.textEndingNow(), std::string(recorder.text())) << "a finished one has its own end";
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +19,7 @@
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
+#include "engine/render/time_lapse_recorder.h"
 #include "engine/services/host_operations.h"
 #include "engine/services/services.h"
 #include "platform/desktop/desktop_host.h"
@@ -51,6 +53,72 @@ TEST_F(TakeCameraTest, copiesTheSnapshotIntoThePicturesFolder) {
         EXPECT_EQ(copy.filename().string().rfind("GlowParlour-", 0), 0u) << copy;
         EXPECT_EQ(copy.extension(), ".png");
     }
+}
+
+/// Runs a one-frame time-lapse on `recorder` and, when `finish`, ends it (its APNG then waits).
+void recordTimeLapse(engine::TimeLapseRecorder& recorder, bool finish) {
+    engine::Image frame(8, 8);
+    for (std::size_t i = 3; i < frame.pixels.size(); i += 4) frame.pixels[i] = 255;
+    recorder.start(0.0);
+    recorder.offerFrame(frame, 0.0);
+    if (!finish) return;
+    recorder.finish("");
+    recorder.offerFrame(frame, 0.5);
+}
+
+TEST_F(TakeCameraTest, anEndedTimeLapseGoesBesideThePhotoAndARunningOneDoesNot) {
+    const std::string folder = platform_test::freshTestFolder();
+    engine::setWritableDirectory(folder + "/data");
+    ASSERT_TRUE(engine::writeFileAtomically(engine::writableDirectory() + "/IMAGE.png", std::string("png bytes")));
+    const std::string pictures = folder + "/pictures";
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    struct Case {
+        const char* name;
+        bool record, finish;
+        bool expectTimeLapse;
+    };
+    const Case cases[] = {
+        {"no time-lapse", false, false, false},
+        {"still recording (a play screen's camera)", true, false, false},
+        {"ended (the certificate)", true, true, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(pictures);
+        engine::installTimeLapse(std::make_unique<engine::TimeLapseRecorder>(engine::TimeLapseRecorder::Mode::Background));
+        if (c.record) recordTimeLapse(engine::timeLapse(), c.finish);
+        platform::DesktopHost host(false);
+        host.handle(engine::HostOperation::TakeCamera);
+        host.finishCopies();
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(pictures)) names.push_back(entry.path().string());
+        // "NAME-timelapse.png" sorts before "NAME.png".
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names.size(), c.expectTimeLapse ? 2u : 1u) << c.name;
+        if (!c.expectTimeLapse) continue;
+        EXPECT_EQ(names[0], platform::timeLapseNameBeside(names[1])) << c.name;
+        std::string bytes;
+        ASSERT_TRUE(engine::readWholeFile(names[0], bytes));
+        const auto apng = engine::timeLapse().apng();
+        ASSERT_TRUE(apng);
+        EXPECT_EQ(bytes, std::string(apng->begin(), apng->end())) << c.name;
+    }
+    unsetenv("XDG_PICTURES_DIR");
+}
+
+TEST(SnapshotCopyTest, theTimeLapseIsNamedAfterThePhotoAndNeverOverwritesAFile) {
+    EXPECT_EQ(platform::timeLapseNameBeside("/p/GlowParlour-20260101-120000.png"),
+              "/p/GlowParlour-20260101-120000-timelapse.png");
+    EXPECT_EQ(platform::timeLapseNameBeside("/p/GlowParlour-20260101-120000-2.png"),
+              "/p/GlowParlour-20260101-120000-2-timelapse.png");
+    const std::string folder = platform_test::freshTestFolder();
+    const std::string photo = folder + "/GlowParlour-x.png";
+    ASSERT_TRUE(engine::writeFileAtomically(folder + "/GlowParlour-x-timelapse.png", std::string("older")));
+    std::string error;
+    EXPECT_FALSE(platform::storeTimeLapseBeside(photo, {1, 2, 3}, error));
+    EXPECT_NE(error.find("already exists"), std::string::npos) << error;
+    std::string bytes;
+    ASSERT_TRUE(engine::readWholeFile(folder + "/GlowParlour-x-timelapse.png", bytes));
+    EXPECT_EQ(bytes, "older");
 }
 
 TEST_F(TakeCameraTest, withoutASnapshotLogsAndStoresNothing) {
