@@ -1,6 +1,7 @@
 // TextureCache: decodes pictures on first use and keeps one texture per name. Pictures that
 // cannot load become the placeholder, logged once per name; images added by path are re-decoded
-// when their file changed on disk.
+// when their file changed on disk. Pictures decoded ahead become textures only when first asked
+// for, so texture ids, the cache's names and failure reports come in the same order as without.
 #include "engine/render/texture_cache.h"
 
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
 #include "engine/render/image_codec.h"
+#include "engine/render/picture_preloader.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -17,6 +19,19 @@ namespace {
 constexpr const char* kTag = "TextureCache";
 
 }  // namespace
+
+TextureCache::TextureCache() = default;
+TextureCache::~TextureCache() = default;
+TextureCache::TextureCache(TextureCache&&) noexcept = default;
+TextureCache& TextureCache::operator=(TextureCache&&) noexcept = default;
+
+void TextureCache::setAssetsDirectory(std::string dir) {
+    if (dir != assetsDir_ && preloader_) {
+        preloader_->clear();
+        prefetchStamps_.clear();
+    }
+    assetsDir_ = std::move(dir);
+}
 
 TextureCache::FileStamp TextureCache::stampOf(const std::string& path) {
     FileStamp stamp;
@@ -32,16 +47,55 @@ TextureCache::FileStamp TextureCache::stampOf(const std::string& path) {
 }
 
 std::shared_ptr<Texture> TextureCache::load(const std::string& name, const std::string& path) {
+    if (name.empty()) return adopt(name, path, std::nullopt, "no picture name");
     std::string reason;
-    if (name.empty()) {
-        reason = "no picture name";
-    } else if (auto image = decodeImageFile(path, &reason)) {
-        return std::make_shared<Texture>(name, std::move(*image));
-    }
+    std::optional<Image> image = decodeImageFile(path, &reason);
+    return adopt(name, path, std::move(image), reason);
+}
+
+std::shared_ptr<Texture> TextureCache::adopt(const std::string& name, const std::string& path,
+                                             std::optional<Image> image, const std::string& error) {
+    if (image) return std::make_shared<Texture>(name, std::move(*image));
     log(LogLevel::Warn, kTag, "cannot load picture \"%s\" (%s): %s; showing a placeholder", name.c_str(),
-        path.c_str(), reason.c_str());
+        path.c_str(), error.c_str());
     return Texture::placeholder(name);
 }
+
+std::shared_ptr<Texture> TextureCache::takePrefetched(const std::string& name, const std::string& path) {
+    if (!preloader_) return nullptr;
+    std::optional<PicturePreloader::Decoded> decoded = preloader_->take(name);
+    auto stamp = prefetchStamps_.find(name);
+    const bool sameFile = stamp != prefetchStamps_.end() && stamp->second == stampOf(path);
+    if (stamp != prefetchStamps_.end()) prefetchStamps_.erase(stamp);
+    // A file rewritten since its decode was asked for (a stand-in replaced by the real picture)
+    // is decoded again.
+    if (!decoded || decoded->path != path || !sameFile) return nullptr;
+    return adopt(name, path, std::move(decoded->image), decoded->error);
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& pictureNames) {
+    std::vector<PicturePreloader::Request> requests;
+    std::map<std::string, FileStamp> stamps;
+    for (const std::string& name : pictureNames) {
+        if (name.empty() || entries_.count(name) != 0 || failed_.count(name) != 0 || !staysInsideFolder(name)) continue;
+        std::string path = joinPath(assetsDir_, name);
+        auto kept = prefetchStamps_.find(name);
+        stamps[name] = kept != prefetchStamps_.end() ? kept->second : stampOf(path);
+        requests.push_back({name, std::move(path)});
+    }
+    if (!preloader_) {
+        if (requests.empty()) return;
+        preloader_ = std::make_unique<PicturePreloader>();
+    }
+    preloader_->prefetch(std::move(requests));
+    prefetchStamps_ = std::move(stamps);
+}
+
+std::vector<std::string> TextureCache::prefetchedNames() const {
+    return preloader_ ? preloader_->heldNames() : std::vector<std::string>{};
+}
+
+std::size_t TextureCache::prefetchedBytes() const { return preloader_ ? preloader_->heldBytes() : 0; }
 
 std::shared_ptr<Texture> TextureCache::getTexture(const std::string& pictureName) {
     if (auto it = entries_.find(pictureName); it != entries_.end()) return it->second.texture;
@@ -58,7 +112,8 @@ std::shared_ptr<Texture> TextureCache::getTexture(const std::string& pictureName
         texture = Texture::placeholder(pictureName);
         failed_.insert(pictureName);
     } else {
-        texture = load(pictureName, path);
+        texture = takePrefetched(pictureName, path);
+        if (!texture) texture = load(pictureName, path);
         if (texture->isPlaceholder()) failed_.insert(pictureName);
     }
     entries_[pictureName] = Entry{texture, {}};
@@ -87,6 +142,8 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAll() {
     entries_.clear();
     failed_.clear();
+    if (preloader_) preloader_->clear();
+    prefetchStamps_.clear();
 }
 
 bool TextureCache::contains(const std::string& name) const { return entries_.count(name) != 0; }

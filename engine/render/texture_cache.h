@@ -1,20 +1,30 @@
-// TextureCache: one texture per picture name, loaded from the assets folder on first use.
+// TextureCache: one texture per picture name, loaded from the assets folder on first use, or
+// decoded ahead of it (PicturePreloader) when the owner knows which pictures come next.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/render/image.h"
+
 namespace engine {
 
+class PicturePreloader;
 class Texture;
 
 class TextureCache {
 public:
-    /// Folder that picture names are looked up in.
-    void setAssetsDirectory(std::string dir) { assetsDir_ = std::move(dir); }
+    TextureCache();
+    ~TextureCache();
+    TextureCache(TextureCache&&) noexcept;
+    TextureCache& operator=(TextureCache&&) noexcept;
+
+    /// Folder that picture names are looked up in. Drops whatever was decoded ahead.
+    void setAssetsDirectory(std::string dir);
     const std::string& assetsDirectory() const { return assetsDir_; }
 
     /// The texture of an asset picture; a missing or corrupt file, or a name that leads out of the
@@ -24,8 +34,22 @@ public:
     /// is decoded again when it changed since it was cached, so a rewritten snapshot shows anew.
     std::shared_ptr<Texture> addImage(const std::string& path);
 
-    /// Drops every texture that only the cache holds.
+    /// Decodes these asset pictures in the background, ahead of their first getTexture, which then
+    /// takes the decode (waiting for it when it is still running) instead of decoding again.
+    /// Replaces the previous list: what it named and was not asked for yet is dropped. Names already
+    /// cached, or already reported as missing, are left alone. Nothing here shows in the cache
+    /// (`names`, `contains`) until asked for, and failures are reported only then, exactly as
+    /// without this.
+    void prefetch(const std::vector<std::string>& pictureNames);
+    /// Names decoded or being decoded ahead and not asked for yet, sorted.
+    std::vector<std::string> prefetchedNames() const;
+    /// Bytes of pictures decoded ahead and not asked for yet.
+    std::size_t prefetchedBytes() const;
+
+    /// Drops every texture that only the cache holds (pictures decoded ahead are not textures yet,
+    /// and stay).
     void removeUnusedTextures();
+    /// Drops every texture and everything decoded ahead.
     void removeAll();
     bool contains(const std::string& name) const;
     /// Cached names, sorted.
@@ -47,11 +71,20 @@ private:
     static FileStamp stampOf(const std::string& path);
     /// Decodes `path`; the placeholder (and one log line) when it cannot.
     static std::shared_ptr<Texture> load(const std::string& name, const std::string& path);
+    /// The texture of a finished decode of `path`; the placeholder (and one log line) for a failed one.
+    static std::shared_ptr<Texture> adopt(const std::string& name, const std::string& path,
+                                          std::optional<Image> image, const std::string& error);
+    /// The asset picture's texture from its decode ahead, or null when there is none (or its file
+    /// changed since).
+    std::shared_ptr<Texture> takePrefetched(const std::string& name, const std::string& path);
 
     std::string assetsDir_;
     std::map<std::string, Entry> entries_;
     /// Asset names already reported as missing or corrupt, so each is logged once per run.
     std::set<std::string> failed_;
+    /// Made on the first prefetch; the files' stamps when their decode was asked for.
+    std::unique_ptr<PicturePreloader> preloader_;
+    std::map<std::string, FileStamp> prefetchStamps_;
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // Scene navigation and its registry of screens: each entry point builds its screen by the screen's
 // factory and shows it alone in a fresh scene. The replacement takes effect at the next frame, so
 // the callback that asked for it runs on to its end. The makeover's time-lapse starts when the
-// player leaves the title for a play screen and ends on the certificate.
+// player leaves the title for a play screen and ends on the certificate. Each screen shown here
+// has the pictures of the screen it most likely leads to decoded ahead while it runs.
 #include "game/common/scene_manager.h"
 
 #include <utility>
@@ -15,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "engine/services/host_operations.h"
 #include "engine/services/services.h"
+#include "game/app/screen_lookahead.h"
 #include "game/certificate/certificate.h"
 #include "game/dressup/dressup.h"
 #include "game/makeup/makeover.h"
@@ -36,22 +38,28 @@ bool titleOnScreen() {
     return false;
 }
 
+/// Shows a built screen, which then decodes its likely successor's pictures ahead.
+void show(ScreenId id, std::shared_ptr<engine::Layer> screen) {
+    if (screen) decodeNextScreenAhead(id, *screen);
+    SceneManager::go(std::move(screen));
+}
+
 /// A play screen built to follow the title starts a new time-lapse: its first frame is the play
 /// screen's first.
-void goPlayScreen(std::shared_ptr<engine::Layer> screen) {
+void goPlayScreen(ScreenId id, std::shared_ptr<engine::Layer> screen) {
     if (screen && titleOnScreen()) engine::timeLapse().start(engine::SceneController::instance().totalTime());
-    SceneManager::go(std::move(screen));
+    show(id, std::move(screen));
 }
 
 }  // namespace
 
-void SceneManager::OnMainMenu() { go(MainMenu::create()); }
+void SceneManager::OnMainMenu() { show(ScreenId::Title, MainMenu::create()); }
 
-void SceneManager::goFaceSpa() { goPlayScreen(GameLayer2::create()); }
+void SceneManager::goFaceSpa() { goPlayScreen(ScreenId::Spa, GameLayer2::create()); }
 
-void SceneManager::goMakeover() { goPlayScreen(Makeover::create()); }
+void SceneManager::goMakeover() { goPlayScreen(ScreenId::Makeup, Makeover::create()); }
 
-void SceneManager::goDressup() { goPlayScreen(Dressup::create()); }
+void SceneManager::goDressup() { goPlayScreen(ScreenId::Dressup, Dressup::create()); }
 
 void SceneManager::goCertificate() {
     auto screen = Certificate::create();
@@ -60,7 +68,7 @@ void SceneManager::goCertificate() {
     if (screen) {
         engine::timeLapse().finish(engine::joinPath(engine::writableDirectory(), engine::kTimeLapseFileName));
     }
-    go(std::move(screen));
+    show(ScreenId::Certificate, std::move(screen));
 }
 
 void SceneManager::go(std::shared_ptr<engine::Layer> screen) {

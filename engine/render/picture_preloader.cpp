@@ -1,0 +1,224 @@
+// PicturePreloader: a queue of pictures wanted soon, decoded one at a time by a worker thread, and
+// the decodes waiting to be taken. The lock is
+// never held while decoding. fork() handlers keep a child from inheriting a held lock or waiting
+// for a worker it does not have.
+#include "engine/render/picture_preloader.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/render/image_codec.h"
+
+namespace engine {
+
+namespace {
+
+/// Every live preloader, for the fork() handlers.
+struct ForkRegistry {
+    std::mutex mutex;
+    std::set<PicturePreloader*> preloaders;
+    /// Workers of a parent, which a forked child can neither join nor destroy; kept reachable.
+    std::vector<std::unique_ptr<std::thread>> abandoned;
+};
+
+ForkRegistry& forkRegistry() {
+    // Never destroyed: preloaders held by static objects may outlive any static of this file.
+    static ForkRegistry* registry = new ForkRegistry();
+    return *registry;
+}
+
+void beforeFork() {
+    ForkRegistry& r = forkRegistry();
+    r.mutex.lock();
+    for (PicturePreloader* p : r.preloaders) p->lockForFork();
+}
+
+void afterForkInParent() {
+    ForkRegistry& r = forkRegistry();
+    for (PicturePreloader* p : r.preloaders) p->unlockForFork();
+    r.mutex.unlock();
+}
+
+void afterForkInChild() {
+    ForkRegistry& r = forkRegistry();
+    for (PicturePreloader* p : r.preloaders) {
+        p->becomeForkChild();
+        p->unlockForFork();
+    }
+    r.mutex.unlock();
+}
+
+void registerPreloader(PicturePreloader* preloader) {
+    static std::once_flag handlers;
+    std::call_once(handlers, [] { pthread_atfork(beforeFork, afterForkInParent, afterForkInChild); });
+    ForkRegistry& r = forkRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.preloaders.insert(preloader);
+}
+
+void unregisterPreloader(PicturePreloader* preloader) {
+    ForkRegistry& r = forkRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.preloaders.erase(preloader);
+}
+
+}  // namespace
+
+PicturePreloader::Mode PicturePreloader::defaultMode() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return Mode::Off;
+#else
+    return Mode::Background;
+#endif
+}
+
+PicturePreloader::PicturePreloader(Mode mode, Decoder decoder)
+    : mode_(mode),
+      decoder_(decoder ? std::move(decoder)
+                       : Decoder([](const std::string& path, std::string* error) { return decodeImageFile(path, error); })) {
+    registerPreloader(this);
+}
+
+PicturePreloader::~PicturePreloader() {
+    unregisterPreloader(this);
+    std::unique_ptr<std::thread> worker;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+        worker = std::move(worker_);
+    }
+    if (worker) {
+        workSignal_.notify_all();
+        worker->join();
+    }
+}
+
+PicturePreloader::Decoded PicturePreloader::decode(const Request& request) const {
+    Decoded out;
+    out.path = request.path;
+    out.image = decoder_(request.path, &out.error);
+    return out;
+}
+
+std::vector<PicturePreloader::Request>::iterator PicturePreloader::queued(const std::string& name) {
+    return std::find_if(queue_.begin(), queue_.end(), [&](const Request& r) { return r.name == name; });
+}
+
+void PicturePreloader::prefetch(std::vector<Request> requests) {
+    if (mode_ == Mode::Off) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::map<std::string, std::string> wantedPaths;
+        for (const Request& r : requests) wantedPaths.emplace(r.name, r.path);
+        auto stillWanted = [&](const std::string& name, const std::string& path) {
+            auto it = wantedPaths.find(name);
+            return it != wantedPaths.end() && it->second == path;
+        };
+        for (auto it = done_.begin(); it != done_.end();) {
+            it = stillWanted(it->first, it->second.path) ? std::next(it) : done_.erase(it);
+        }
+        std::erase_if(queue_, [&](const Request& r) { return !stillWanted(r.name, r.path); });
+        if (!inFlight_.name.empty()) inFlightWanted_ = stillWanted(inFlight_.name, inFlight_.path);
+
+        std::set<std::string> listed;
+        for (Request& r : requests) {
+            if (r.name.empty() || !listed.insert(r.name).second) continue;
+            const bool held = done_.count(r.name) != 0 || queued(r.name) != queue_.end() ||
+                              (inFlight_.name == r.name && inFlightWanted_);
+            if (!held) queue_.push_back(std::move(r));
+        }
+        if (queue_.empty() || mode_ != Mode::Background || forkChild_ || stopping_) return;
+        if (!worker_) worker_ = std::make_unique<std::thread>([this] { workerLoop(); });
+    }
+    workSignal_.notify_one();
+}
+
+std::optional<PicturePreloader::Decoded> PicturePreloader::take(const std::string& name) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (inFlight_.name == name && inFlightWanted_) {
+        ++waiting_;
+        doneSignal_.wait(lock, [&] { return inFlight_.name != name; });
+        --waiting_;
+    }
+    if (auto it = done_.find(name); it != done_.end()) {
+        Decoded out = std::move(it->second);
+        done_.erase(it);
+        return out;
+    }
+    auto it = queued(name);
+    if (it == queue_.end()) return std::nullopt;
+    // Not started yet: decoding it here now is sooner than waiting behind the others.
+    const Request request = std::move(*it);
+    queue_.erase(it);
+    ++decodesRun_;
+    lock.unlock();
+    return decode(request);
+}
+
+void PicturePreloader::workerLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        workSignal_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        inFlight_ = std::move(queue_.front());
+        queue_.erase(queue_.begin());
+        inFlightWanted_ = true;
+        ++decodesRun_;
+        lock.unlock();
+        Decoded result = decode(inFlight_);
+        lock.lock();
+        // A caller waiting for it takes it even when a newer list dropped the name meanwhile.
+        if (inFlightWanted_ || waiting_ > 0) done_[inFlight_.name] = std::move(result);
+        inFlight_ = Request{};
+        doneSignal_.notify_all();
+    }
+}
+
+void PicturePreloader::clear() { prefetch({}); }
+
+std::vector<std::string> PicturePreloader::heldNames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::set<std::string> names;
+    for (const auto& [name, decoded] : done_) names.insert(name);
+    for (const Request& r : queue_) names.insert(r.name);
+    if (!inFlight_.name.empty() && inFlightWanted_) names.insert(inFlight_.name);
+    return {names.begin(), names.end()};
+}
+
+std::size_t PicturePreloader::heldBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t bytes = 0;
+    for (const auto& [name, decoded] : done_) {
+        if (decoded.image) bytes += decoded.image->pixels.size();
+    }
+    return bytes;
+}
+
+std::size_t PicturePreloader::decodesRun() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return decodesRun_;
+}
+
+std::size_t PicturePreloader::waiting() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_;
+}
+
+void PicturePreloader::lockForFork() { mutex_.lock(); }
+
+void PicturePreloader::unlockForFork() { mutex_.unlock(); }
+
+void PicturePreloader::becomeForkChild() {
+    // Called with the lock held, in the child's only thread. The parent's worker is not here: the
+    // picture it was decoding goes back to the queue, to be decoded by whoever asks for it.
+    forkChild_ = true;
+    if (!inFlight_.name.empty() && inFlightWanted_) queue_.insert(queue_.begin(), inFlight_);
+    inFlight_ = Request{};
+    inFlightWanted_ = false;
+    if (worker_) forkRegistry().abandoned.push_back(std::move(worker_));
+}
+
+}  // namespace engine

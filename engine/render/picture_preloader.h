@@ -1,0 +1,106 @@
+// PicturePreloader: decodes pictures ahead of their first use, on one background thread, so a
+// screen that is about to be shown finds its pictures already decoded. Only the decode happens
+// ahead: the texture is made (and any failure reported) by whoever takes the result, on its own
+// thread, when the picture is first asked for. Safe across fork(): a child keeps what was decoded,
+// has no worker and decodes what is still queued on the thread that asks.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/render/image.h"
+
+namespace engine {
+
+class PicturePreloader {
+public:
+    /// One picture to decode: the name it will be asked for by, and its file.
+    struct Request {
+        std::string name;
+        std::string path;
+    };
+    /// A finished decode: the image, or nothing and a short reason.
+    struct Decoded {
+        std::string path;
+        std::optional<Image> image;
+        std::string error;
+    };
+    using Decoder = std::function<std::optional<Image>(const std::string& path, std::string* error)>;
+
+    enum class Mode {
+        Background,  ///< one worker thread, started on the first prefetch
+        Off,         ///< nothing is decoded ahead (a build without threads): prefetch is ignored
+    };
+
+    /// `decoder` defaults to the picture codec; tests pass one they can hold back.
+    explicit PicturePreloader(Mode mode = defaultMode(), Decoder decoder = {});
+    /// Stops and joins the worker; decodes not yet taken are dropped.
+    ~PicturePreloader();
+    PicturePreloader(const PicturePreloader&) = delete;
+    PicturePreloader& operator=(const PicturePreloader&) = delete;
+
+    /// Background where threads exist, Off in a build without them (the browser).
+    static Mode defaultMode();
+    Mode mode() const { return mode_; }
+
+    /// Replaces what is wanted ahead with `requests`: queued or finished decodes of other names are
+    /// dropped (one in flight finishes and is then dropped), so only the latest list is held.
+    /// Names already queued, in flight or finished are not decoded again.
+    void prefetch(std::vector<Request> requests);
+    /// The decode of `name` when it was prefetched, handed over (the preloader keeps nothing of it):
+    /// waits for one in flight, decodes one still queued right here. Nothing when `name` is not
+    /// wanted ahead.
+    std::optional<Decoded> take(const std::string& name);
+    /// Drops everything wanted ahead.
+    void clear();
+
+    /// Names wanted ahead and not yet taken (queued, in flight or finished), sorted.
+    std::vector<std::string> heldNames() const;
+    /// Bytes of finished decodes waiting to be taken.
+    std::size_t heldBytes() const;
+    /// Decodes run so far (each picture of a list once, however often it is asked for).
+    std::size_t decodesRun() const;
+    /// Callers waiting in take() for a decode in flight.
+    std::size_t waiting() const;
+
+    /// fork() handlers (registered once for every preloader of the process).
+    void lockForFork();
+    void unlockForFork();
+    void becomeForkChild();
+
+private:
+    void workerLoop();
+    Decoded decode(const Request& request) const;
+    /// Queue position of `name`, or end.
+    std::vector<Request>::iterator queued(const std::string& name);
+    bool wanted(const std::string& name) const;
+
+    const Mode mode_;
+    const Decoder decoder_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable workSignal_;
+    std::condition_variable doneSignal_;
+    std::vector<Request> queue_;
+    std::map<std::string, Decoded> done_;
+    /// The decode the worker is running (empty name when none); `inFlightWanted_` turns false when a
+    /// newer list no longer names it, so its result is dropped unless a caller waits for it.
+    Request inFlight_;
+    bool inFlightWanted_ = false;
+    std::size_t waiting_ = 0;
+    std::size_t decodesRun_ = 0;
+    bool stopping_ = false;
+    /// In a forked child the worker does not exist: no thread is started or signalled again.
+    bool forkChild_ = false;
+    std::unique_ptr<std::thread> worker_;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// Where each screen leads and which pictures a screen decodes while it is built, so that the screen
+// on display can have the next one's pictures decoded ahead (TextureCache::prefetch) and the next
+// screen's first frame does not wait for its decoding. Part of the assembly: it knows the screens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+
+namespace engine {
+class Layer;
+}
+
+namespace game {
+
+enum class ScreenId { Title, Spa, Makeup, Dressup, Certificate };
+
+/// The look state (the seven values the make-up screen hands the dress-up screen), by kind 1..7:
+/// eye, eyebrow, eye back, eye border, cheek, lip, shine lip.
+struct LookState {
+    int32_t kind[8]{};
+    bool operator==(const LookState&) const = default;
+};
+
+/// What a screen's build reads besides its own pictures.
+struct EntryState {
+    engine::Size window;
+    int32_t device = 0;  ///< deviceCheck
+    int32_t level = 0;   ///< LevelIndex
+    LookState look;
+    bool operator==(const EntryState&) const = default;
+
+    /// The state as the game holds it now.
+    static EntryState current();
+};
+
+/// The pictures `screen` decodes while it is built in `state`, each once (in no set order).
+std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state);
+
+/// The screen the player most likely goes to from `screen` (the running screen of kind `running`),
+/// with the state its build will see, as the screen stands now.
+struct NextScreen {
+    ScreenId id = ScreenId::Title;
+    EntryState state;
+    bool operator==(const NextScreen&) const = default;
+};
+NextScreen likelyNextScreen(ScreenId running, const engine::Layer& screen);
+
+/// Keeps the pictures of the screen `screen` most likely leads to decoding ahead while it runs:
+/// from its second frame on, and again whenever the likely next screen or its state changes (the
+/// title's page, the make-up choices).
+void decodeNextScreenAhead(ScreenId running, engine::Layer& screen);
+
+}  // namespace game
