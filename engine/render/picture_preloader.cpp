@@ -179,6 +179,12 @@ void PicturePreloader::workerLoop() {
 
 void PicturePreloader::clear() { prefetch({}); }
 
+void PicturePreloader::waitUntilIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!worker_) return;  // nothing runs ahead: what is queued waits for take()
+    doneSignal_.wait(lock, [this] { return queue_.empty() && inFlight_.name.empty(); });
+}
+
 std::vector<std::string> PicturePreloader::heldNames() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::set<std::string> names;

@@ -61,6 +61,8 @@ public:
     std::optional<Decoded> take(const std::string& name);
     /// Drops everything wanted ahead.
     void clear();
+    /// Blocks until nothing is queued or in flight (tests, benchmarks).
+    void waitUntilIdle();
 
     /// Names wanted ahead and not yet taken (queued, in flight or finished), sorted.
     std::vector<std::string> heldNames() const;
@@ -88,6 +90,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable workSignal_;
+    /// Signalled whenever a decode finishes.
     std::condition_variable doneSignal_;
     std::vector<Request> queue_;
     std::map<std::string, Decoded> done_;

@@ -97,6 +97,15 @@ std::vector<std::string> TextureCache::prefetchedNames() const {
 
 std::size_t TextureCache::prefetchedBytes() const { return preloader_ ? preloader_->heldBytes() : 0; }
 
+void TextureCache::waitForPrefetch() {
+    if (preloader_) preloader_->waitUntilIdle();
+}
+
+void TextureCache::usePreloader(std::unique_ptr<PicturePreloader> preloader) {
+    preloader_ = std::move(preloader);
+    prefetchStamps_.clear();
+}
+
 std::shared_ptr<Texture> TextureCache::getTexture(const std::string& pictureName) {
     if (auto it = entries_.find(pictureName); it != entries_.end()) return it->second.texture;
     std::string path = joinPath(assetsDir_, pictureName);

@@ -45,6 +45,12 @@ public:
     std::vector<std::string> prefetchedNames() const;
     /// Bytes of pictures decoded ahead and not asked for yet.
     std::size_t prefetchedBytes() const;
+    /// Blocks until the prefetch list is decoded (tests and benchmarks standing in for a player who
+    /// stays on a screen that long).
+    void waitForPrefetch();
+    /// The preloader prefetch hands its work to (made on the first prefetch when none was given);
+    /// tests give one with a decoder they watch.
+    void usePreloader(std::unique_ptr<PicturePreloader> preloader);
 
     /// Drops every texture that only the cache holds (pictures decoded ahead are not textures yet,
     /// and stay).
