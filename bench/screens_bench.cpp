@@ -404,6 +404,9 @@ struct Row {
     double idle = 0, warm = 0, cold = 0, rawSwitch = 0, save = 0, encode = 0, libpngEncode = 0;
     /// First entries: the compose of the entering frame, and the longest of the 60 frames after it.
     double coldCompose = 0, warmCompose = 0, coldAfter = 0, warmAfter = 0;
+    /// First entries from the screen before it, which had its pictures decoded ahead: the entering
+    /// frame and its compose (medians of kAheadRuns fresh processes' first entries).
+    double aheadFrame = 0, aheadCompose = 0;
     int movingFrames = 0;
 };
 
@@ -517,6 +520,43 @@ public:
         frames();
         return msSince(start);
     }
+    /// Drops what the running screen had decoded ahead for the next one (it asks again only when
+    /// the next one changes).
+    static void dropDecodesAhead() {
+        auto& cache = engine::SceneController::instance().getTextureCache();
+        cache.prefetch({});
+        cache.waitForPrefetch();
+    }
+    /// The first entry into `screen` (cold: a fresh process) as a player makes it: from the screen
+    /// before it, which ran for a second and a half and had the pictures decoded ahead meanwhile
+    /// (the certificate leads to the title). Medians of kAheadRuns processes.
+    static constexpr int kAheadRuns = 3;
+    bool measureAhead(const ScreenCase& screen, Row& row) {
+        std::size_t index = 0;
+        while (index + 1 < std::size(kScreens) && std::strcmp(kScreens[index].name, screen.name) != 0) ++index;
+        const ScreenCase& previous = kScreens[(index + std::size(kScreens) - 1) % std::size(kScreens)];
+        std::vector<double> frame, compose;
+        for (int run = 0; run < kAheadRuns; ++run) {
+            launch();
+            frames();
+            if (index == 0) {
+                // The title was on screen at launch: away, its pictures forgotten, then the certificate.
+                switchTo(kScreens[2]);
+                engine::SceneController::instance().getTextureCache().removeUnusedTextures();
+            }
+            if (index != 1) switchTo(previous);
+            engine::Layer* before = runningScreen();
+            for (int i = 0; i < 90; ++i) frames();
+            // A player stays longer than the decoding takes; the frames above ran faster than real time.
+            engine::SceneController::instance().getTextureCache().waitForPrefetch();
+            frame.push_back(switchTo(screen));
+            compose.push_back(lastMs_);
+            if (index != 0 && runningScreen() == before) return false;
+        }
+        row.aheadFrame = median(frame);
+        row.aheadCompose = median(compose);
+        return true;
+    }
     /// The longest of the next `count` frames (the whole frame loop), left alone.
     double worstOfNextFrames(int count) {
         double worst = 0;
@@ -577,6 +617,8 @@ public:
             // Forget the title's pictures, as a process that has not shown it yet.
             engine::SceneController::instance().getTextureCache().removeUnusedTextures();
         }
+        // Without decoding ahead: the screen shown decodes all its pictures itself.
+        dropDecodesAhead();
         row.cold = switchTo(screen);
         row.coldCompose = lastMs_;
         if (!isTitle && runningScreen() == before) return false;  // not in this build
@@ -832,13 +874,16 @@ void printFairTable(const std::vector<Row>& rows, int width, int height) {
 void printFirstEntries(const std::vector<Row>& rows, int width, int height) {
     constexpr double kBudget = 1000.0 / 60;
     std::printf("\nFirst entries at %dx%d (ms; frame: the whole entering frame; compose: its compose alone; after: "
-                "the longest of the next 60 frames):\n", width, height);
-    std::printf("%-12s | %7s %7s %7s | %7s %7s %7s | %s\n", "screen", "cold", "compose", "after", "warm", "compose",
-                "after", "budget 16.7 ms: cold / warm entering frame / frames after");
+                "the longest of the next 60 frames;\ncold: first sight in the process, its pictures decoded on entry; "
+                "ahead: first sight coming from the screen before it,\nwhich decoded them ahead (medians of %d "
+                "processes); warm: a later entry):\n", width, height, Harness::kAheadRuns);
+    std::printf("%-12s | %7s %7s %7s | %7s %7s | %7s %7s %7s | %s\n", "screen", "cold", "compose", "after", "ahead",
+                "compose", "warm", "compose", "after", "goal 16.7 ms: cold / ahead / warm / after");
     auto verdict = [](double ms) { return ms <= kBudget ? "PASS" : "MISS"; };
     for (const Row& r : rows)
-        std::printf("%-12s | %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f | %s / %s / %s\n", r.screen.c_str(), r.cold,
-                    r.coldCompose, r.coldAfter, r.warm, r.warmCompose, r.warmAfter, verdict(r.cold), verdict(r.warm),
+        std::printf("%-12s | %7.2f %7.2f %7.2f | %7.2f %7.2f | %7.2f %7.2f %7.2f | %s / %s / %s / %s\n",
+                    r.screen.c_str(), r.cold, r.coldCompose, r.coldAfter, r.aheadFrame, r.aheadCompose, r.warm,
+                    r.warmCompose, r.warmAfter, verdict(r.cold), verdict(r.aheadFrame), verdict(r.warm),
                     verdict(std::max(r.coldAfter, r.warmAfter)));
 }
 
@@ -948,7 +993,7 @@ void runWindow(int width, int height) {
     std::vector<Row> rows;
     for (const ScreenCase& screen : kScreens) {
         Row r;
-        if (!harness.measure(screen, r)) {
+        if (!harness.measure(screen, r) || !harness.measureAhead(screen, r)) {
             std::printf("%-12s %4dx%-5d (not in this build)\n", screen.name, width, height);
             continue;
         }
