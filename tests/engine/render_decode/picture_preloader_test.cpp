@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -120,7 +121,10 @@ TEST_F(PicturePreloaderTest, APictureAskedForWhileItsDecodeRunsWaitsForItAndIsDe
 
     std::shared_ptr<engine::Texture> texture;
     std::thread asker([&] { texture = cache.getTexture("rgba_2x2.png"); });
-    while (preloader.waiting() == 0) std::this_thread::yield();
+    // Bounded, so a cache that does not wait fails here instead of hanging.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (preloader.waiting() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    EXPECT_EQ(preloader.waiting(), 1u) << "the asker did not wait for the decode in flight";
     decoder.release();
     asker.join();
 
@@ -129,6 +133,9 @@ TEST_F(PicturePreloaderTest, APictureAskedForWhileItsDecodeRunsWaitsForItAndIsDe
     EXPECT_EQ(texture->size(), engine::Size(2, 2));
     EXPECT_EQ(decoder.calls(), 1);
     EXPECT_EQ(preloader.decodesRun(), 1u);
+    // The waiter took the decode: nothing of it is left behind.
+    cache.waitForPrefetch();
+    EXPECT_TRUE(cache.prefetchedNames().empty());
 }
 
 TEST_F(PicturePreloaderTest, APictureStillQueuedIsDecodedByTheCallerOnce) {

@@ -139,6 +139,9 @@ TEST_F(ScreenLookaheadTest, TheTitleDecodesTheScreenOfTheCardOnDisplay) {
 }
 
 TEST_F(ScreenLookaheadTest, TheDressupScreenUsesEveryPictureTheMakeupScreenHadDecodedForIt) {
+    // The look an earlier play-through handed over; the choices made now replace it.
+    EyeIndex = 5;
+    ChickIndex = 4;
     game::SceneManager::goMakeover();
     runFrames(2);
     auto* makeover = dynamic_cast<game::Makeover*>(engine::SceneController::instance().getRunningScene()->getChildren().front().get());
