@@ -237,20 +237,32 @@ TEST_F(PicturePreloaderTest, AForkedChildDecodesWhatTheWorkerHadInHandAndExitsCl
     cache.prefetch({"rgba_2x2.png", "solid_16x8.jpg"});
     decoder.waitUntilHeld();  // the worker holds its lock-free decode while the process forks
 
+    // The child's verdict comes through a pipe, not its exit status: a memory checker run over the
+    // tests may exit a forked child with its own status, since what the parent's worker held on
+    // its stack is unreachable in a child.
+    int verdict[2];
+    ASSERT_EQ(::pipe(verdict), 0);
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
+        ::close(verdict[0]);
         // Only this thread exists here: both pictures still come, from this thread.
         const bool ok = cache.getTexture("rgba_2x2.png")->width() == 2 && cache.getTexture("solid_16x8.jpg")->width() == 16;
         cache.prefetch({"gray1_8x1.png"});
         cache.waitForPrefetch();
         const bool later = cache.getTexture("gray1_8x1.png")->width() == 8;
-        ::_exit(ok && later ? 0 : 1);
+        const char byte = ok && later ? 'y' : 'n';
+        (void)!::write(verdict[1], &byte, 1);
+        ::_exit(0);
     }
+    ::close(verdict[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(verdict[0], &byte, 1), 1) << "the child ended without a verdict";
+    ::close(verdict[0]);
+    EXPECT_EQ(byte, 'y');
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child did not exit normally";
 
     decoder.release();
     EXPECT_EQ(cache.getTexture("rgba_2x2.png")->width(), 2);
