@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "engine/render/image_codec.h"
@@ -50,9 +51,20 @@ void afterForkInChild() {
     r.mutex.unlock();
 }
 
+/// The scene controller, and so its texture cache, lives until the process ends: its worker is
+/// joined here rather than left running while the process tears down.
+void joinWorkersAtExit() {
+    ForkRegistry& r = forkRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (PicturePreloader* p : r.preloaders) p->stopWorker();
+}
+
 void registerPreloader(PicturePreloader* preloader) {
     static std::once_flag handlers;
-    std::call_once(handlers, [] { pthread_atfork(beforeFork, afterForkInParent, afterForkInChild); });
+    std::call_once(handlers, [] {
+        pthread_atfork(beforeFork, afterForkInParent, afterForkInChild);
+        std::atexit(joinWorkersAtExit);
+    });
     ForkRegistry& r = forkRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.preloaders.insert(preloader);
@@ -83,11 +95,14 @@ PicturePreloader::PicturePreloader(Mode mode, Decoder decoder)
 
 PicturePreloader::~PicturePreloader() {
     unregisterPreloader(this);
+    stopWorker();
+}
+
+void PicturePreloader::stopWorker() {
     std::unique_ptr<std::thread> worker;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
-        queue_.clear();
         worker = std::move(worker_);
     }
     if (worker) {

@@ -2,7 +2,8 @@
 // screen that is about to be shown finds its pictures already decoded. Only the decode happens
 // ahead: the texture is made (and any failure reported) by whoever takes the result, on its own
 // thread, when the picture is first asked for. Safe across fork(): a child keeps what was decoded,
-// has no worker and decodes what is still queued on the thread that asks.
+// has no worker and decodes what is still queued on the thread that asks. Every worker is joined at
+// process exit.
 #pragma once
 
 #include <condition_variable>
@@ -72,6 +73,10 @@ public:
     std::size_t decodesRun() const;
     /// Callers waiting in take() for a decode in flight.
     std::size_t waiting() const;
+
+    /// Stops and joins the worker (at process exit, for preloaders that are never destroyed); what
+    /// is still queued is decoded by whoever takes it, nothing more runs ahead.
+    void stopWorker();
 
     /// fork() handlers (registered once for every preloader of the process).
     void lockForFork();

@@ -231,6 +231,23 @@ TEST_F(PicturePreloaderTest, AFileRewrittenAfterItsDecodeIsDecodedAgain) {
     EXPECT_EQ(cache.getTexture("picture.png")->width(), 16);
 }
 
+TEST_F(PicturePreloaderTest, AStoppedWorkerLeavesWhatIsQueuedToTheCallerAndRunsNothingAhead) {
+    // What the process's exit does to a cache that is never destroyed.
+    WatchedDecoder decoder;
+    PicturePreloader& preloader = watch(decoder);
+    cache.prefetch({"rgba_2x2.png"});
+    cache.waitForPrefetch();
+    preloader.stopWorker();
+    cache.prefetch({"rgba_2x2.png", "solid_16x8.jpg"});
+    cache.waitForPrefetch();
+    EXPECT_EQ(decoder.calls(), 1);
+    EXPECT_EQ(cache.prefetchedBytes(), 2u * 2 * 4);
+    EXPECT_EQ(cache.getTexture("solid_16x8.jpg")->width(), 16);
+    EXPECT_EQ(cache.getTexture("rgba_2x2.png")->width(), 2);
+    EXPECT_EQ(decoder.calls(), 2);
+    EXPECT_TRUE(cache.prefetchedNames().empty());
+}
+
 TEST_F(PicturePreloaderTest, AForkedChildDecodesWhatTheWorkerHadInHandAndExitsCleanly) {
     WatchedDecoder decoder(fixture("rgba_2x2.png"));
     watch(decoder);
