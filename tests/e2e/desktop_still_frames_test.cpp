@@ -1,16 +1,22 @@
 // The desktop window's still frames (SDL's off-screen driver): while a screen sits still between
 // the test mouse's presses, the loop leaves its frames undrawn and sleeps in batches, yet every
 // frame still runs and counts. The recording's touches sit at exactly the hooks' frames, the
-// frame stats count every frame, and the recording replays headless to the same end state.
+// frame stats count every frame, and the recording replays headless to the same end state. The
+// time-lapse samples still frames on time as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/game_process.h"
+#include "tests/support/apng_reader.h"
 
 namespace {
 
@@ -119,5 +125,44 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"down", 39}, {"up", 52}},
                   30}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Played to the make-up (the time-lapse starts), through the dress-up to the certificate's photo
+// button, with still stretches whose ends fall off the time-lapse's half-second grid: the samples
+// are still taken on the grid during the stretches, so every frame of the time-lapse but the one
+// the certificate ends lasts whole steps of it.
+TEST(DesktopStillFramesTimeLapse, stillStretchesAreSampledOnTime) {
+    const std::string folder = e2e::freshTestFolder();
+    const std::string pictures = folder + "/pictures";
+    const struct {
+        int frame, x, y;
+    } clicks[] = {{5, 691, 512},   {15, 383, 541},  {97, 710, 140},  {122, 710, 140}, {187, 710, 140},
+                  {197, 710, 140}, {207, 710, 140}, {227, 710, 140}, {307, 690, 198}};
+    std::vector<std::string> args{"--device", "ipad", "--data-dir", folder + "/data", "--quit-after", "380"};
+    for (const auto& c : clicks) {
+        args.push_back("--click-after");
+        for (const int v : {c.frame, c.x, c.y}) args.push_back(std::to_string(v));
+    }
+    const auto run = e2e::runGame(args, folder, {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_PICTURES_DIR", pictures}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u) << run.err;
+    std::ifstream file(pictures + "/" + names[0], std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const testsupport::ApngRead lapse = testsupport::readApng(bytes);
+    ASSERT_EQ(lapse.error, "");
+    ASSERT_GE(lapse.frames.size(), 4u);
+    // The frame before the last ends at the certificate's first frame, which is not on the grid.
+    double total = 0;
+    for (std::size_t i = 0; i < lapse.frames.size(); ++i) {
+        total += lapse.frames[i].delaySeconds();
+        if (i + 2 == lapse.frames.size()) continue;
+        const double steps = lapse.frames[i].delaySeconds() / 0.5;
+        EXPECT_NEAR(steps, std::round(steps), 0.02) << "frame " << i << " lasts " << lapse.frames[i].delaySeconds() << " s";
+    }
+    // From the make-up's first frame to the certificate's, about 4 s of game time.
+    EXPECT_GE(total, 3.0);
+}
 
 }  // namespace
