@@ -126,6 +126,8 @@ private:
     long long undrawnFramesAllowed() const;
     /// Runs the next frame of the game without drawing it: its picture is the last one.
     void runUndrawnFrame();
+    /// Waits up to `milliseconds` for an SDL event; true with it in `e`.
+    bool waitForEvent(SDL_Event& e, int milliseconds);
     /// Records background or foreground when the last event changed it.
     void noteFocus(bool wasInBackground);
 
@@ -146,6 +148,8 @@ private:
     long long framesShown_ = 0;
     /// The frame being run is left undrawn (the drawer composes nothing).
     bool undrawnFrame_ = false;
+    /// The video driver has a display connection that SDL can wait on for events.
+    bool waitsOnDisplay_ = false;
     TestMouse testMouse_;
     FrameStats stats_;
     /// This frame's compose and show times, for the frame stats.
@@ -242,6 +246,7 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
     const bool sameShape =
         remembered && remembered->device.width == device.width && remembered->device.height == device.height;
     const WindowSize fitted = fitWindowToScreen(sameShape ? remembered->size : device, {usable.w, usable.h});
+    waitsOnDisplay_ = driver != "offscreen" && driver != "dummy";
     window_ = DesktopWindow::open(kWindowTitle, fitted, device);
     if (!window_) return false;
     if (remembered && remembered->fullscreen) window_->setFullscreen(true);
@@ -355,7 +360,7 @@ void DesktopFrontend::waitForNextFrame(double frameStart) {
             continue;
         }
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(left * 1000.0))) {
+        if (waitForEvent(e, static_cast<int>(left * 1000.0))) {
             handleEvent(e);
             eventSeen = true;
             if (input_->quitRequested()) return;
@@ -383,6 +388,14 @@ long long DesktopFrontend::undrawnFramesAllowed() const {
     before(options_.screenshotAfterFrames, true);
     before(options_.quitAfterFrames, true);
     return std::max(0LL, last - framesShown_);
+}
+
+bool DesktopFrontend::waitForEvent(SDL_Event& e, int milliseconds) {
+    // SDL sleeps on the display's connection until an event comes. The off-screen and dummy
+    // drivers have none, and SDL would look every millisecond instead: sleep, then look once.
+    if (waitsOnDisplay_) return SDL_WaitEventTimeout(&e, milliseconds) != 0;
+    SDL_Delay(static_cast<Uint32>(milliseconds));
+    return SDL_PollEvent(&e) != 0;
 }
 
 void DesktopFrontend::runUndrawnFrame() {
