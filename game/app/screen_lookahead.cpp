@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <set>
 
 #include "engine/render/texture_cache.h"
@@ -202,15 +201,13 @@ NextScreen likelyNextScreen(ScreenId running, const engine::Layer& screen) {
 }
 
 void decodeNextScreenAhead(ScreenId running, engine::Layer& screen) {
-    // Checked every frame, a cheap comparison; the list is made and handed over only on a change.
-    auto asked = std::make_shared<std::optional<NextScreen>>();
+    // One check, on the screen's second frame: a timer left waiting would keep the desktop from
+    // resting while nothing moves.
     engine::Layer* layer = &screen;
-    screen.schedule(
+    screen.scheduleOnce(
         kTimerKey,
-        [running, layer, asked](float) {
+        [running, layer](float) {
             const NextScreen next = likelyNextScreen(running, *layer);
-            if (*asked == next) return;
-            *asked = next;
             engine::SceneController::instance().getTextureCache().prefetch(entryPictures(next.id, next.state));
         },
         0.0f);

@@ -48,9 +48,9 @@ struct NextScreen {
 };
 NextScreen likelyNextScreen(ScreenId running, const engine::Layer& screen);
 
-/// Keeps the pictures of the screen `screen` most likely leads to decoding ahead while it runs:
-/// from its second frame on, and again whenever the likely next screen or its state changes (the
-/// title's page, the make-up choices).
+/// Has the pictures of the screen `screen` most likely leads to decoded ahead while it runs, asked
+/// for on its second frame. The title asks for the screen of the card it shows first (the spa); the
+/// make-up screen's later choices need nothing ahead, since it loads each chosen face picture itself.
 void decodeNextScreenAhead(ScreenId running, engine::Layer& screen);
 
 }  // namespace game

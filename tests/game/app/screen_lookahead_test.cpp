@@ -1,7 +1,7 @@
 // The next screen's pictures decoded ahead: each screen's entry list is exactly what its build
 // loads (one row per screen, window and state, so a picture added to a screen without its row
 // fails here), and while a screen runs the cache decodes the list of the screen it leads to, which
-// that screen then uses whole.
+// that screen then uses whole, with no timer left to keep the frames from resting.
 #include "game/app/screen_lookahead.h"
 
 #include <gtest/gtest.h>
@@ -116,26 +116,13 @@ TEST_F(ScreenLookaheadTest, EachScreensEntryListIsWhatItsBuildLoads) {
     }
 }
 
-TEST_F(ScreenLookaheadTest, TheTitleDecodesTheScreenOfTheCardOnDisplay) {
+TEST_F(ScreenLookaheadTest, TheTitleDecodesTheScreenOfTheCardItShowsFirstAndLeavesTheFramesStill) {
     game::SceneManager::OnMainMenu();
     runFrames(2);
     cache().waitForPrefetch();
     EXPECT_EQ(cache().prefetchedNames(), notCached(game::entryPictures(ScreenId::Spa, EntryState::current())));
-
-    // Make-up and dress-up start from a cleared look, whatever was chosen before.
-    EyeIndex = 4;
-    LipIndex = 2;
-    auto* title = dynamic_cast<game::MainMenu*>(engine::SceneController::instance().getRunningScene()->getChildren().front().get());
-    ASSERT_NE(title, nullptr);
-    EntryState cleared = EntryState::current();
-    cleared.look = {};
-    for (auto [page, screen] : {std::pair{1, ScreenId::Makeup}, std::pair{2, ScreenId::Dressup}}) {
-        SCOPED_TRACE(page);
-        tap(title->nextArrow);
-        runFrames(1);
-        cache().waitForPrefetch();
-        EXPECT_EQ(cache().prefetchedNames(), notCached(game::entryPictures(screen, cleared)));
-    }
+    // Nothing is left waiting to run, so a front end may rest while nothing moves.
+    EXPECT_TRUE(engine::SceneController::instance().isStill());
 }
 
 TEST_F(ScreenLookaheadTest, TheDressupScreenUsesEveryPictureTheMakeupScreenHadDecodedForIt) {
@@ -146,7 +133,7 @@ TEST_F(ScreenLookaheadTest, TheDressupScreenUsesEveryPictureTheMakeupScreenHadDe
     runFrames(2);
     auto* makeover = dynamic_cast<game::Makeover*>(engine::SceneController::instance().getRunningScene()->getChildren().front().get());
     ASSERT_NE(makeover, nullptr);
-    // Choices on both pages of boxes: the list follows them.
+    // Choices on both pages of boxes: the make-up screen loads each chosen picture itself.
     tap(makeover->eyeBox);
     tap(makeover->eyeBox);
     tap(makeover->eyeBackBox);
