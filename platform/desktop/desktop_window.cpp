@@ -90,7 +90,7 @@ bool DesktopWindow::setFullscreen(bool on) {
 
 Uint32 DesktopWindow::format() const {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
-    return s ? s->format->format : SDL_PIXELFORMAT_UNKNOWN;
+    return s ? s->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
 }
 
 const char* DesktopWindow::formatName() const {
