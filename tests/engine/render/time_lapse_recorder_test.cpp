@@ -198,9 +198,10 @@ TEST_F(TimeLapseRecorderTest, TheWorkerWritesWhatTheImmediateRecorderWrites) {
 }
 
 // The APNG leaves the process as R, G, B, A: frames held in B, G, R, A (the same windows with red
-// and blue exchanged) give the very same file, compressed on the worker or at once.
-TEST_F(TimeLapseRecorderTest, TheSameWindowsInEitherPixelOrderGiveTheSameApng) {
-    auto record = [this](Recorder::Mode mode, engine::PixelOrder order) {
+// and blue exchanged) give the very same file, compressed at once or on the worker.
+class TimeLapseOrderTest : public TimeLapseRecorderTest {
+protected:
+    std::vector<uint8_t> record(Recorder::Mode mode, engine::PixelOrder order) {
         engine::SceneController::instance().reset();
         testsupport::ScopedPixelOrder scoped(order);
         Recorder recorder(mode);
@@ -218,12 +219,20 @@ TEST_F(TimeLapseRecorderTest, TheSameWindowsInEitherPixelOrderGiveTheSameApng) {
         const auto bytes = recorder.waitForApng();
         engine::SceneController::instance().setFrameDrawer(nullptr);
         return bytes ? *bytes : std::vector<uint8_t>{};
-    };
-    for (Recorder::Mode mode : {Recorder::Mode::Immediate, Recorder::Mode::Background}) {
+    }
+    void expectTheSameInEitherOrder(Recorder::Mode mode) {
         const std::vector<uint8_t> rgba = record(mode, engine::PixelOrder::Rgba);
         ASSERT_FALSE(rgba.empty());
         EXPECT_EQ(record(mode, engine::PixelOrder::Bgra), rgba);
     }
+};
+
+TEST_F(TimeLapseOrderTest, TheSameWindowsInEitherPixelOrderGiveTheSameApng) {
+    expectTheSameInEitherOrder(Recorder::Mode::Immediate);
+}
+
+TEST_F(TimeLapseOrderTest, TheWorkerWritesTheSameApngInEitherPixelOrder) {
+    expectTheSameInEitherOrder(Recorder::Mode::Background);
 }
 
 TEST_F(TimeLapseRecorderTest, FinishWritesTheFileAndStartingOverDropsTheOld) {
