@@ -3,6 +3,7 @@
 #include "engine/render/color_mask.h"
 
 #include "engine/base/process_reset.h"
+#include "engine/render/pixel_order.h"
 
 namespace engine {
 
@@ -16,5 +17,13 @@ ColorMask gMask;
 void setColorMask(bool red, bool green, bool blue, bool alpha) { gMask = ColorMask{red, green, blue, alpha}; }
 
 ColorMask colorMask() { return gMask; }
+
+std::array<bool, 3> writableColorBytes(ColorMask mask) {
+    std::array<bool, 3> bytes{};
+    bytes[redOffset()] = mask.r;
+    bytes[1] = mask.g;
+    bytes[blueOffset()] = mask.b;
+    return bytes;
+}
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// Image: a block of premultiplied RGBA8 pixels in memory order R, G, B, A, rows top to bottom.
+// Image: a block of premultiplied 8-bit pixels, four bytes each in the engine's pixel order (R, G, B,
+// A unless the front end chose B, G, R, A: see pixel_order.h), rows top to bottom.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Picture decoding into premultiplied RGBA8: PNG through libpng's row API, JPEG through
-// TurboJPEG. libpng reports errors by longjmp, so every call into it sits in small C-style
+// Picture decoding into premultiplied 8-bit pixels of the engine's pixel order: PNG through
+// libpng's row API, JPEG through TurboJPEG. libpng reports errors by longjmp, so every call into it sits in small C-style
 // functions whose frames hold nothing that needs a destructor.
 #include "engine/render/image_codec.h"
 
@@ -13,6 +13,7 @@
 #include <span>
 
 #include "engine/base/atomic_file.h"
+#include "engine/render/pixel_order.h"
 
 namespace engine {
 
@@ -104,6 +105,7 @@ bool pngReadHeader(PngReader* r) {
     if (bitDepth == 16) png_set_strip_16(r->png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(r->png);
     if (!(colorType & PNG_COLOR_MASK_ALPHA) && !hasTrns) png_set_filler(r->png, 0xFF, PNG_FILLER_AFTER);
+    if (pixelOrder() == PixelOrder::Bgra) png_set_bgr(r->png);
     png_set_interlace_handling(r->png);
     png_read_update_info(r->png, r->info);
 
@@ -223,7 +225,8 @@ std::optional<Image> decodeJpeg(Bytes bytes, std::string* error) {
     }
     // Any complaint, warnings such as a premature end included, means a damaged picture: it is
     // shown as the placeholder rather than half grey.
-    if (tjDecompress2(handle, data, size, image->pixels.data(), width, width * 4, height, TJPF_RGBA, 0) != 0)
+    if (tjDecompress2(handle, data, size, image->pixels.data(), width, width * 4, height,
+                      pixelOrder() == PixelOrder::Rgba ? TJPF_RGBA : TJPF_BGRA, 0) != 0)
         return fail("data");
     tjDestroy(handle);
     return image;

@@ -1,4 +1,5 @@
-// Picture decoding: PNG (libpng) and JPEG (libjpeg-turbo) into premultiplied RGBA8.
+// Picture decoding: PNG (libpng) and JPEG (libjpeg-turbo) into premultiplied 8-bit pixels in the
+// engine's pixel order (pixel_order.h).
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,7 @@ inline constexpr int kMaxPictureSide = 8192;
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error = nullptr);
 std::optional<Image> decodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
-/// Turns straight-alpha RGBA8 into premultiplied RGBA8 in place: c' = (c * a + 127) / 255.
+/// Turns straight-alpha pixels into premultiplied ones in place (either pixel order: alpha is last): c' = (c * a + 127) / 255.
 void premultiplyAlpha(uint8_t* pixels, std::size_t pixelCount);
 
 }  // namespace engine

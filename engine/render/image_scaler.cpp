@@ -10,16 +10,18 @@
 
 namespace engine {
 
-void scaleBox(const Image& source, int width, int height, PixelBox box, Image& out) {
-    box = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, width), std::min(box.bottom, height)};
+namespace {
+
+PixelBox clippedTo(PixelBox box, int width, int height) {
+    return {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, width), std::min(box.bottom, height)};
+}
+
+/// Scales `box` (already clipped) into `to`.
+void scaleClippedBox(const Image& source, int width, int height, PixelBox box, uint8_t* to, int pitch) {
     const int w = std::max(box.right - box.left, 0), h = std::max(box.bottom - box.top, 0);
-    out.width = w;
-    out.height = h;
-    out.pixels.resize(static_cast<std::size_t>(w) * h * 4);
-    if (w == 0 || h == 0 || source.empty()) return;
+    if (w == 0 || h == 0 || source.empty() || pitch % 4 != 0) return;
     pixman_image_t* src = createPixmanView(source, 0, 0, source.width, source.height);
-    pixman_image_t* dst =
-        pixman_image_create_bits(kPixmanFormat, w, h, reinterpret_cast<uint32_t*>(out.pixels.data()), w * 4);
+    pixman_image_t* dst = pixman_image_create_bits(kPixmanFormat, w, h, reinterpret_cast<uint32_t*>(to), pitch);
     pixman_transform_t scale;
     pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(source.width) / width),
                                 pixman_double_to_fixed(static_cast<double>(source.height) / height));
@@ -29,6 +31,21 @@ void scaleBox(const Image& source, int width, int height, PixelBox box, Image& o
     pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, box.left, box.top, 0, 0, 0, 0, w, h);
     pixman_image_unref(dst);
     pixman_image_unref(src);
+}
+
+}  // namespace
+
+void scaleBox(const Image& source, int width, int height, PixelBox box, Image& out) {
+    box = clippedTo(box, width, height);
+    const int w = std::max(box.right - box.left, 0), h = std::max(box.bottom - box.top, 0);
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+    scaleClippedBox(source, width, height, box, out.pixels.data(), w * 4);
+}
+
+void scaleBoxInto(const Image& source, int width, int height, PixelBox box, uint8_t* to, int pitch) {
+    scaleClippedBox(source, width, height, clippedTo(box, width, height), to, pitch);
 }
 
 PixelBox scaledDamage(const Image& source, int width, int height, PixelBox changed) {

@@ -14,6 +14,11 @@ namespace engine {
 /// of the whole scaled picture.
 void scaleBox(const Image& source, int width, int height, PixelBox box, Image& out);
 
+/// The same pixels written straight into memory laid out like `source` (four bytes a pixel, the
+/// same order): the top-left pixel of the box (clipped to the scale) at `to`, rows `pitch` bytes apart (a multiple of 4),
+/// e.g. a window surface that holds the engine's pixels as they are.
+void scaleBoxInto(const Image& source, int width, int height, PixelBox box, uint8_t* to, int pitch);
+
 /// The box of a `width` x `height` scale of `source` whose pixels may change when the pixels of
 /// `source` inside `changed` change (the filter reaches one source pixel beyond a sample's place).
 /// Clipped to the scale; empty when `changed` is.

@@ -4,6 +4,7 @@
 #include "engine/render/pixman_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -312,7 +313,7 @@ void PixmanCanvas::drawMasked(const TextureQuad& quad) {
     PixelBox box = composite(quad, scratchImg, false);
     pixman_image_unref(scratchImg);
     addTouched(box);
-    const bool writable[3] = {mask_.r, mask_.g, mask_.b};
+    const std::array<bool, 3> writable = writableColorBytes(mask_);
     for (int y = box.top; y < box.bottom; ++y) {
         uint8_t* d = target_.row(y) + box.left * 4;
         const uint8_t* s = scratch.row(y) + box.left * 4;

@@ -3,6 +3,7 @@
 // the chunks.
 #include "engine/render/png_deflate_encoder.h"
 
+#include "engine/render/pixel_order.h"
 #include "engine/render/zlib_compressor.h"
 
 #include <libdeflate.h>
@@ -92,20 +93,22 @@ void subtractRow(uint8_t* out, const uint8_t* row, const uint8_t* above, std::si
 }  // namespace
 
 void unpremultiplyRow(const uint8_t* in, uint8_t* out, int width) {
-    // A window's frame is opaque: such a row is its own straight-alpha copy.
+    // A window's frame is opaque: such a row is its own straight-alpha copy, in R, G, B, A order.
     if (isOpaqueRow(in, width)) {
-        std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
+        copyToRgba(in, out, static_cast<std::size_t>(width));
         return;
     }
+    const int red = redOffset(), blue = blueOffset();
     for (int x = 0; x < width; ++x, in += 4, out += 4) {
         const unsigned a = in[3];
+        const uint8_t channel[3] = {in[red], in[1], in[blue]};
         if (a == 255) {
-            out[0] = in[0], out[1] = in[1], out[2] = in[2];
+            out[0] = channel[0], out[1] = channel[1], out[2] = channel[2];
         } else if (a == 0) {
             out[0] = out[1] = out[2] = 0;
         } else {
             for (int c = 0; c < 3; ++c) {
-                unsigned v = (in[c] * 255u + a / 2) / a;
+                unsigned v = (channel[c] * 255u + a / 2) / a;
                 out[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
             }
         }
@@ -128,15 +131,17 @@ std::size_t compressPngScanlines(const Image& image, std::vector<uint8_t>& packe
     const uint8_t filter = small ? 2 : preferredRowFilter();
     const std::size_t pixelBytes = rowBytes - 1;
     if (straight.size() < 2 * pixelBytes) straight.resize(2 * pixelBytes);
-    // Each row in straight alpha: an opaque row is its own (read in place), others are converted
-    // into one of two buffers, taken in turn so that the row above stays readable for the filter.
+    // Each row in straight alpha and R, G, B, A order: an opaque row of that order is its own (read
+    // in place), others are converted into one of two buffers, taken in turn so that the row above
+    // stays readable for the filter.
+    const bool rgba = pixelOrder() == PixelOrder::Rgba;
     const uint8_t* above = nullptr;
     int nextBuffer = 0;
     for (int y = 0; y < image.height; ++y) {
         uint8_t* line = raw.data() + rowBytes * static_cast<std::size_t>(y);
         const uint8_t* row = image.row(y);
         const uint8_t* straightRow = row;
-        if (!isOpaqueRow(row, image.width)) {
+        if (!rgba || !isOpaqueRow(row, image.width)) {
             uint8_t* buffer = straight.data() + pixelBytes * static_cast<std::size_t>(nextBuffer);
             nextBuffer ^= 1;
             unpremultiplyRow(row, buffer, image.width);

@@ -9,6 +9,7 @@
 #include <pixman.h>
 
 #include "engine/base/color.h"
+#include "engine/render/pixel_order.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -29,15 +30,18 @@ struct VariantKey {
     bool operator==(const VariantKey&) const = default;
 };
 
-/// The pixman format the compositor hands our R, G, B, A bytes to. Every operator and filter it
-/// uses treats the colour channels alike, so declaring the bytes as a8r8g8b8 (red and blue swapped
-/// in pixman's eyes) gives the same pixels, and pixman's fastest paths exist for that format (for
-/// a8b8g8r8 rotated bilinear drawing falls back to a generic path several times slower). Colours
-/// handed to pixman must be swapped the same way: see `pixmanColor`.
+/// The pixman format the compositor hands our pixels to, in either pixel order. Every operator and
+/// filter it uses treats the colour channels alike, so declaring R, G, B, A bytes as a8r8g8b8 (red
+/// and blue swapped in pixman's eyes) gives the same pixels, and pixman's fastest paths exist for
+/// that format (for a8b8g8r8 rotated bilinear drawing falls back to a generic path several times
+/// slower). B, G, R, A bytes are a8r8g8b8 as they are. Colours handed to pixman follow the order:
+/// see `pixmanColor`.
 inline constexpr pixman_format_code_t kPixmanFormat = PIXMAN_a8r8g8b8;
 
-/// A pixman colour for our channel order (0..65535 each).
-inline pixman_color_t pixmanColor(uint16_t r, uint16_t g, uint16_t b, uint16_t a) { return {b, g, r, a}; }
+/// A pixman colour for the current pixel order (0..65535 each).
+inline pixman_color_t pixmanColor(uint16_t r, uint16_t g, uint16_t b, uint16_t a) {
+    return pixelOrder() == PixelOrder::Rgba ? pixman_color_t{b, g, r, a} : pixman_color_t{r, g, b, a};
+}
 
 /// A pixman view of a rect of an image's pixels (no copy); null for an empty rect.
 pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/render/pixel_order.h"
+
 namespace engine {
 
 namespace {
@@ -50,10 +52,7 @@ std::shared_ptr<Texture> Texture::placeholder(const std::string& name) {
         uint8_t* p = checker.row(y);
         for (int x = 0; x < kSide; ++x, p += 4) {
             const bool magenta = ((x / kSquare) + (y / kSquare)) % 2 == 0;
-            p[0] = magenta ? 255 : 0;
-            p[1] = 0;
-            p[2] = magenta ? 255 : 0;
-            p[3] = 255;
+            storePixel(p, magenta ? 255 : 0, 0, magenta ? 255 : 0, 255);
         }
     }
     auto texture = std::make_shared<Texture>(name, std::move(checker));

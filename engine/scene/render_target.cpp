@@ -9,6 +9,7 @@
 #include "engine/base/paths.h"
 #include "engine/render/canvas.h"
 #include "engine/render/compositor.h"
+#include "engine/render/pixel_order.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/scene_controller.h"
@@ -59,7 +60,8 @@ void RenderTarget::clear(float r, float g, float b, float a) {
     auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     const int alpha = channel(a);
     auto premultiplied = [&](float v) { return static_cast<uint8_t>((channel(v) * alpha + 127) / 255); };
-    const uint8_t px[4] = {premultiplied(r), premultiplied(g), premultiplied(b), static_cast<uint8_t>(alpha)};
+    uint8_t px[4];
+    storePixel(px, premultiplied(r), premultiplied(g), premultiplied(b), static_cast<uint8_t>(alpha));
     std::vector<uint8_t>& pixels = texture_->mutableImage().pixels;
     for (std::size_t i = 0; i < pixels.size(); i += 4) std::copy(px, px + 4, pixels.begin() + i);
     texture_->pixelsChanged();

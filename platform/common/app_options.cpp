@@ -180,6 +180,10 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args, const std::s
         } else if (arg == "--record") {
             if (!value(v) || v.empty()) return fail("--record needs a file to write the session to");
             o.recordPath = v;
+        } else if (arg == "--pixel-order") {
+            if (!value(v)) return fail("--pixel-order needs rgba or bgra");
+            o.pixelOrder = engine::parsePixelOrder(v);
+            if (!o.pixelOrder) return fail("unknown pixel order " + echoedText(v) + " (rgba or bgra)");
         } else if (arg == "--screenshot-after") {
             std::string file;
             if (!value(v) || !value(file)) return fail("--screenshot-after needs a frame count and a PNG file");
@@ -275,6 +279,8 @@ Options:
   --monkey-dump FILE  write the game's state as JSON after the last --monkey event
   --record FILE     write the session in the window to FILE as a script that replays it
                     headless, frame for frame (the same window size is needed to replay it)
+  --pixel-order rgba|bgra  the channel order of pictures in memory (default: the window's own,
+                    rgba headless); shots, dumps and files are the same in either order
   --version         show the version
   --help            show this text
 

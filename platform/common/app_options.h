@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/pixel_order.h"
+
 namespace platform {
 
 /// A named window size the game can be started at.
@@ -64,6 +66,10 @@ struct AppOptions {
     std::string monkeyDumpPath;
     /// --record FILE: the desktop session written as a script that replays it headless.
     std::string recordPath;
+    /// --pixel-order rgba|bgra: the channel order of every picture in memory. Unset: the desktop
+    /// takes its window's own (no conversion when frames are shown), headless runs R, G, B, A.
+    /// Files, dumps and shots are the same either way.
+    std::optional<engine::PixelOrder> pixelOrder;
     /// Desktop test hook (--screenshot-after N FILE): read the window back after N frames, write
     /// it as PNG and quit. Not listed in --help.
     int screenshotAfterFrames = -1;

@@ -33,6 +33,7 @@
 #include "engine/render/compositor.h"
 #include "engine/render/frame_composer.h"
 #include "engine/render/image.h"
+#include "engine/render/pixel_order.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render/time_lapse_recorder.h"
@@ -52,6 +53,7 @@
 #include "platform/desktop/modal_overlays.h"
 #include "platform/desktop/overlay_message_box.h"
 #include "platform/desktop/overlay_painter.h"
+#include "platform/desktop/pixel_conversion.h"
 #include "platform/desktop/quit_signals.h"
 #include "platform/desktop/sdl_audio_engine.h"
 #include "platform/desktop/test_mouse.h"
@@ -249,6 +251,9 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
     waitsOnDisplay_ = driver != "offscreen" && driver != "dummy";
     window_ = DesktopWindow::open(kWindowTitle, fitted, device);
     if (!window_) return false;
+    // Pictures in the window's own byte order go into it by a plain copy. Chosen before the game
+    // launches, so before any picture is decoded or drawn.
+    engine::setPixelOrder(options_.pixelOrder.value_or(pixelOrderFor(window_->format())));
     if (remembered && remembered->fullscreen) window_->setFullscreen(true);
 
     composer_ = engine::FrameComposer(device.width, device.height);
@@ -256,8 +261,9 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
     overlays_ = std::make_unique<ModalOverlays>(*messageBox_, device);
     input_ = std::make_unique<DesktopInput>(device, *overlays_);
     input_->setWindow(window_->id(), window_->size());
-    engine::logDebug(kTag, "window %dx%d for a %dx%d game (video %s, pixels %s)", fitted.width, fitted.height,
-                     device.width, device.height, driver.c_str(), window_->formatName());
+    engine::logDebug(kTag, "window %dx%d for a %dx%d game (video %s, pixels %s, pictures %s)", fitted.width,
+                     fitted.height, device.width, device.height, driver.c_str(), window_->formatName(),
+                     engine::pixelOrderName(engine::pixelOrder()));
     return true;
 }
 

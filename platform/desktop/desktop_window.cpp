@@ -1,6 +1,7 @@
 // The desktop window and its presenting, straight through the window's surface: no renderer and
-// no texture, so a frame costs one conversion of its changed part into the window's format (a
-// scale too, when the window is another size) and an update of that part of the window alone.
+// no texture, so a frame costs one copy of its changed part into the surface (a conversion where
+// the surface's format is not the engine's pixel order; a scale instead, straight into the
+// surface, when the window is another size) and an update of that part of the window alone.
 // The frame is placed by hand; SDL's logical size would also rewrite mouse positions behind the
 // input translator's back.
 #include "platform/desktop/desktop_window.h"
@@ -10,6 +11,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/image_scaler.h"
+#include "engine/render/pixel_order.h"
 #include "platform/desktop/pixel_conversion.h"
 
 namespace platform {
@@ -86,6 +88,11 @@ bool DesktopWindow::setFullscreen(bool on) {
     return true;
 }
 
+Uint32 DesktopWindow::format() const {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    return s ? s->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+}
+
 const char* DesktopWindow::formatName() const {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     return s ? SDL_GetPixelFormatName(s->format->format) : "?";
@@ -112,14 +119,14 @@ SDL_Surface* DesktopWindow::surface() {
     return s;
 }
 
-void DesktopWindow::convertInto(SDL_Surface* s, const engine::Image& pixels, engine::PixelBox box, int x, int y) {
+void DesktopWindow::copyInto(SDL_Surface* s, const engine::Image& pixels, engine::PixelBox box, int x, int y) {
     if (box.empty()) return;
     const bool lock = SDL_MUSTLOCK(s);
     if (lock && SDL_LockSurface(s) != 0) return;
     uint8_t* to = static_cast<uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch +
                   static_cast<std::size_t>(x) * s->format->BytesPerPixel;
-    if (!convertRgbaPixels(box.right - box.left, box.bottom - box.top, pixels.row(box.top) + box.left * 4,
-                           pixels.width * 4, s->format->format, to, s->pitch)) {
+    if (!convertFramePixels(box.right - box.left, box.bottom - box.top, engine::pixelOrder(),
+                            pixels.row(box.top) + box.left * 4, pixels.width * 4, s->format->format, to, s->pitch)) {
         engine::log(engine::LogLevel::Warn, "desktop", "cannot convert the frame for the window: %s", SDL_GetError());
     }
     if (lock) SDL_UnlockSurface(s);
@@ -140,7 +147,7 @@ void DesktopWindow::drawWhole(SDL_Surface* s, const engine::Image& frame, const 
             if (bar.w > 0 && bar.h > 0) SDL_FillRect(s, &bar, black);
     }
     if (placement.width == frame.width && placement.height == frame.height) {
-        convertInto(s, frame, {0, 0, frame.width, frame.height}, placement.x, placement.y);
+        copyInto(s, frame, {0, 0, frame.width, frame.height}, placement.x, placement.y);
     } else {
         drawScaled(s, frame, placement, {0, 0, placement.width, placement.height});
     }
@@ -148,9 +155,23 @@ void DesktopWindow::drawWhole(SDL_Surface* s, const engine::Image& frame, const 
 
 SDL_Rect DesktopWindow::drawScaled(SDL_Surface* s, const engine::Image& frame, const FramePlacement& placement,
                                    engine::PixelBox box) {
+    box = {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, placement.width),
+           std::min(box.bottom, placement.height)};
+    if (box.empty()) return {placement.x, placement.y, 0, 0};
+    const SDL_Rect drawn{placement.x + box.left, placement.y + box.top, box.right - box.left, box.bottom - box.top};
+    if (holdsOrderAsIs(s->format->format, engine::pixelOrder()) && s->pitch % 4 == 0) {
+        // The surface holds the frame's own bytes: the scale is written straight into it.
+        const bool lock = SDL_MUSTLOCK(s);
+        if (lock && SDL_LockSurface(s) != 0) return drawn;
+        uint8_t* to = static_cast<uint8_t*>(s->pixels) + static_cast<std::size_t>(drawn.y) * s->pitch +
+                      static_cast<std::size_t>(drawn.x) * 4;
+        engine::scaleBoxInto(frame, placement.width, placement.height, box, to, s->pitch);
+        if (lock) SDL_UnlockSurface(s);
+        return drawn;
+    }
     engine::scaleBox(frame, placement.width, placement.height, box, scaled_);
-    convertInto(s, scaled_, {0, 0, scaled_.width, scaled_.height}, placement.x + box.left, placement.y + box.top);
-    return {placement.x + box.left, placement.y + box.top, scaled_.width, scaled_.height};
+    copyInto(s, scaled_, {0, 0, scaled_.width, scaled_.height}, drawn.x, drawn.y);
+    return drawn;
 }
 
 void DesktopWindow::show(const engine::Image& frame, const std::vector<engine::PixelBox>& changed) {
@@ -179,7 +200,7 @@ void DesktopWindow::show(const engine::Image& frame, const std::vector<engine::P
         if (box.empty()) continue;
         SDL_Rect drawn;
         if (unscaled) {
-            convertInto(s, frame, box, placement.x + box.left, placement.y + box.top);
+            copyInto(s, frame, box, placement.x + box.left, placement.y + box.top);
             drawn = {placement.x + box.left, placement.y + box.top, box.right - box.left, box.bottom - box.top};
         } else {
             const engine::PixelBox scaled = engine::scaledDamage(frame, placement.width, placement.height, box);
@@ -220,7 +241,7 @@ engine::Image DesktopWindow::readBack() const {
     const bool lock = SDL_MUSTLOCK(s);
     if (lock && SDL_LockSurface(s) != 0) return {};
     const int converted = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
-                                            SDL_PIXELFORMAT_RGBA32, shot.pixels.data(), s->w * 4);
+                                            sdlFormatOf(engine::pixelOrder()), shot.pixels.data(), s->w * 4);
     if (lock) SDL_UnlockSurface(s);
     if (converted != 0) {
         std::fprintf(stderr, "glowparlour: cannot read the window back: %s\n", SDL_GetError());

@@ -1,9 +1,10 @@
 // DesktopWindow: the SDL window and its surface, which the game's frames are drawn into. Only the
-// changed part of a frame is drawn (converted to the window's pixel format, and scaled with the
-// filter's margin when the window is not the frame's size) and only that part is presented; the
-// whole window is drawn and presented again when the window lost what it showed (exposed,
-// resized, moved to another display, full screen switched, surface made anew). It can be read
-// back as it shows. Leans on SDL2, the frame placement and the engine's scaler.
+// changed part of a frame is drawn (copied, or converted when the window's pixel format is not the
+// engine's pixel order, and scaled with the filter's margin when the window is not the frame's
+// size) and only that part is presented; the whole window is drawn and presented again when the
+// window lost what it showed (exposed, resized, moved to another display, full screen switched,
+// surface made anew). It can be read back as it shows. Leans on SDL2, the frame placement and the
+// engine's scaler.
 #pragma once
 
 #include <SDL.h>
@@ -37,7 +38,9 @@ public:
     /// The window's size out of full screen: its size now, or the size it had when it went full
     /// screen.
     WindowSize windowedSize() const { return fullscreen() ? windowedSize_ : size(); }
-    /// The window surface's pixel format, for the log.
+    /// The window surface's pixel format (SDL_PIXELFORMAT_UNKNOWN without a surface), and its
+    /// name for the log.
+    Uint32 format() const;
     const char* formatName() const;
 
     /// Whether this window event leaves the window without what it showed, so that the next
@@ -47,7 +50,7 @@ public:
     /// next present puts all of the window on screen.
     void contentsLost() { holdsFrame_ = false; }
 
-    /// Draws the `changed` boxes of `frame` (device-sized RGBA; the rest is as last shown) into the
+    /// Draws the `changed` boxes of `frame` (device-sized; the rest is as last shown) into the
     /// window's surface at its placement: those boxes alone (scaled with the filter's margin) where
     /// the surface still holds the rest at the same place and size, else the whole window.
     void show(const engine::Image& frame, const std::vector<engine::PixelBox>& changed);
@@ -59,15 +62,17 @@ public:
     void present();
     /// The rectangles (window pixels) the last present put on screen.
     const std::vector<SDL_Rect>& presented() const { return presented_; }
-    /// The whole window, bars included, as it shows; empty when SDL cannot read it.
+    /// The whole window, bars included, as it shows, in the engine's pixel order; empty when SDL
+    /// cannot read it.
     engine::Image readBack() const;
 
 private:
     DesktopWindow() = default;
     /// The window's surface, made anew by SDL after a resize; null (with a log line) when SDL has none.
     SDL_Surface* surface();
-    /// Copies `box` of `pixels` (RGBA) into the surface at (x, y), converted.
-    void convertInto(SDL_Surface* s, const engine::Image& pixels, engine::PixelBox box, int x, int y);
+    /// Copies `box` of `pixels` (the engine's pixel order) into the surface at (x, y), converted
+    /// where the surface's format is another.
+    void copyInto(SDL_Surface* s, const engine::Image& pixels, engine::PixelBox box, int x, int y);
     void drawWhole(SDL_Surface* s, const engine::Image& frame, const FramePlacement& placement);
     /// Draws `box` of the frame's scale at the placement; the box in window pixels.
     SDL_Rect drawScaled(SDL_Surface* s, const engine::Image& frame, const FramePlacement& placement,
@@ -84,7 +89,8 @@ private:
     std::vector<SDL_Rect> pending_;
     bool presentWhole_ = true;
     std::vector<SDL_Rect> presented_;
-    /// The scaled part of a frame before its conversion into the surface, kept for its storage.
+    /// The scaled part of a frame before its conversion into a surface of another format, kept
+    /// for its storage.
     engine::Image scaled_;
     WindowSize device_;
     WindowSize windowedSize_;

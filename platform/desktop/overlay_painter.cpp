@@ -1,5 +1,6 @@
 // cairo drawing of the desktop overlays. cairo's ARGB32 is premultiplied like our frames, but a
-// native-endian word (B, G, R, A in memory here): a finished overlay is swapped once into R, G, B, A.
+// native-endian word (B, G, R, A in memory here): a finished overlay is stored once in the
+// engine's pixel order.
 #include "platform/desktop/overlay_painter.h"
 
 #include <cairo.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/render/compositor.h"
+#include "engine/render/pixel_order.h"
 
 namespace platform {
 
@@ -90,10 +92,8 @@ OverlayPicture::OverlayPicture(cairo_surface_t* surface, int x, int y) : x_(x), 
         uint8_t* dst = picture_.row(sy);
         for (int sx = 0; sx < w; ++sx, dst += 4) {
             const uint32_t p = src[sx];
-            dst[0] = static_cast<uint8_t>(p >> 16);
-            dst[1] = static_cast<uint8_t>(p >> 8);
-            dst[2] = static_cast<uint8_t>(p);
-            dst[3] = static_cast<uint8_t>(p >> 24);
+            engine::storePixel(dst, static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                               static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24));
         }
     }
     cairo_surface_destroy(surface);

@@ -11,6 +11,7 @@
 #include "engine/base/paths.h"
 #include "engine/render/compositor.h"
 #include "engine/render/image.h"
+#include "engine/render/pixel_order.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/time_lapse_recorder.h"
 #include "engine/render/texture_cache.h"
@@ -58,6 +59,8 @@ bool HeadlessRunner::installServices() {
     engine::installAudio(nullptr);
     engine::installMessageBox(nullptr);
     engine::installHost(nullptr);
+    // No window to match: R, G, B, A unless asked (shots and dumps are the same either way).
+    engine::setPixelOrder(options_.pixelOrder.value_or(engine::PixelOrder::Rgba));
     // Frames run on the virtual clock faster than a worker thread writes: a snapshot written at
     // once keeps its follow-up at the same frame in every run.
     engine::installPngSaver(std::make_unique<engine::PngSaver>(engine::PngSaver::Mode::Immediate));

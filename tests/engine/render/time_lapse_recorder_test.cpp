@@ -2,7 +2,8 @@
 // frame, as a front end offers its composed frame. Sampling every half second, delays taken from
 // the game clock, only the changed region kept, unchanged samples folded into the frame before,
 // the last frame equal to the window at the end scaled down, the bounds on frames and bytes (the
-// last frame still kept), the worker's output equal to the immediate one's, and starting over.
+// last frame still kept), the worker's output equal to the immediate one's, the same file in either
+// pixel order, and starting over.
 #include "engine/render/time_lapse_recorder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/scene.h"
 #include "tests/support/apng_reader.h"
+#include "tests/support/scoped_pixel_order.h"
 #include "tests/support/clean_engine.h"
 
 namespace {
@@ -193,6 +195,44 @@ TEST_F(TimeLapseRecorderTest, TheWorkerWritesWhatTheImmediateRecorderWrites) {
     ASSERT_FALSE(immediate.empty());
     EXPECT_EQ(background, immediate);
     EXPECT_EQ(testsupport::readApng(background).frames.size(), 11u);  // 0, 30, ..., 270, the end at 300
+}
+
+// The APNG leaves the process as R, G, B, A: frames held in B, G, R, A (the same windows with red
+// and blue exchanged) give the very same file, compressed at once or on the worker.
+class TimeLapseOrderTest : public TimeLapseRecorderTest {
+protected:
+    std::vector<uint8_t> record(Recorder::Mode mode, engine::PixelOrder order) {
+        engine::SceneController::instance().reset();
+        testsupport::ScopedPixelOrder scoped(order);
+        Recorder recorder(mode);
+        drawWith(recorder, [order](long long frame) {
+            std::mt19937 random(static_cast<unsigned>(frame / 20));
+            engine::Image window = noise(random, kWindow);
+            if (order == engine::PixelOrder::Bgra)
+                engine::swapRedAndBlue(window.pixels.data(), window.pixels.data(), window.pixels.size() / 4);
+            return window;
+        });
+        recorder.start(now());
+        run(recorder, 120, true);
+        recorder.finish("");
+        run(recorder, 1);
+        const auto bytes = recorder.waitForApng();
+        engine::SceneController::instance().setFrameDrawer(nullptr);
+        return bytes ? *bytes : std::vector<uint8_t>{};
+    }
+    void expectTheSameInEitherOrder(Recorder::Mode mode) {
+        const std::vector<uint8_t> rgba = record(mode, engine::PixelOrder::Rgba);
+        ASSERT_FALSE(rgba.empty());
+        EXPECT_EQ(record(mode, engine::PixelOrder::Bgra), rgba);
+    }
+};
+
+TEST_F(TimeLapseOrderTest, TheSameWindowsInEitherPixelOrderGiveTheSameApng) {
+    expectTheSameInEitherOrder(Recorder::Mode::Immediate);
+}
+
+TEST_F(TimeLapseOrderTest, TheWorkerWritesTheSameApngInEitherPixelOrder) {
+    expectTheSameInEitherOrder(Recorder::Mode::Background);
 }
 
 TEST_F(TimeLapseRecorderTest, FinishWritesTheFileAndStartingOverDropsTheOld) {

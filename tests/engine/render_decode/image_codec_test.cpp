@@ -1,5 +1,6 @@
-// Picture decoding: every PNG colour type and depth becomes premultiplied RGBA8, JPEG is opaque,
-// the format is told by content, and damaged or foreign bytes fail with a reason, never a crash.
+// Picture decoding: every PNG colour type and depth becomes premultiplied pixels in the engine's
+// pixel order (either), JPEG is opaque, the format is told by content, and damaged or foreign
+// bytes fail with a reason, never a crash.
 #include "engine/render/image_codec.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,19 @@
 
 #include "../services/test_support.h"
 #include "engine/base/atomic_file.h"
+#include "tests/support/scoped_pixel_order.h"
 
 namespace {
 
 using Pixel = std::array<int, 4>;
 
+/// The pixel's channels as R, G, B, A, read in the engine's pixel order.
 Pixel pixelAt(const engine::Image& image, int x, int y) {
     const uint8_t* p = image.row(y) + x * 4;
-    return {p[0], p[1], p[2], p[3]};
+    return {p[engine::redOffset()], p[1], p[engine::blueOffset()], p[3]};
 }
+
+constexpr engine::PixelOrder kOrders[] = {engine::PixelOrder::Rgba, engine::PixelOrder::Bgra};
 
 std::vector<uint8_t> fixtureBytes(const std::string& name) {
     return servicetest::readBytes(servicetest::fixturePath("decode/" + name));
@@ -38,17 +43,22 @@ void PrintTo(const PngCase& c, std::ostream* os) { *os << c.file; }
 
 class PngDecodeTest : public testing::TestWithParam<PngCase> {};
 
-TEST_P(PngDecodeTest, GivesPremultipliedRgba) {
+// In both pixel orders: the bytes differ, the channels read through the order are the same.
+TEST_P(PngDecodeTest, GivesPremultipliedPixelsInThePixelOrder) {
     const PngCase& c = GetParam();
-    std::string error;
-    const auto image = engine::decodeImageFile(servicetest::fixturePath(std::string("decode/") + c.file), &error);
-    ASSERT_TRUE(image) << c.file << ": " << error;
-    ASSERT_EQ(image->width, c.width);
-    ASSERT_EQ(image->height, c.height);
-    ASSERT_EQ(image->pixels.size(), static_cast<std::size_t>(c.width * c.height * 4));
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x)
-            EXPECT_EQ(pixelAt(*image, x, y), c.pixels[y * c.width + x]) << c.file << " at " << x << "," << y;
+    for (engine::PixelOrder order : kOrders) {
+        testsupport::ScopedPixelOrder scoped(order);
+        std::string error;
+        const auto image = engine::decodeImageFile(servicetest::fixturePath(std::string("decode/") + c.file), &error);
+        ASSERT_TRUE(image) << c.file << ": " << error;
+        ASSERT_EQ(image->width, c.width);
+        ASSERT_EQ(image->height, c.height);
+        ASSERT_EQ(image->pixels.size(), static_cast<std::size_t>(c.width * c.height * 4));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                EXPECT_EQ(pixelAt(*image, x, y), c.pixels[y * c.width + x])
+                    << c.file << " (" << testsupport::orderName(order) << ") at " << x << "," << y;
+    }
 }
 
 std::vector<Pixel> adam7Pixels() {
@@ -76,20 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
         return name.substr(0, name.find('.'));
     });
 
-TEST(JpegDecodeTest, GivesAnOpaquePictureOfRoughlyTheColour) {
-    std::string error;
-    const auto image = engine::decodeImageFile(servicetest::fixturePath("decode/solid_16x8.jpg"), &error);
-    ASSERT_TRUE(image) << error;
-    ASSERT_EQ(image->width, 16);
-    ASSERT_EQ(image->height, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const Pixel p = pixelAt(*image, x, y);
-            EXPECT_NEAR(p[0], 200, 4);
-            EXPECT_NEAR(p[1], 40, 4);
-            EXPECT_NEAR(p[2], 40, 4);
-            EXPECT_EQ(p[3], 255);
-        }
+TEST(JpegDecodeTest, GivesAnOpaquePictureOfRoughlyTheColourInThePixelOrder) {
+    for (engine::PixelOrder order : kOrders) {
+        testsupport::ScopedPixelOrder scoped(order);
+        std::string error;
+        const auto image = engine::decodeImageFile(servicetest::fixturePath("decode/solid_16x8.jpg"), &error);
+        ASSERT_TRUE(image) << error;
+        ASSERT_EQ(image->width, 16);
+        ASSERT_EQ(image->height, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const Pixel p = pixelAt(*image, x, y);
+                EXPECT_NEAR(p[0], 200, 4) << testsupport::orderName(order);
+                EXPECT_NEAR(p[1], 40, 4) << testsupport::orderName(order);
+                EXPECT_NEAR(p[2], 40, 4) << testsupport::orderName(order);
+                EXPECT_EQ(p[3], 255);
+            }
+    }
 }
 
 TEST(ImageCodecTest, TellsTheFormatByContentNotByName) {

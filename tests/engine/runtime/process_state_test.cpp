@@ -19,6 +19,7 @@
 #include "engine/base/process_reset.h"
 #include "engine/base/random_source.h"
 #include "engine/render/color_mask.h"
+#include "engine/render/pixel_order.h"
 #include "engine/runtime/scheduler.h"
 #include "engine/runtime/view.h"
 #include "engine/scene/layer.h"
@@ -180,6 +181,8 @@ std::vector<Piece> ProcessStateTest::pieces() {
         // Drawing, views and layers.
         {"colour mask", "colour mask", [&] { engine::setColorMask(false, false, false, true); },
          [&] { return engine::colorMask() == engine::ColorMask{}; }},
+        {"pixel order", "pixel order", [&] { engine::setPixelOrder(engine::PixelOrder::Bgra); },
+         [&] { return engine::pixelOrder() == engine::PixelOrder::Rgba; }},
         {"context attributes", "context attributes", [&] { engine::View::setContextAttributes({5, 6, 5, 0, 16, 0}); },
          [&] { return engine::View::contextAttributes() == engine::ContextAttributes{}; }},
         {"layer init check", "layer init check", [&] { engine::Layer::setInitCheck([] { return false; }); },

@@ -28,6 +28,15 @@ TEST(AppOptionsTest, advertPlaceholdersAreOffUnlessAskedFor) {
     EXPECT_NE(platform::usageText("glowparlour").find("--ad-placeholders"), std::string::npos);
 }
 
+TEST(AppOptionsTest, thePixelOrderIsTheWindowsOwnUnlessNamed) {
+    EXPECT_FALSE(platform::parseAppOptions({}, "a").options.pixelOrder);
+    EXPECT_EQ(platform::parseAppOptions({"--pixel-order", "bgra"}, "a").options.pixelOrder, engine::PixelOrder::Bgra);
+    EXPECT_EQ(platform::parseAppOptions({"--pixel-order", "rgba"}, "a").options.pixelOrder, engine::PixelOrder::Rgba);
+    EXPECT_EQ(platform::parseAppOptions({"--pixel-order"}, "a").error, "--pixel-order needs rgba or bgra");
+    EXPECT_EQ(platform::parseAppOptions({"--pixel-order", "RGBA"}, "a").error, "unknown pixel order 'RGBA' (rgba or bgra)");
+    EXPECT_NE(platform::usageText("glowparlour").find("--pixel-order rgba|bgra"), std::string::npos);
+}
+
 TEST(AppOptionsTest, theLandscapeEdgeCaseWorksWhenNamedButIsNotOfferedBesideTheDevices) {
     const auto named = platform::parseAppOptions({"--device", "iphone5-land"}, "a");
     ASSERT_TRUE(named.ok()) << named.error;

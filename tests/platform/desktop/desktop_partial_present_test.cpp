@@ -3,7 +3,8 @@
 // way the frame can stand in the window (its own size, bars at either side unscaled, fitted down,
 // fitted down between bars, scaled up), after a resize and across full screen; every pixel that
 // changed on screen was put there by a present of its rectangle; and a window that lost its
-// contents (exposed, resized, moved to another display) is drawn and presented whole.
+// contents (exposed, resized, moved to another display) is drawn and presented whole. Frames in
+// either pixel order show the same.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/pixel_order.h"
 #include "platform/desktop/desktop_window.h"
+#include "tests/support/scoped_pixel_order.h"
 
 namespace {
 
@@ -153,6 +156,70 @@ TEST_F(PartialPresentTest, PartialPresentsEqualAWholePresentInEveryPlacement) {
         window->present();
         ASSERT_TRUE(coversWindow(window->presented(), window->readBack())) << c.name << ": the first present is whole";
         for (int part = 0; part < 3; ++part) partialRounds(*window, frame, random, 15, c.name);
+    }
+}
+
+/// What the window shows, as R, G, B, A, after each of a fixed sequence of shows (one whole, then
+/// random partial ones, then a whole again) of frames held in `order`.
+std::vector<engine::Image> shotsInOrder(engine::PixelOrder order, WindowSize windowSize, WindowSize device) {
+    testsupport::ScopedPixelOrder scoped(order);
+    auto inOrder = [order](engine::Image& image) {
+        if (order == engine::PixelOrder::Bgra)
+            engine::swapRedAndBlue(image.pixels.data(), image.pixels.data(), image.pixels.size() / 4);
+    };
+    std::vector<engine::Image> shots;
+    auto window = DesktopWindow::open("orders", windowSize, device);
+    if (!window) return shots;
+    auto shoot = [&] {
+        engine::Image shot = window->readBack();
+        inOrder(shot);  // back to R, G, B, A
+        shots.push_back(std::move(shot));
+    };
+    std::mt19937 random(17);
+    engine::Image rgba(device.width, device.height);
+    paintRandom(rgba, {0, 0, device.width, device.height}, random);
+    engine::Image frame = rgba;
+    inOrder(frame);
+    window->show(frame);
+    window->present();
+    shoot();
+    for (int round = 0; round < 20; ++round) {
+        std::vector<engine::PixelBox> boxes;
+        for (int k = 0; k <= round % 2; ++k) {
+            boxes.push_back(randomBox(device, random));
+            paintRandom(rgba, boxes.back(), random);
+        }
+        frame = rgba;
+        inOrder(frame);
+        window->show(frame, boxes);
+        window->present();
+        shoot();
+    }
+    window->contentsLost();
+    window->show(frame, engine::PixelBox{});
+    window->present();
+    shoot();
+    return shots;
+}
+
+// The window's surface here is XRGB8888: frames in R, G, B, A are converted into it, frames in B,
+// G, R, A copied (or scaled straight into it). Both show the same, pixel for pixel, at every step.
+TEST_F(PartialPresentTest, EitherPixelOrderShowsTheSameWindowInEveryPlacement) {
+    const WindowSize device{60, 80};
+    const struct {
+        const char* name;
+        WindowSize window;
+    } cases[] = {
+        {"theDevicesSize", {60, 80}},        {"unscaledWithBars", {90, 80}}, {"fittedDown", {45, 60}},
+        {"fittedDownRoundedApart", {37, 49}}, {"scaledUpWithBars", {200, 170}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<engine::Image> converted = shotsInOrder(engine::PixelOrder::Rgba, c.window, device);
+        const std::vector<engine::Image> copied = shotsInOrder(engine::PixelOrder::Bgra, c.window, device);
+        ASSERT_EQ(converted.size(), 22u) << c.name;
+        ASSERT_EQ(copied.size(), converted.size()) << c.name;
+        for (std::size_t i = 0; i < converted.size(); ++i)
+            ASSERT_EQ(firstDifference(copied[i], converted[i]), "") << c.name << ", show " << i;
     }
 }
 

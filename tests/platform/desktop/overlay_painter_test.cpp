@@ -1,7 +1,10 @@
-// The desktop overlays drawn with cairo: the message box with its OK button, the banner strip.
+// The desktop overlays drawn with cairo: the message box with its OK button, the banner strip, in
+// either pixel order.
 #include <gtest/gtest.h>
 
+#include "engine/render/pixel_order.h"
 #include "platform/desktop/overlay_painter.h"
+#include "tests/support/scoped_pixel_order.h"
 
 namespace {
 
@@ -44,6 +47,22 @@ TEST(OverlayPainterTest, bannerStripCoversTheTopOrTheBottomRowsOnly) {
         EXPECT_EQ(pixelAt(frame, 2, inside)[2], 48) << top;
         EXPECT_EQ(pixelAt(frame, 2, outside)[2], 0) << top;
     }
+}
+
+// The overlays are drawn over frames in the engine's pixel order: in B, G, R, A the very same
+// colours land on the frame, red and blue at their places.
+TEST(OverlayPainterTest, overlaysComeOutInEitherPixelOrderAlike) {
+    auto paintInOrder = [](engine::PixelOrder order) {
+        testsupport::ScopedPixelOrder scoped(order);
+        engine::Image frame(320, 480);
+        for (std::size_t i = 0; i < frame.pixels.size(); i += 4) engine::storePixel(&frame.pixels[i], 30, 120, 200, 255);
+        platform::paintMessageBox(320, 480, "Title", "Some text").picture.compositeOnto(frame);
+        platform::paintBanner(320, 480, true).compositeOnto(frame);
+        if (order == engine::PixelOrder::Bgra)
+            engine::swapRedAndBlue(frame.pixels.data(), frame.pixels.data(), frame.pixels.size() / 4);
+        return frame.pixels;
+    };
+    EXPECT_TRUE(paintInOrder(engine::PixelOrder::Bgra) == paintInOrder(engine::PixelOrder::Rgba));
 }
 
 }  // namespace
