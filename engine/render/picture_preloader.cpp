@@ -114,6 +114,7 @@ void PicturePreloader::stopWorker() {
 PicturePreloader::Decoded PicturePreloader::decode(const Request& request) const {
     Decoded out;
     out.path = request.path;
+    out.order = pixelOrder();
     out.image = decoder_(request.path, &out.error);
     return out;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/render/image.h"
+#include "engine/render/pixel_order.h"
 
 namespace engine {
 
@@ -31,6 +32,8 @@ public:
     /// A finished decode: the image, or nothing and a short reason.
     struct Decoded {
         std::string path;
+        /// The channel order it was decoded in.
+        PixelOrder order = PixelOrder::Rgba;
         std::optional<Image> image;
         std::string error;
     };

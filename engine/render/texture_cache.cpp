@@ -10,6 +10,7 @@
 #include "engine/base/paths.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/picture_preloader.h"
+#include "engine/render/pixel_order.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -69,7 +70,8 @@ std::shared_ptr<Texture> TextureCache::takePrefetched(const std::string& name, c
     if (stamp != prefetchStamps_.end()) prefetchStamps_.erase(stamp);
     // A file rewritten since its decode was asked for (a stand-in replaced by the real picture)
     // is decoded again.
-    if (!decoded || decoded->path != path || !sameFile) return nullptr;
+    // So is one decoded in another channel order than the pictures made now.
+    if (!decoded || decoded->path != path || !sameFile || decoded->order != pixelOrder()) return nullptr;
     return adopt(name, path, std::move(decoded->image), decoded->error);
 }
 

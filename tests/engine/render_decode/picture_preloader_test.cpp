@@ -20,10 +20,12 @@
 #include "engine/render/image_codec.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
+#include "tests/support/scoped_pixel_order.h"
 
 namespace {
 
 using engine::PicturePreloader;
+using testsupport::ScopedPixelOrder;
 using servicetest::ScratchDirectory;
 
 constexpr const char* kTag = "TextureCache";
@@ -229,6 +231,15 @@ TEST_F(PicturePreloaderTest, AFileRewrittenAfterItsDecodeIsDecodedAgain) {
     cache.waitForPrefetch();
     ASSERT_TRUE(engine::writeFileAtomically(stored, servicetest::readFile(fixture("solid_16x8.jpg"))));
     EXPECT_EQ(cache.getTexture("picture.png")->width(), 16);
+}
+
+TEST_F(PicturePreloaderTest, APictureDecodedInAnotherChannelOrderIsDecodedAgain) {
+    cache.prefetch({"rgba_2x2.png"});
+    cache.waitForPrefetch();
+    ScopedPixelOrder bgra(engine::PixelOrder::Bgra);
+    engine::TextureCache plain;
+    plain.setAssetsDirectory(servicetest::fixturePath("decode"));
+    EXPECT_EQ(cache.getTexture("rgba_2x2.png")->image().pixels, plain.getTexture("rgba_2x2.png")->image().pixels);
 }
 
 TEST_F(PicturePreloaderTest, AStoppedWorkerLeavesWhatIsQueuedToTheCallerAndRunsNothingAhead) {
