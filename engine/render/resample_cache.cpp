@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/worker_pool.h"
+
 namespace engine {
 
 pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h) {
@@ -162,7 +164,31 @@ pixman_image_t* ResampleCache::renderInto(const Texture& texture, const VariantK
         mask = pixman_image_create_solid_fill(&c);
         pixman_image_set_component_alpha(mask, 1);
     }
-    pixman_image_composite32(PIXMAN_OP_SRC, src, mask, out, 0, 0, 0, 0, 0, 0, key.width, key.height);
+    const long long area = static_cast<long long>(key.width) * key.height;
+    const int bands = static_cast<int>(std::clamp<long long>(area / kMinBandArea, 1, WorkerPool::shared().threadCount()));
+    if (bands == 1) {
+        pixman_image_composite32(PIXMAN_OP_SRC, src, mask, out, 0, 0, 0, 0, 0, 0, key.width, key.height);
+    } else {
+        // A large copy (a background resampled to the window) is made in bands of rows at once.
+        // Each band is the same composite clipped to its rows, so every pixel is computed as in
+        // one composite. The shared source and mask have their properties worked out here first
+        // (pixman writes them at an image's first composite), so the bands only read them.
+        pixman_image_composite32(PIXMAN_OP_DST, src, mask, out, 0, 0, 0, 0, 0, 0, 0, 0);
+        uint32_t* bits = pixman_image_get_data(out);
+        const int stride = pixman_image_get_stride(out);
+        WorkerPool::shared().run(bands, [&](int k) {
+            const int top = static_cast<int>(static_cast<long long>(key.height) * k / bands);
+            const int bottom = static_cast<int>(static_cast<long long>(key.height) * (k + 1) / bands);
+            if (bottom <= top) return;
+            pixman_image_t* rows = pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, bits, stride);
+            pixman_region32_t clip;
+            pixman_region32_init_rect(&clip, 0, top, static_cast<unsigned>(key.width), static_cast<unsigned>(bottom - top));
+            pixman_image_set_clip_region32(rows, &clip);
+            pixman_region32_fini(&clip);
+            pixman_image_composite32(PIXMAN_OP_SRC, src, mask, rows, 0, 0, 0, 0, 0, 0, key.width, key.height);
+            pixman_image_unref(rows);
+        });
+    }
     if (mask) pixman_image_unref(mask);
     pixman_image_unref(src);
     return out;

@@ -18,6 +18,7 @@
 #include "engine/base/log.h"
 #include "engine/base/process_reset.h"
 #include "engine/base/random_source.h"
+#include "engine/base/worker_pool.h"
 #include "engine/render/color_mask.h"
 #include "engine/runtime/scheduler.h"
 #include "engine/runtime/view.h"
@@ -180,6 +181,9 @@ std::vector<Piece> ProcessStateTest::pieces() {
         // Drawing, views and layers.
         {"colour mask", "colour mask", [&] { engine::setColorMask(false, false, false, true); },
          [&] { return engine::colorMask() == engine::ColorMask{}; }},
+        {"worker pool", "drawing threads",
+         [&] { engine::WorkerPool::shared().setThreadCount(engine::WorkerPool::defaultThreadCount() + 3); },
+         [&] { return engine::WorkerPool::shared().threadCount() == engine::WorkerPool::defaultThreadCount(); }},
         {"context attributes", "context attributes", [&] { engine::View::setContextAttributes({5, 6, 5, 0, 16, 0}); },
          [&] { return engine::View::contextAttributes() == engine::ContextAttributes{}; }},
         {"layer init check", "layer init check", [&] { engine::Layer::setInitCheck([] { return false; }); },
