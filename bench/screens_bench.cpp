@@ -41,6 +41,7 @@
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
+#include "engine/base/worker_pool.h"
 #include "engine/render/canvas.h"
 #include "engine/render/recording_canvas.h"
 #include "engine/render/compositor.h"
@@ -941,6 +942,66 @@ void runSprays(int width, int height) {
     engine::resetProcessState();
 }
 
+/// Where splitting a redraw into bands starts to pay: a damaged square of each area (over an
+/// opaque background, with two translucent pictures across it, as a screen's layers are) redrawn
+/// on one thread in one band and on the pool's threads in 2 to 5 bands; medians of 200 frames
+/// each, in microseconds. The frame composer's least band area comes from this table.
+void runBands(int width, int height) {
+    engine::resetProcessState();
+    engine::setLogSink([](const engine::LogLine&) {});
+    auto scene = engine::Scene::create();
+    auto back = engine::Sprite::createWithTexture(
+        std::make_shared<engine::Texture>("bg", bench::makePicture(768, 1024, 0, 255, 1)));
+    back->setPosition(width / 2.0f, height / 2.0f);
+    back->setScale(width / 768.0f, height / 1024.0f);
+    scene->addChild(back, -1);
+    for (int k = 0; k < 2; ++k) {
+        auto layer = engine::Sprite::createWithTexture(
+            std::make_shared<engine::Texture>("layer", bench::makePicture(400, 500, k + 1, 160, 2)));
+        layer->setPosition(width / 2.0f, height / 2.0f);
+        layer->setScale(width / 400.0f, height / 500.0f);
+        scene->addChild(layer, k);
+    }
+    // The damage: a transparent picture moved by a pixel each frame, whose box is the square.
+    auto mark = engine::Sprite::createWithTexture(std::make_shared<engine::Texture>("mark", engine::Image(16, 16)));
+    scene->addChild(mark, 9);
+    const int pool = engine::WorkerPool::defaultThreadCount();
+    std::printf("\nBands at %dx%d (us, median of 200 redraws of a damaged square; pool of %d threads):\n", width, height,
+                pool);
+    std::printf("%10s | %8s |", "area (px)", "1 band");
+    for (int bands = 2; bands <= pool; ++bands) std::printf(" %6d b %5s |", bands, "ratio");
+    std::printf("\n");
+    for (const int side : {64, 128, 181, 256, 362, 512, 1024}) {
+        if (side > width || side > height) continue;
+        mark->setScale(side / 16.0f);
+        std::printf("%10d | ", side * side);
+        double one = 0;
+        for (int bands = 1; bands <= pool; ++bands) {
+            engine::WorkerPool::shared().setThreadCount(bands == 1 ? 1 : pool);
+            engine::FrameComposer composer(width, height);
+            composer.setBands(bands);
+            composer.compose(*scene);
+            std::vector<double> us;
+            for (int frame = 0; frame < 200; ++frame) {
+                mark->setPosition(width / 2.0f + static_cast<float>(frame % 2), height / 2.0f);
+                const Clock::time_point start = Clock::now();
+                composer.compose(*scene);
+                us.push_back(msSince(start) * 1000.0);
+            }
+            const double m = percentile(us, 0.5);
+            if (bands == 1) {
+                one = m;
+                std::printf("%8.1f |", m);
+            } else {
+                std::printf(" %8.1f %5.2f |", m, one / m);
+            }
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    engine::resetProcessState();
+}
+
 void runWindow(int width, int height) {
     char pattern[] = "/tmp/glow-screens-bench-XXXXXX";
     const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
@@ -1048,6 +1109,10 @@ int main(int argc, char** argv) {
     // `screens_bench sprays` and `screens_bench fixed`: that table alone, at each window size.
     if (argc > 1 && std::strcmp(argv[1], "sprays") == 0) {
         for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) runSprays(w, h);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "bands") == 0) {
+        for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}}) runBands(w, h);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "fixed") == 0) {

@@ -166,12 +166,16 @@ WorkerPool::Crew* WorkerPool::crewForJob() {
         forsaken().push_back(crew_);
         crew_ = nullptr;
     }
-    if (crew_ && crew_->helperCount != threads_.load() - 1) {
+    const int threads = threads_.load();
+    // One thread leaves the helpers parked as they are, so that a caller switching between one
+    // thread and several (the bench) does not start them again each time.
+    if (threads == 1) return nullptr;
+    if (crew_ && crew_->helperCount != threads - 1) {
         crew_->stop();
         delete crew_;
         crew_ = nullptr;
     }
-    if (!crew_ && threads_.load() > 1) crew_ = new Crew(threads_.load() - 1);
+    if (!crew_) crew_ = new Crew(threads - 1);
     return crew_;
 #else
     return nullptr;

@@ -23,7 +23,8 @@ public:
 
     /// How many threads, the caller included, a job's parts are spread over (1: all inline).
     int threadCount() const { return threads_.load(); }
-    /// Sets that count (at least 1); the helpers are started or stopped at the next job.
+    /// Sets that count (at least 1); the helpers are started or stopped at the next job that
+    /// uses more than one thread.
     void setThreadCount(int threads);
 
     /// Runs part(0) ... part(parts - 1), each exactly once, on the caller and the helpers, and
@@ -31,7 +32,8 @@ public:
     /// part writes.
     void run(int parts, const std::function<void(int)>& part);
 
-    /// Helper threads running in this process now (started by the first job that needed them).
+    /// Helper threads running in this process now (started by the first job that needed them, kept
+    /// parked while jobs run on one thread).
     int runningHelpers() const;
 
 private:

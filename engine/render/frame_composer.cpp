@@ -115,9 +115,11 @@ void initRegion(pixman_region32_t& region, const std::vector<PixelBox>& boxes) {
     }
 }
 
-/// The least area (in pixels) a band of the damage is drawn on a thread of its own for; measured
-/// with the bench (screens_bench bands): below it, waking a helper costs more than it saves.
-constexpr long long kMinBandArea = 64 * 1024;
+/// The least area (in pixels) a band of the damage is drawn on a thread of its own for, measured
+/// with `screens_bench bands`: a damaged square of 128 K pixels redraws in about the same time in
+/// one band or in two (waking a helper and its cold caches cost what the split saves); 256 K
+/// pixels redraw 1.4-2.4 times faster in two to five.
+constexpr long long kMinBandArea = 128 * 1024;
 
 /// A damage region of more rectangles than this is coarsened: every composite is clipped against
 /// each rectangle it meets, so thousands of small boxes (a spray of particles) would cost more in

@@ -71,6 +71,9 @@ TEST_F(WorkerPoolTest, TheSameHelpersServeJobAfterJob) {
     EXPECT_EQ(pool.runningHelpers(), 3);
     EXPECT_LE(threadsSeen.load(), 4);
     EXPECT_GE(ids.size(), 2u) << "the helpers never ran a part";
+    pool.setThreadCount(1);  // helpers stay parked
+    EXPECT_EQ(runCounts(pool, 5), std::vector<int>(5, 1));
+    EXPECT_EQ(pool.runningHelpers(), 3);
     pool.setThreadCount(2);
     EXPECT_EQ(runCounts(pool, 5), std::vector<int>(5, 1));
     EXPECT_EQ(pool.runningHelpers(), 1);
