@@ -180,11 +180,17 @@ std::vector<DrawRecord> recordsOf(const std::vector<TextureQuad>& quads, int wid
     return records;
 }
 
-/// How many bands a region of `area` pixels is drawn in: one per thread of the pool, but no band
-/// smaller than kMinBandArea, which costs less to draw than waking a thread for it.
-int automaticBands(long long area) {
-    const long long byArea = area / kMinBandArea;
-    return static_cast<int>(std::clamp<long long>(byArea, 1, WorkerPool::shared().threadCount()));
+/// What one draw costs beside its pixels (placing it, a tinted particle's own resample, the clip),
+/// in pixels of plain drawing: a spray of 4,000 small particles costs about 2 us a particle, a
+/// pixel of a screen's layers about 2.5 ns.
+constexpr long long kPixelsPerDraw = 800;
+
+/// How many bands a redraw of `area` pixels and `draws` draws is split into: one per thread of the
+/// pool, but no band worth less than kMinBandArea pixels, which costs less to draw than waking a
+/// thread for it.
+int automaticBands(long long area, std::size_t draws) {
+    const long long work = area + kPixelsPerDraw * static_cast<long long>(draws);
+    return static_cast<int>(std::clamp<long long>(work / kMinBandArea, 1, WorkerPool::shared().threadCount()));
 }
 
 /// Draws the quads whose boxes reach `region` into `target`, clipped to it, in `bands` horizontal
@@ -203,7 +209,11 @@ void drawClipped(const std::vector<TextureQuad>& quads, const std::vector<DrawRe
         if (std::optional<PreparedDraw> draw = PixmanCanvas::prepare(quads[k], target.width, target.height))
             draws.push_back(std::move(*draw));
     }
-    RegionBands parts(region, bands > 0 ? bands : automaticBands(regionArea(region)));
+    std::vector<PixelBox> drawBoxes;
+    drawBoxes.reserve(draws.size());
+    for (const PreparedDraw& draw : draws) drawBoxes.push_back(draw.box());
+    RegionBands parts(region, bands > 0 ? bands : automaticBands(regionArea(region), draws.size()), drawBoxes,
+                      kPixelsPerDraw);
     WorkerPool::shared().run(parts.size(), [&](int k) {
         pixman_region32_t& band = parts[k];
         PixmanCanvas canvas(target);

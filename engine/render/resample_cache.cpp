@@ -39,9 +39,7 @@ ResampleCache& ResampleCache::of(const Texture& texture) {
     return *raw;
 }
 
-std::size_t ResampleCache::variantCount() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.image; }));
-}
+std::size_t ResampleCache::variantCount() const { return built_; }
 
 std::size_t ResampleCache::variantBytes() const {
     std::size_t total = 0;
@@ -71,7 +69,13 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key, std::size_t byteBu
             auto oldest = entries_.end();
             for (auto e = entries_.begin(); e != entries_.end(); ++e)
                 if (!e->image && (oldest == entries_.end() || e->lastUse < oldest->lastUse)) oldest = e;
-            if (oldest != entries_.end()) entries_.erase(oldest);
+            // The order of entries means nothing (keys are unique, ages are clock values): the
+            // last one takes the forgotten one's place, sparing a shift of the whole list on
+            // every particle's request.
+            if (oldest != entries_.end()) {
+                *oldest = entries_.back();
+                entries_.pop_back();
+            }
         }
         entries_.push_back(Entry{key, nullptr, clock_, 1});
         return nullptr;
@@ -87,11 +91,13 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key, std::size_t byteBu
         for (auto e = entries_.begin(); e != entries_.end(); ++e)
             if (e->image && (oldest == entries_.end() || e->lastUse < oldest->lastUse)) oldest = e;
         pixman_image_unref(oldest->image);
+        --built_;
         // Erasing invalidates `it` when it sits after `oldest`; find the entry again.
         entries_.erase(oldest);
         it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
     }
     it->image = renderVariant(texture_, key);
+    ++built_;
     return it->image;
 }
 

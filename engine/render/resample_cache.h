@@ -110,6 +110,7 @@ private:
     bool opaque_ = false;
     uint64_t clock_ = 0;
     std::vector<Entry> entries_;
+    std::size_t built_ = 0;  // entries with a copy
 };
 
 }  // namespace engine
