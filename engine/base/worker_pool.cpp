@@ -111,12 +111,14 @@ struct WorkerPool::Crew {
 
 namespace {
 
+#if GLOW_POOL_THREADS
 /// Crews left behind by a fork: never touched again nor freed (their threads are the parent's),
 /// only kept reachable.
 std::vector<void*>& forsaken() {
     static auto* list = new std::vector<void*>;
     return *list;
 }
+#endif
 
 [[maybe_unused]] const bool kResetRegistered = registerProcessReset(
     "worker pool", ResetStage::Services, [] { WorkerPool::shared().setThreadCount(WorkerPool::defaultThreadCount()); });

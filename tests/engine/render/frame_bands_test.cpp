@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -180,6 +181,8 @@ struct SceneCase {
     const char* name;
     Play (*make)();
 };
+
+void PrintTo(const SceneCase& c, std::ostream* out) { *out << c.name; }
 
 const SceneCase kScenes[] = {
     {"particles", particles},
