@@ -43,7 +43,7 @@ private:
     Crew* crewForJob();
 
     std::atomic<int> threads_;
-    Crew* crew_ = nullptr;
+    [[maybe_unused]] Crew* crew_ = nullptr;  // none in a build without threads
 };
 
 }  // namespace engine
