@@ -23,6 +23,8 @@ public:
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
     std::size_t numberOfRunningActionsInTarget(const Node* target) const;
+    /// Whether any action is running, paused ones included.
+    bool hasActions() const { return !entries_.empty(); }
     /// Paused targets keep their actions but do not advance (nodes off-stage).
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

@@ -42,6 +42,8 @@ public:
     const Entry* find(Match&& match) const {
         return const_cast<UpdateList*>(this)->find(match);
     }
+    /// Whether no entry is left (entries only marked for removal do not count).
+    bool empty() const { return find([](const Entry&) { return true; }) == nullptr; }
     template <typename Match>
     std::size_t count(Match&& match) const {
         return static_cast<std::size_t>(

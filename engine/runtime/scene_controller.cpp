@@ -88,6 +88,10 @@ void SceneController::setNextScene() {
     // `old` goes here; its nodes unregister their timers, actions and listeners as they die.
 }
 
+bool SceneController::isStill() const {
+    return touches_->queuedEventCount() == 0 && !pending_ && !scheduler_->hasTimers() && !actions_->hasActions();
+}
+
 void SceneController::mainLoop(double dt) {
     if (!animating_) return;
     touches_->dispatchQueued();

@@ -54,6 +54,10 @@ public:
 
     /// Runs one frame of dt seconds. While the animation is stopped, nothing runs (input stays queued).
     void mainLoop(double dt);
+    /// Whether the next frame can change nothing in the scene: no input queued, no scene waiting
+    /// and no timer or action (paused ones count). Such a frame still counts and advances the
+    /// clock, but its picture is the last frame's, so a front end may leave it undrawn.
+    bool isStill() const;
     /// Frames run so far and virtual seconds since start.
     long long frameCount() const { return frames_; }
     double totalTime() const { return totalTime_; }

@@ -34,6 +34,8 @@ public:
     void unscheduleAllForTarget(const void* target);
     void unscheduleAll();
     bool isScheduled(const void* target, const std::string& key) const;
+    /// Whether any timer is scheduled, paused ones included.
+    bool hasTimers() const { return !timers_.empty(); }
 
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);

@@ -3,7 +3,11 @@
 // game time (a fixed 1/60 s, whatever the wall clock did, so that a recording replays frame for
 // frame), its scene is brought up to date in a damage-tracked frame, and only what changed
 // (scene or overlays) is laid out again, drawn and presented in the DesktopWindow; a frame in
-// which nothing changed presents nothing. Then the loop sleeps until the frame interval is over.
+// which nothing changed presents nothing. Then the loop waits for the next frame, taking input as
+// it comes. While the scene is still (nothing queued, scheduled or running) the frames that come
+// due still run and count, but undrawn and in batches: the loop sleeps up to a tenth of a second
+// at a time instead of waking for each, and any input, a hook's frame or an advert that shows
+// makes the next frame a drawn one again.
 // The hidden test hooks feed the test mouse's clicks and drags in before each frame, and the
 // frame stats note each frame's work time for --frame-stats. F11 and Alt+Enter switch full screen;
 // the window's size and full-screen state are kept in the writable folder for the next run. The
@@ -70,6 +74,10 @@ constexpr const char* kWindowTitle = "Glow Parlour";
 constexpr double kFrameSeconds = 1.0 / kScriptFramesPerSecond;
 /// How often a window whose game is not running wakes to show its frame again.
 constexpr Uint32 kIdleWaitMilliseconds = 100;
+/// The longest sleep while the scene is still; a quit signal is noticed within it.
+constexpr double kStillWaitSeconds = 0.1;
+/// A frame due within this much is due now: the waits are whole milliseconds.
+constexpr double kDueSlackSeconds = 0.001;
 /// Most frames the frame stats make room for up front (ten minutes at 60 a second); a longer run
 /// grows its record as it goes.
 constexpr int kFramesReserved = 36000;
@@ -108,6 +116,18 @@ private:
     void shutDown();
     /// Starts recording what the loop feeds the game.
     void startRecording();
+    /// Hands one SDL event to the input (or the window, when it lost what it showed).
+    void handleEvent(const SDL_Event& e);
+    /// Waits until the frame after the one that started at `frameStart` is due, handling input
+    /// as it comes, and runs undrawn the still frames that come due meanwhile.
+    void waitForNextFrame(double frameStart);
+    /// How many frames from the next one on may run undrawn: none unless the scene is still and
+    /// nothing from outside it can change what shows; never past a frame a hook acts at.
+    long long undrawnFramesAllowed() const;
+    /// Runs the next frame of the game without drawing it: its picture is the last one.
+    void runUndrawnFrame();
+    /// Waits up to `milliseconds` for an SDL event; true with it in `e`.
+    bool waitForEvent(SDL_Event& e, int milliseconds);
     /// Records background or foreground when the last event changed it.
     void noteFocus(bool wasInBackground);
 
@@ -126,6 +146,10 @@ private:
     std::unique_ptr<ModalOverlays> overlays_;
     std::unique_ptr<DesktopInput> input_;
     long long framesShown_ = 0;
+    /// The frame being run is left undrawn (the drawer composes nothing).
+    bool undrawnFrame_ = false;
+    /// The video driver has a display connection that SDL can wait on for events.
+    bool waitsOnDisplay_ = false;
     TestMouse testMouse_;
     FrameStats stats_;
     /// This frame's compose and show times, for the frame stats.
@@ -222,6 +246,7 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
     const bool sameShape =
         remembered && remembered->device.width == device.width && remembered->device.height == device.height;
     const WindowSize fitted = fitWindowToScreen(sameShape ? remembered->size : device, {usable.w, usable.h});
+    waitsOnDisplay_ = driver != "offscreen" && driver != "dummy";
     window_ = DesktopWindow::open(kWindowTitle, fitted, device);
     if (!window_) return false;
     if (remembered && remembered->fullscreen) window_->setFullscreen(true);
@@ -245,9 +270,11 @@ int DesktopFrontend::run() {
     // The scene is composed by the frame's own drawing step; the overlays go on top afterwards.
     // The time-lapse samples the frame just composed: no drawing of its own.
     controller.setFrameDrawer([this, &controller](engine::Scene& scene) {
-        const double start = now();
-        presenter_->sceneChanged(composer_.compose(scene));
-        frameParts_.composeSeconds += now() - start;
+        if (!undrawnFrame_) {
+            const double start = now();
+            presenter_->sceneChanged(composer_.compose(scene));
+            frameParts_.composeSeconds += now() - start;
+        }
         engine::timeLapse().offerFrame(composer_.frame(), controller.totalTime());
     });
     // A camera press's capture starts from the frame on screen.
@@ -259,15 +286,7 @@ int DesktopFrontend::run() {
         // device size is what the hooks test.
         testMouse_.pushBefore(framesShown_ + 1, window_->id());
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_WINDOWEVENT && DesktopWindow::losesContents(e.window)) {
-                presenter_->windowLost();
-                window_->contentsLost();
-            }
-            const bool wasInBackground = input_->focus().inBackground();
-            input_->handle(e, now());
-            noteFocus(wasInBackground);
-        }
+        while (SDL_PollEvent(&e)) handleEvent(e);
         if (input_->quitRequested() || quitSignalled()) break;
         if (input_->takeFullscreenToggle()) switchFullscreen();
         reapFinishedOpeners();
@@ -301,12 +320,92 @@ int DesktopFrontend::run() {
         frameParts_.showSeconds = now() - showStart;
         stats_.frameDone(frameStart, now(), drawn, frameParts_);
         if (options_.quitAfterFrames > 0 && framesShown_ >= options_.quitAfterFrames) break;
-
-        const double interval = controller.getAnimationInterval();
-        const double left = interval - (now() - frameStart);
-        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        waitForNextFrame(frameStart);
     }
     return finish(0);
+}
+
+void DesktopFrontend::handleEvent(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT && DesktopWindow::losesContents(e.window)) {
+        presenter_->windowLost();
+        window_->contentsLost();
+    }
+    const bool wasInBackground = input_->focus().inBackground();
+    input_->handle(e, now());
+    noteFocus(wasInBackground);
+}
+
+void DesktopFrontend::waitForNextFrame(double frameStart) {
+    const double interval = engine::SceneController::instance().getAnimationInterval();
+    double due = frameStart + interval;
+    // Once anything came in, the next frame is drawn: an event may change what shows (a press, an
+    // overlay's button, a window that lost its contents) without the scene knowing yet.
+    bool eventSeen = false;
+    while (true) {
+        long long undrawn = eventSeen ? 0 : undrawnFramesAllowed();
+        if (undrawn > 0) {
+            const double t = now() + kDueSlackSeconds;
+            const long long dueNow = t < due ? 0 : std::min(undrawn, static_cast<long long>((t - due) / interval) + 1);
+            for (long long i = 0; i < dueNow; ++i) runUndrawnFrame();
+            due += static_cast<double>(dueNow) * interval;
+            undrawn -= dueNow;
+        }
+        // The next drawn frame is due after the undrawn ones; a still scene sleeps in batches.
+        const double t = now();
+        double wakeAt = due + static_cast<double>(undrawn) * interval;
+        if (undrawn > 0) wakeAt = std::min(wakeAt, t + kStillWaitSeconds);
+        const double left = wakeAt - t;
+        if (left <= kDueSlackSeconds) {
+            if (undrawn == 0) return;
+            continue;
+        }
+        SDL_Event e;
+        if (waitForEvent(e, static_cast<int>(left * 1000.0))) {
+            handleEvent(e);
+            eventSeen = true;
+            if (input_->quitRequested()) return;
+        }
+        if (quitSignalled()) return;
+    }
+}
+
+long long DesktopFrontend::undrawnFramesAllowed() const {
+    if (!engine::SceneController::instance().isStill() || !input_->focus().runsFrames() ||
+        overlays_->advertShowing(now()) || quitSignalled())
+        return 0;
+    // The frames the hooks act at run as usual: the test mouse's, and those that stall, shoot or quit.
+    const long long next = framesShown_ + 1;
+    long long last = testMouse_.nextFrameWithEvents(next) - 1;
+    const auto before = [&](long long hookFrame, bool fromThenOn) {
+        if (hookFrame <= 0) return;
+        if (hookFrame >= next) {
+            last = std::min(last, hookFrame - 1);
+        } else if (fromThenOn) {
+            last = next - 1;
+        }
+    };
+    before(options_.stallAfterFrames, false);
+    before(options_.screenshotAfterFrames, true);
+    before(options_.quitAfterFrames, true);
+    return std::max(0LL, last - framesShown_);
+}
+
+bool DesktopFrontend::waitForEvent(SDL_Event& e, int milliseconds) {
+    // SDL sleeps on the display's connection until an event comes. The off-screen and dummy
+    // drivers have none, and SDL would look every millisecond instead: sleep, then look once.
+    if (waitsOnDisplay_) return SDL_WaitEventTimeout(&e, milliseconds) != 0;
+    SDL_Delay(static_cast<Uint32>(milliseconds));
+    return SDL_PollEvent(&e) != 0;
+}
+
+void DesktopFrontend::runUndrawnFrame() {
+    undrawnFrame_ = true;
+    engine::SceneController::instance().mainLoop(kFrameSeconds);
+    undrawnFrame_ = false;
+    // A still frame cannot change the screen: the last frame's screen runs on.
+    session_->recorder().frameRan(screenShown_);
+    ++framesShown_;
+    stats_.frameUndrawn(now());
 }
 
 void DesktopFrontend::startRecording() {

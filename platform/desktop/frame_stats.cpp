@@ -33,7 +33,7 @@ FrameStats::FrameStats(std::size_t expectedFrames) {
 }
 
 void FrameStats::frameDone(double start, double workEnd, bool presented, Parts parts) {
-    if (workSeconds_.empty()) firstStart_ = start;
+    if (workSeconds_.empty() && undrawn_ == 0) firstStart_ = start;
     lastStart_ = start;
     const double work = std::max(0.0, workEnd - start);
     workSeconds_.push_back(work);
@@ -44,14 +44,22 @@ void FrameStats::frameDone(double start, double workEnd, bool presented, Parts p
     shownSeconds_.push_back(parts.composeSeconds + parts.showSeconds);
 }
 
+void FrameStats::frameUndrawn(double start) {
+    if (workSeconds_.empty() && undrawn_ == 0) firstStart_ = start;
+    lastStart_ = start;
+    ++undrawn_;
+}
+
 FrameStats::Summary FrameStats::summary() const {
     Summary s;
-    s.framesRun = static_cast<long long>(workSeconds_.size());
+    s.framesRun = static_cast<long long>(workSeconds_.size()) + undrawn_;
     s.framesPresented = presented_;
-    if (workSeconds_.empty()) return s;
+    s.framesUndrawn = undrawn_;
+    if (s.framesRun == 0) return s;
     s.wallSeconds = lastStart_ - firstStart_;
     // n frame starts span n - 1 frame intervals.
     if (s.framesRun > 1 && s.wallSeconds > 0) s.framesPerSecond = static_cast<double>(s.framesRun - 1) / s.wallSeconds;
+    if (workSeconds_.empty()) return s;
     std::vector<double> sorted = workSeconds_;
     std::sort(sorted.begin(), sorted.end());
     s.workMedianMs = nearestRank(sorted, 0.5) * 1000.0;
@@ -74,6 +82,7 @@ std::string FrameStats::text() const {
     const Summary s = summary();
     return line("frames_run", "%.0f", static_cast<double>(s.framesRun)) +
            line("frames_presented", "%.0f", static_cast<double>(s.framesPresented)) +
+           line("frames_undrawn", "%.0f", static_cast<double>(s.framesUndrawn)) +
            line("wall_seconds", "%.4f", s.wallSeconds) + line("fps", "%.2f", s.framesPerSecond) +
            line("work_ms_median", "%.3f", s.workMedianMs) + line("work_ms_p95", "%.3f", s.workP95Ms) +
            line("work_ms_max", "%.3f", s.workMaxMs) + line("budget_ms", "%.1f", kFrameBudgetSeconds * 1000.0) +

@@ -1,5 +1,6 @@
 // FrameStats: what the desktop window's frames cost, for the --frame-stats hook. Each frame adds
-// its start, its work time (loop start to just before its sleep) and whether it presented; only a
+// its start, its work time (loop start to just before its sleep) and whether it presented; a frame
+// left undrawn while the scene was still counts as run, with no work time of its own. Only a
 // vector grows while the game runs. At exit the figures are summed up and written as plain
 // `key value` lines.
 #pragma once
@@ -32,15 +33,21 @@ public:
     /// One frame that ran the game: it started at `start` and its work ended at `workEnd`
     /// (seconds on the front end's clock); `presented` when it put a frame on screen.
     void frameDone(double start, double workEnd, bool presented, Parts parts = {});
+    /// One frame that ran the game undrawn (the scene was still), at `start`: counted as run, but
+    /// not among the work times.
+    void frameUndrawn(double start);
 
     struct Summary {
         long long framesRun = 0;
         long long framesPresented = 0;
+        /// Of the frames run, those left undrawn.
+        long long framesUndrawn = 0;
         /// From the first frame's start to the last frame's start.
         double wallSeconds = 0;
         /// Frames per second over that time (0 with fewer than two frames).
         double framesPerSecond = 0;
-        /// Work times in milliseconds; the median and the 95th percentile by nearest rank.
+        /// Work times in milliseconds over the frames drawn; the median and the 95th percentile by
+        /// nearest rank.
         double workMedianMs = 0;
         double workP95Ms = 0;
         double workMaxMs = 0;
@@ -65,6 +72,7 @@ private:
     std::vector<double> composeSeconds_;
     std::vector<double> shownSeconds_;
     long long overBudgetAfterFirstSight_ = 0;
+    long long undrawn_ = 0;
     double firstStart_ = 0;
     double lastStart_ = 0;
     long long presented_ = 0;

@@ -2,6 +2,7 @@
 // to its end, rounded to a window pixel, as the headless script's drag spaces its moves.
 #include "platform/desktop/test_mouse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -66,6 +67,17 @@ std::vector<SDL_Event> TestMouse::eventsBefore(long long frame, Uint32 windowId)
     events.insert(events.end(), presses.begin(), presses.end());
     events.insert(events.end(), motions.begin(), motions.end());
     return events;
+}
+
+long long TestMouse::nextFrameWithEvents(long long frame) const {
+    long long next = kNoFrame;
+    // Each click or drag has events before every frame of one span: press to release.
+    const auto span = [&](long long first, long long last) {
+        if (last >= frame) next = std::min(next, std::max(first, frame));
+    };
+    for (const AppOptions::TestClick& c : clicks_) span(c.frame, c.frame + 1LL);
+    for (const AppOptions::TestDrag& d : drags_) span(d.frame, d.frame + d.frames + 1LL);
+    return next;
 }
 
 void TestMouse::pushBefore(long long frame, Uint32 windowId) {

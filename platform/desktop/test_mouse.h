@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/common/app_options.h"
@@ -21,6 +22,9 @@ public:
     /// The events due before `frame` (counted from 1) for window `windowId`: releases first, then
     /// presses, then motions, so a press may follow a release before the same frame.
     std::vector<SDL_Event> eventsBefore(long long frame, Uint32 windowId) const;
+    /// The first frame from `frame` on that has events due before it; kNoFrame when none has.
+    long long nextFrameWithEvents(long long frame) const;
+    static constexpr long long kNoFrame = std::numeric_limits<long long>::max();
     /// Pushes the events due before `frame` into SDL's queue, once per frame however often it is
     /// asked (the loop also asks while it idles without running a frame).
     void pushBefore(long long frame, Uint32 windowId);

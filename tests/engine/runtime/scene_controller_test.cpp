@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/action/action.h"
 #include "engine/action/action_manager.h"
 #include "engine/runtime/application.h"
@@ -97,6 +100,55 @@ TEST_F(SceneControllerTest, StoppedAnimationRunsNothingAndKeepsInputQueued) {
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(controller().frameCount(), 3);
     EXPECT_DOUBLE_EQ(controller().totalTime(), 3 * enginetest::kFrame);
+}
+
+// Each thing that can change the scene at the next frame makes it not still, until the frames
+// have used it up; a paused timer or action keeps it so, since it may be resumed.
+TEST_F(SceneControllerTest, AFrameIsStillOnlyWhenNothingCanChangeTheScene) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::Layer&, const std::shared_ptr<engine::Scene>& next)> start;
+        /// Frames after which it is not still yet, and after which it is still again (-1: never).
+        int busyFrames;
+        int settledAfter;
+    };
+    const std::vector<Case> cases = {
+        {"a queued touch", [](engine::Layer&, const auto&) { touch(TouchPhase::Began, 5, 5); }, 0, 1},
+        {"a scene waiting", [](engine::Layer&, const auto& next) { controller().replaceScene(next); }, 0, 1},
+        {"a one-shot timer", [](engine::Layer& layer, const auto&) { layer.scheduleOnce("once", [](float) {}, 0.05f); }, 2, 8},
+        {"a repeating timer", [](engine::Layer& layer, const auto&) { layer.schedule("tick", [](float) {}, 0); }, 10, -1},
+        {"a paused timer", [](engine::Layer& layer, const auto&) {
+             layer.scheduleOnce("once", [](float) {}, 0.01f);
+             controller().getScheduler().pauseTarget(&layer);
+         }, 10, -1},
+        {"a running action", [](engine::Layer& layer, const auto&) { layer.runAction(engine::DelayTime::create(0.05f)); }, 2, 8},
+        {"a paused action", [](engine::Layer& layer, const auto&) {
+             layer.runAction(engine::DelayTime::create(0.01f));
+             controller().getActionManager().pauseTarget(&layer);
+         }, 10, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = runScene();
+        auto layer = std::make_shared<engine::Layer>();
+        ASSERT_TRUE(layer->init());
+        scene->addChild(layer);
+        layer->addTouchListener(std::make_shared<engine::TouchListener>());
+        auto next = engine::Scene::create();
+        frames(1);
+        ASSERT_TRUE(controller().isStill());
+
+        c.start(*layer, next);
+        EXPECT_FALSE(controller().isStill());
+        frames(c.busyFrames);
+        EXPECT_FALSE(controller().isStill()) << "still after " << c.busyFrames << " frames";
+        if (c.settledAfter >= 0) {
+            frames(c.settledAfter - c.busyFrames);
+            EXPECT_TRUE(controller().isStill()) << "not still after " << c.settledAfter << " frames";
+        }
+        controller().getScheduler().unscheduleAll();
+        controller().getActionManager().removeAll();
+    }
 }
 
 TEST_F(SceneControllerTest, WindowSizeAndConversionFollowTheView) {

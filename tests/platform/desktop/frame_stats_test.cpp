@@ -91,9 +91,10 @@ TEST(FrameStatsFileTest, everyFigureIsAKeyValueLine) {
     EXPECT_EQ(text, stats.text());
 
     const auto values = readKeyValues(text);
-    EXPECT_EQ(values.size(), 12u) << text;
+    EXPECT_EQ(values.size(), 13u) << text;
     EXPECT_EQ(values.at("frames_run"), "61");
     EXPECT_EQ(values.at("frames_presented"), "10");
+    EXPECT_EQ(values.at("frames_undrawn"), "0");
     EXPECT_EQ(values.at("wall_seconds"), "1.0000");
     EXPECT_EQ(values.at("fps"), "60.00");
     EXPECT_EQ(values.at("work_ms_median"), "4.000");
@@ -105,7 +106,7 @@ TEST(FrameStatsFileTest, everyFigureIsAKeyValueLine) {
     EXPECT_EQ(values.at("compose_ms_median"), "0.000");
     EXPECT_EQ(values.at("shown_ms_median"), "0.000");
     // One line each.
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
 }
 
 TEST(FrameStatsPartsTest, composeAndTheWholeShownFrameOverPresentedFramesAndFirstSightsLeftOut) {
@@ -134,6 +135,43 @@ TEST(FrameStatsPartsTest, composeAndTheWholeShownFrameOverPresentedFramesAndFirs
     // Presented: compose 20, 1, 2, 3, 4 -> 3; compose plus show 25, 2, 4, 7, 6 -> 6.
     EXPECT_NEAR(s.composeMedianMs, 3.0, 1e-9);
     EXPECT_NEAR(s.shownMedianMs, 6.0, 1e-9);
+}
+
+// Frames left undrawn while the scene was still count as run and in the rate, wherever they fall
+// (first, between, last), but their lack of work does not pull the work figures down.
+TEST(FrameStatsUndrawnTest, undrawnFramesCountAsRunButNotAsWork) {
+    const struct {
+        const char* name;
+        /// Per frame: its work in ms, or -1 for an undrawn frame.
+        std::vector<double> frames;
+        double medianMs, maxMs;
+    } cases[] = {
+        {"between", {4, -1, -1, -1, 6, 8, -1}, 6, 8},
+        {"first and last", {-1, -1, 10, 2, -1}, 2, 10},
+        {"all undrawn", {-1, -1, -1}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::FrameStats stats;
+        long long undrawn = 0;
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            const double start = 5.0 + static_cast<double>(i) / 50;
+            if (c.frames[i] < 0) {
+                stats.frameUndrawn(start);
+                ++undrawn;
+            } else {
+                stats.frameDone(start, start + c.frames[i] / 1000.0, true);
+            }
+        }
+        const platform::FrameStats::Summary s = stats.summary();
+        EXPECT_EQ(s.framesRun, static_cast<long long>(c.frames.size()));
+        EXPECT_EQ(s.framesUndrawn, undrawn);
+        EXPECT_EQ(s.framesPresented, static_cast<long long>(c.frames.size()) - undrawn);
+        EXPECT_NEAR(s.wallSeconds, static_cast<double>(c.frames.size() - 1) / 50, 1e-9);
+        EXPECT_NEAR(s.framesPerSecond, 50.0, 1e-6);
+        EXPECT_NEAR(s.workMedianMs, c.medianMs, 1e-9);
+        EXPECT_NEAR(s.workMaxMs, c.maxMs, 1e-9);
+    }
 }
 
 TEST(FrameStatsFileTest, aFileThatCannotBeWrittenSaysWhy) {

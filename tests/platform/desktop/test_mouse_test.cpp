@@ -188,4 +188,35 @@ TEST_F(TestMouseTest, theEventsAreInWindowPixelsForTheWindowWithTheButtonHeld) {
     EXPECT_TRUE(mouse.eventsBefore(10, 7).empty());
 }
 
+// The loop leaves frames undrawn only up to the next frame with a hook's events; that frame must
+// be the first one whose events are not empty, for clicks, drags, both and none.
+TEST_F(TestMouseTest, theNextFrameWithEventsIsTheFirstThatHasAny) {
+    const struct {
+        const char* name;
+        std::vector<platform::AppOptions::TestClick> clicks;
+        std::vector<platform::AppOptions::TestDrag> drags;
+    } mice[] = {
+        {"none", {}, {}},
+        {"clicks apart", {{4, 1, 1}, {20, 2, 2}}, {}},
+        {"clicks given late first", {{30, 1, 1}, {9, 2, 2}}, {}},
+        {"a drag", {}, {{6, 1, 1, 9, 9, 5}}},
+        {"a click inside a drag, another after it", {{8, 1, 1}, {25, 3, 3}}, {{5, 1, 1, 9, 9, 10}}},
+        {"a drag right after a click", {{2, 1, 1}}, {{3, 1, 1, 5, 5, 2}}},
+    };
+    for (const auto& m : mice) {
+        SCOPED_TRACE(m.name);
+        const platform::TestMouse mouse(m.clicks, m.drags);
+        for (long long frame = 1; frame <= 40; ++frame) {
+            long long first = platform::TestMouse::kNoFrame;
+            for (long long g = frame; g <= 60; ++g) {
+                if (!mouse.eventsBefore(g, 1).empty()) {
+                    first = g;
+                    break;
+                }
+            }
+            EXPECT_EQ(mouse.nextFrameWithEvents(frame), first) << "from frame " << frame;
+        }
+    }
+}
+
 }  // namespace
