@@ -41,6 +41,7 @@
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
+#include "engine/base/worker_pool.h"
 #include "engine/render/canvas.h"
 #include "engine/render/recording_canvas.h"
 #include "engine/render/compositor.h"
@@ -407,6 +408,13 @@ struct Row {
     /// First entries from the screen before it, which had its pictures decoded ahead: the entering
     /// frame and its compose (medians of kAheadRuns fresh processes' first entries).
     double aheadFrame = 0, aheadCompose = 0;
+    /// The same entries with the compose on the pool's threads.
+    double coldN = 0, coldComposeN = 0, warmN = 0, warmComposeN = 0;
+    /// Moving frames composed on the pool's threads (every other frame of the measured runs): the
+    /// compose, and the compose with the desktop presenter's work (0 where not built).
+    std::vector<double> movingN, wholeN;
+    /// The same play's other frames, composed on one thread.
+    std::vector<double> movingOne;
     int movingFrames = 0;
 };
 
@@ -496,6 +504,9 @@ public:
         composer_ = std::make_unique<engine::FrameComposer>(width_, height_);
         shower_ = std::make_unique<DesktopShowing>(width_, height_);
         controller.setFrameDrawer([this](engine::Scene& scene) {
+            // One thread, or in turns one and the pool's (each frame's compose the same pixels).
+            lastThreads_ = alternate_ && composed_++ % 2 == 1 ? poolThreads_ : threads_;
+            engine::WorkerPool::shared().setThreadCount(lastThreads_);
             const Clock::time_point start = Clock::now();
             composer_->compose(scene);
             lastMs_ = msSince(start);
@@ -669,6 +680,12 @@ public:
                 row.firstWorst = std::max(row.firstWorst, lastMs_);
                 return;
             }
+            if (lastThreads_ > 1) {
+                row.movingN.push_back(lastMs_);
+                row.wholeN.push_back(shower_->available() ? lastMs_ + lastShowMs_ : 0.0);
+                return;
+            }
+            row.movingOne.push_back(lastMs_);
             moving.push_back(lastMs_);
             long damaged = 0;
             for (const engine::PixelBox& b : composer_->damage())
@@ -689,6 +706,8 @@ public:
         };
         // The first pass makes the copies; the others are the measured runs, each the same play.
         for (pass = 0; pass <= kMeasuredRuns; ++pass, firstPass = false) {
+        // The measured runs compose every other frame on the pool's threads (see the goals table).
+        alternate_ = !firstPass;
         random.seed(7);
         screen.show();
         frames();
@@ -722,6 +741,7 @@ public:
             backToScreen();
         }
         }
+        alternate_ = false;
         row.moveMedian = median(moving);
         row.movingFrames = static_cast<int>(moving.size());
 
@@ -752,7 +772,36 @@ public:
         row.save = median(saves);
         row.encode = median(encodes);
         row.libpngEncode = median(libpngEncodes);
+
+        // The first entries again, composed on the pool's threads.
+        threads_ = poolThreads_;
+        measureEntries(screen, row.coldN, row.coldComposeN, row.warmN, row.warmComposeN);
+        threads_ = 1;
         return true;
+    }
+
+    /// The screen's first entry in a fresh process and a warm one (medians of three), the whole
+    /// entering frame and its compose alone, composed with the threads set now.
+    void measureEntries(const ScreenCase& screen, double& cold, double& coldCompose, double& warm, double& warmCompose) {
+        launch();
+        frames();
+        const bool isTitle = std::strcmp(screen.name, "title") == 0;
+        const ScreenCase& other = isTitle ? kScreens[2] : kScreens[0];
+        if (isTitle) {
+            switchTo(other);
+            engine::SceneController::instance().getTextureCache().removeUnusedTextures();
+        }
+        dropDecodesAhead();
+        cold = switchTo(screen);
+        coldCompose = lastMs_;
+        std::vector<double> frame, compose;
+        for (int i = 0; i < 3; ++i) {
+            switchTo(other);
+            frame.push_back(switchTo(screen));
+            compose.push_back(lastMs_);
+        }
+        warm = median(frame);
+        warmCompose = median(compose);
     }
 
     /// The fixed cost of a frame on `screen`, left alone until nothing moves: frames composed with
@@ -803,10 +852,17 @@ public:
         return true;
     }
 
+    /// The pool's thread count (the machine's choice), used where the bench asks for it.
+    int poolThreads() const { return poolThreads_; }
+
 private:
     int width_, height_;
     std::string dataDir_;
     std::unique_ptr<engine::FrameComposer> composer_;
+    /// Threads of every compose, unless `alternate_` has every other one on `poolThreads_`.
+    int threads_ = 1, poolThreads_ = engine::WorkerPool::defaultThreadCount(), lastThreads_ = 1;
+    bool alternate_ = false;
+    long composed_ = 0;
     std::string shownName_;
     std::unique_ptr<DesktopShowing> shower_;
     double lastMs_ = 0, lastShowMs_ = 0;
@@ -865,6 +921,38 @@ void printFairTable(const std::vector<Row>& rows, int width, int height) {
                     r.fair.size(), percentile(engine, 0.5), percentile(engine, 0.95), percentile(raw, 0.5),
                     percentile(raw, 0.95), medianRatio, p95Ratio, big, runs,
                     medianRatio <= kRatioGoal && p95Ratio <= kP95Goal ? "PASS" : "MISS", wholeText);
+    }
+}
+
+/// The goals on the time of a frame, with the compose on the pool's threads: each screen's moving
+/// frames (the measured runs' every other frame; the frames between them composed on one thread
+/// are the fair table's) and its first entries, cold and warm, on one thread and on the pool's.
+/// The moving frames' goal: 60 frames a second at 3072 x 4096 while the spa's tools move, taken
+/// as the 99th percentile of compose plus the presenter's work within 16.7 ms (a frame also
+/// needs the window's present, which `make bench-desktop` measures).
+void printThreadGoals(const std::vector<Row>& rows, int width, int height, int threads) {
+    constexpr double kBudget = 1000.0 / 60;
+    std::printf("\nOn %d threads at %dx%d (ms; moving: compose on %d threads, median p95 p99 worst, and on 1 thread; "
+                "whole: with the presenter; entries: cold / warm compose):\n",
+                threads, width, height, threads);
+    std::printf("%-12s %6s | %7s %7s %7s %7s | %7s %7s | %7s %7s | %s | %7s %7s %7s %7s | %s\n", "screen", "frames",
+                "N thr", "p95", "p99", "worst", "1 thr", "p95", "whole", "p99", "goal", "cold 1", "cold N", "warm 1",
+                "warm N", "cold compose <=16.7 ms on N threads");
+    for (const Row& r : rows) {
+        char moving[160] = "(no moving frames of its own)";
+        if (!r.movingN.empty()) {
+            const bool spaGoal = r.screen == "spa" && width == 3072;
+            const double wholeP99 = r.wholeN.empty() || r.wholeN.front() == 0 ? 0 : percentile(r.wholeN, 0.99);
+            const double judged = wholeP99 > 0 ? wholeP99 : percentile(r.movingN, 0.99);
+            std::snprintf(moving, sizeof moving, "%7.3f %7.3f %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f | %s",
+                          percentile(r.movingN, 0.5), percentile(r.movingN, 0.95), percentile(r.movingN, 0.99),
+                          *std::max_element(r.movingN.begin(), r.movingN.end()), percentile(r.movingOne, 0.5),
+                          percentile(r.movingOne, 0.95), r.wholeN.empty() ? 0.0 : percentile(r.wholeN, 0.5), wholeP99,
+                          spaGoal ? (judged <= kBudget ? "PASS" : "MISS") : "  - ");
+        }
+        std::printf("%-12s %6zu | %-86s | %7.2f %7.2f %7.2f %7.2f | %s\n", r.screen.c_str(), r.movingN.size(), moving,
+                    r.coldCompose, r.coldComposeN, r.warmCompose, r.warmComposeN,
+                    r.coldComposeN <= kBudget ? "PASS" : "MISS");
     }
 }
 
@@ -929,11 +1017,12 @@ void runSprays(int width, int height) {
         std::printf("\nSprays: the spa's spray could not be read (%s)\n", error.c_str());
         return;
     }
-    std::printf("\nSprays at %dx%d (the spa's spray: %s, %g-%g px, %s; ms):\n", width, height,
+    std::printf("\nSprays at %dx%d (the spa's spray: %s, %g-%g px, %s; ms; N = %d threads):\n", width, height,
                 spa->textureFileName.c_str(), spa->finishParticleSize, spa->startParticleSize + spa->startParticleSizeVariance,
-                spa->blendAdditive ? "additive" : "over");
-    std::printf("%-10s %6s | %7s %7s | %7s %7s | %6s | %s\n", "particles", "frames", "engine", "p95", "raw", "p95",
-                "ratio", "goal <=1.5 (4000 at 1536 x 2048: <=8.3 ms)");
+                spa->blendAdditive ? "additive" : "over", engine::WorkerPool::defaultThreadCount());
+    const int threads = engine::WorkerPool::defaultThreadCount();
+    std::printf("%-10s %6s | %7s %7s | %7s %7s | %6s | %7s %7s | %s\n", "particles", "frames", "1 thr", "p95", "raw", "p95",
+                "ratio", "N thr", "p95", "goals: ratio (1 thread) <=1.5; 4000 at 1536 x 2048 on N threads <=8.3 ms");
     for (const int count : {134, 1000, 4000}) {
         auto scene = engine::Scene::create();
         auto back = engine::Sprite::createWithTexture(background);
@@ -968,20 +1057,93 @@ void runSprays(int width, int height) {
             composer.compose(*scene);
         }
         raw.compose(drawListOf(*scene));  // the background's copy, as the engine's
-        std::vector<double> engineMs, rawMs;
-        for (int frame = 60; frame < 210; ++frame) {
+        // Frames in turns on one thread (beside raw pixman, which is one thread: the ratio) and on
+        // the pool's (the time goal).
+        std::vector<double> engineMs, rawMs, threadedMs;
+        for (int frame = 60; frame < 360; ++frame) {
             step(frame);
+            const bool threaded = frame % 2 == 1;
+            engine::WorkerPool::shared().setThreadCount(threaded ? threads : 1);
             const Clock::time_point start = Clock::now();
             composer.compose(*scene);
-            engineMs.push_back(msSince(start));
+            const double ms = msSince(start);
+            if (threaded) {
+                threadedMs.push_back(ms);
+                continue;
+            }
+            engineMs.push_back(ms);
             rawMs.push_back(raw.composeClipped(drawListOf(*scene), composer.damage()));
         }
         const double ratio = percentile(engineMs, 0.5) / std::max(1e-9, percentile(rawMs, 0.5));
-        bool pass = ratio <= 1.5;
-        if (count == 4000 && width == 1536) pass = pass && percentile(engineMs, 0.5) <= 8.3;
-        std::printf("%-10d %6zu | %7.3f %7.3f | %7.3f %7.3f | %6.2f | %s\n", count, engineMs.size(),
+        const bool timed = count == 4000 && width == 1536;
+        char goal[64] = "";
+        if (timed)
+            std::snprintf(goal, sizeof goal, "; %d threads <=8.3 ms: %s", threads,
+                          percentile(threadedMs, 0.5) <= 8.3 ? "PASS" : "MISS");
+        std::printf("%-10d %6zu | %7.3f %7.3f | %7.3f %7.3f | %6.2f | %7.3f %7.3f | %s%s\n", count, engineMs.size(),
                     percentile(engineMs, 0.5), percentile(engineMs, 0.95), percentile(rawMs, 0.5),
-                    percentile(rawMs, 0.95), ratio, pass ? "PASS" : "MISS");
+                    percentile(rawMs, 0.95), ratio, percentile(threadedMs, 0.5), percentile(threadedMs, 0.95),
+                    ratio <= 1.5 ? "PASS" : "MISS", goal);
+    }
+    engine::resetProcessState();
+}
+
+/// Where splitting a redraw into bands starts to pay: a damaged square of each area (over an
+/// opaque background, with two translucent pictures across it, as a screen's layers are) redrawn
+/// on one thread in one band and on the pool's threads in 2 to 5 bands; medians of 200 frames
+/// each, in microseconds. The frame composer's least band area comes from this table.
+void runBands(int width, int height) {
+    engine::resetProcessState();
+    engine::setLogSink([](const engine::LogLine&) {});
+    auto scene = engine::Scene::create();
+    auto back = engine::Sprite::createWithTexture(
+        std::make_shared<engine::Texture>("bg", bench::makePicture(768, 1024, 0, 255, 1)));
+    back->setPosition(width / 2.0f, height / 2.0f);
+    back->setScale(width / 768.0f, height / 1024.0f);
+    scene->addChild(back, -1);
+    for (int k = 0; k < 2; ++k) {
+        auto layer = engine::Sprite::createWithTexture(
+            std::make_shared<engine::Texture>("layer", bench::makePicture(400, 500, k + 1, 160, 2)));
+        layer->setPosition(width / 2.0f, height / 2.0f);
+        layer->setScale(width / 400.0f, height / 500.0f);
+        scene->addChild(layer, k);
+    }
+    // The damage: a transparent picture moved by a pixel each frame, whose box is the square.
+    auto mark = engine::Sprite::createWithTexture(std::make_shared<engine::Texture>("mark", engine::Image(16, 16)));
+    scene->addChild(mark, 9);
+    const int pool = engine::WorkerPool::defaultThreadCount();
+    std::printf("\nBands at %dx%d (us, median of 200 redraws of a damaged square; pool of %d threads):\n", width, height,
+                pool);
+    std::printf("%10s | %8s |", "area (px)", "1 band");
+    for (int bands = 2; bands <= pool; ++bands) std::printf(" %6d b %5s |", bands, "ratio");
+    std::printf("\n");
+    for (const int side : {64, 128, 181, 256, 362, 512, 1024}) {
+        if (side > width || side > height) continue;
+        mark->setScale(side / 16.0f);
+        std::printf("%10d | ", side * side);
+        double one = 0;
+        for (int bands = 1; bands <= pool; ++bands) {
+            engine::WorkerPool::shared().setThreadCount(bands == 1 ? 1 : pool);
+            engine::FrameComposer composer(width, height);
+            composer.setBands(bands);
+            composer.compose(*scene);
+            std::vector<double> us;
+            for (int frame = 0; frame < 200; ++frame) {
+                mark->setPosition(width / 2.0f + static_cast<float>(frame % 2), height / 2.0f);
+                const Clock::time_point start = Clock::now();
+                composer.compose(*scene);
+                us.push_back(msSince(start) * 1000.0);
+            }
+            const double m = percentile(us, 0.5);
+            if (bands == 1) {
+                one = m;
+                std::printf("%8.1f |", m);
+            } else {
+                std::printf(" %8.1f %5.2f |", m, one / m);
+            }
+        }
+        std::printf("\n");
+        std::fflush(stdout);
     }
     engine::resetProcessState();
 }
@@ -1014,6 +1176,7 @@ void runWindow(int width, int height) {
     }
     printFairTable(rows, width, height);
     printFirstEntries(rows, width, height);
+    printThreadGoals(rows, width, height, harness.poolThreads());
     runFixedCost(width, height);
     runSprays(width, height);
     engine::resetProcessState();
@@ -1093,6 +1256,10 @@ int main(int argc, char** argv) {
     // `screens_bench sprays` and `screens_bench fixed`: that table alone, at each window size.
     if (argc > 1 && std::strcmp(argv[1], "sprays") == 0) {
         for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) runSprays(w, h);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "bands") == 0) {
+        for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}}) runBands(w, h);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "fixed") == 0) {

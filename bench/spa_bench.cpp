@@ -2,7 +2,9 @@
 // generated assets, the shower dragged over the face (spray, water drops) while a star burst runs
 // and the painting layer shows over the shampoo. Next to it, in the same run, raw pixman composing
 // the same quads: every picture already resampled to its screen size where it keeps its size, a
-// bilinear transform for the rest (spinning stars, growing drops, particles). Prints the ratio.
+// bilinear transform for the rest (spinning stars, growing drops, particles). Prints the ratio,
+// and the frame composer's full redraw on one thread (against raw pixman, which is one thread
+// too) and on the worker pool's threads.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -16,9 +18,11 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/worker_pool.h"
 #include "engine/render/canvas.h"
 #include "engine/render/recording_canvas.h"
 #include "engine/render/compositor.h"
+#include "engine/render/frame_composer.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/scene_controller.h"
@@ -131,6 +135,32 @@ void BM_SpaBusiestCompose(benchmark::State& state) {
         engine::drawScene(busy.scene(), frame);
         benchmark::DoNotOptimize(frame.pixels.data());
     }
+}
+
+/// The frame composer's full redraw (its whole frame as the damaged region, in bands on the
+/// worker pool), on one thread or on the pool's threads (the third argument; 0: the machine's
+/// choice), the play untimed.
+void BM_SpaComposerFullRedraw(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int threads = state.range(2) > 0 ? static_cast<int>(state.range(2)) : engine::WorkerPool::defaultThreadCount();
+    BusySpa busy(w, h);
+    engine::WorkerPool::shared().setThreadCount(threads);
+    engine::FrameComposer composer(w, h);
+    for (int i = 0; i < 5; ++i) {
+        busy.step();
+        composer.invalidate();
+        composer.compose(busy.scene());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        busy.step();
+        composer.invalidate();
+        state.ResumeTiming();
+        composer.compose(busy.scene());
+        benchmark::DoNotOptimize(composer.frame().pixels.data());
+    }
+    state.counters["threads"] = threads;
+    engine::WorkerPool::shared().setThreadCount(engine::WorkerPool::defaultThreadCount());
 }
 
 // --- Raw pixman ------------------------------------------------------------------------------
@@ -330,6 +360,12 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SpaBusiestFrame)->Apply(sizes);
 BENCHMARK(BM_SpaBusiestCompose)->Apply(sizes);
 BENCHMARK(BM_SpaRawPixman)->Apply(sizes);
+void sizesAndThreads(benchmark::internal::Benchmark* b) {
+    for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}})
+        for (int threads : {1, 0}) b->Args({w, h, threads});
+    b->Unit(benchmark::kMillisecond)->Iterations(300)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_SpaComposerFullRedraw)->Apply(sizesAndThreads);
 BENCHMARK(BM_SpaPlayOnly)->Args({1536, 2048})->Unit(benchmark::kMillisecond);
 
 /// Console output plus, at the end, the engine's frames against raw pixman per size.
@@ -343,6 +379,11 @@ public:
             if (r.run_name.function_name == "BM_SpaBusiestFrame") frame_[size] = r.GetAdjustedRealTime();
             if (r.run_name.function_name == "BM_SpaBusiestCompose") compose_[size] = r.GetAdjustedRealTime();
             if (r.run_name.function_name == "BM_SpaRawPixman") raw_[size] = r.GetAdjustedRealTime();
+            if (r.run_name.function_name == "BM_SpaComposerFullRedraw") {
+                // "w/h/threads": one thread (1) or the pool's (0).
+                const std::size_t cut = size.rfind('/');
+                (size.substr(cut + 1) == "1" ? composerOne_ : composerPool_)[size.substr(0, cut)] = r.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -353,10 +394,16 @@ public:
                 std::printf("spa busiest frame %s (medians): engine %.2f ms (composing %.2f ms), raw pixman %.2f ms, "
                             "ratio %.2f (composing %.2f)\n",
                             size.c_str(), t, compose_[size], raw_[size], t / raw_[size], compose_[size] / raw_[size]);
+        for (const auto& [size, one] : composerOne_)
+            if (raw_.count(size) && composerPool_.count(size))
+                std::printf("spa busiest frame %s, frame composer's full redraw (medians): 1 thread %.2f ms (ratio to raw "
+                            "pixman, one thread too: %.2f), %d threads %.2f ms (%.2fx faster)\n",
+                            size.c_str(), one, one / raw_[size], engine::WorkerPool::defaultThreadCount(),
+                            composerPool_[size], one / composerPool_[size]);
     }
 
 private:
-    std::map<std::string, double> frame_, compose_, raw_;
+    std::map<std::string, double> frame_, compose_, raw_, composerOne_, composerPool_;
 };
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/worker_pool.h"
 #include "engine/render/canvas.h"
 #include "engine/render/pixman_canvas.h"
+#include "engine/render/region_bands.h"
 #include "engine/render/resample_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
@@ -113,6 +115,12 @@ void initRegion(pixman_region32_t& region, const std::vector<PixelBox>& boxes) {
     }
 }
 
+/// The least area (in pixels) a band of the damage is drawn on a thread of its own for, measured
+/// with `screens_bench bands`: a damaged square of 128 K pixels redraws in about the same time in
+/// one band or in two (waking a helper and its cold caches cost what the split saves); 256 K
+/// pixels redraw 1.4-2.4 times faster in two to five.
+constexpr long long kMinBandArea = 128 * 1024;
+
 /// A damage region of more rectangles than this is coarsened: every composite is clipped against
 /// each rectangle it meets, so thousands of small boxes (a spray of particles) would cost more in
 /// clipping than the few extra pixels a coarser region redraws.
@@ -172,19 +180,52 @@ std::vector<DrawRecord> recordsOf(const std::vector<TextureQuad>& quads, int wid
     return records;
 }
 
-/// Draws the quads whose boxes reach `region` into `target`, clipped to it.
+/// What one draw costs beside its pixels (placing it, a tinted particle's own resample, the clip),
+/// in pixels of plain drawing: a spray of 4,000 small particles costs about 2 us a particle, a
+/// pixel of a screen's layers about 2.5 ns.
+constexpr long long kPixelsPerDraw = 800;
+
+/// How many bands a redraw of `area` pixels and `draws` draws is split into: one per thread of the
+/// pool, but no band worth less than kMinBandArea pixels, which costs less to draw than waking a
+/// thread for it.
+int automaticBands(long long area, std::size_t draws) {
+    const long long work = area + kPixelsPerDraw * static_cast<long long>(draws);
+    return static_cast<int>(std::clamp<long long>(work / kMinBandArea, 1, WorkerPool::shared().threadCount()));
+}
+
+/// Draws the quads whose boxes reach `region` into `target`, clipped to it, in `bands` horizontal
+/// bands at once (0: as many as pay; see automaticBands). Every draw is prepared first, in drawing
+/// order on this thread, so the resample cache sees the requests a single canvas would make; each
+/// band then draws the prepared list through a canvas of its own (its clip, its scratch), and as
+/// the bands share no pixel the result is the single canvas's, pixel for pixel.
 void drawClipped(const std::vector<TextureQuad>& quads, const std::vector<DrawRecord>& records,
-                 pixman_region32_t& region, Image& target, bool clearFirst) {
-    PixmanCanvas canvas(target);
-    canvas.setClip(&region);
-    if (clearFirst) canvas.clearBeforeFirstDraw();
+                 pixman_region32_t& region, Image& target, bool clearFirst, int bands) {
+    std::vector<PreparedDraw> draws;
+    draws.reserve(quads.size());
     for (std::size_t k = 0; k < quads.size(); ++k) {
         const PixelBox& b = records[k].box;
         pixman_box32_t box{b.left, b.top, b.right, b.bottom};
-        if (!b.empty() && pixman_region32_contains_rectangle(&region, &box) != PIXMAN_REGION_OUT)
-            canvas.drawTexture(quads[k]);
+        if (b.empty() || pixman_region32_contains_rectangle(&region, &box) == PIXMAN_REGION_OUT) continue;
+        if (std::optional<PreparedDraw> draw = PixmanCanvas::prepare(quads[k], target.width, target.height))
+            draws.push_back(std::move(*draw));
     }
-    canvas.finish();
+    std::vector<PixelBox> drawBoxes;
+    drawBoxes.reserve(draws.size());
+    for (const PreparedDraw& draw : draws) drawBoxes.push_back(draw.box());
+    RegionBands parts(region, bands > 0 ? bands : automaticBands(regionArea(region), draws.size()), drawBoxes,
+                      kPixelsPerDraw);
+    WorkerPool::shared().run(parts.size(), [&](int k) {
+        pixman_region32_t& band = parts[k];
+        PixmanCanvas canvas(target);
+        canvas.setClip(&band);
+        if (clearFirst) canvas.clearBeforeFirstDraw();
+        for (const PreparedDraw& draw : draws) {
+            const PixelBox& b = draw.box();
+            pixman_box32_t box{b.left, b.top, b.right, b.bottom};
+            if (pixman_region32_contains_rectangle(&band, &box) != PIXMAN_REGION_OUT) canvas.drawPrepared(draw);
+        }
+        canvas.finish();
+    });
 }
 
 }  // namespace
@@ -379,7 +420,7 @@ const std::vector<PixelBox>& FrameComposer::compose(const Node& root) {
     for (int k = 0; k < count; ++k) damage_.push_back({rects[k].x1, rects[k].y1, rects[k].x2, rects[k].y2});
     // The damaged region is cleared within the clip, unless the first picture drawn is opaque over
     // the whole frame (a screen's background) and so replaces every pixel the clear would.
-    if (count > 0) drawClipped(quads, drawn_, region, frame_, true);
+    if (count > 0) drawClipped(quads, drawn_, region, frame_, true, bands_);
     pixman_region32_fini(&region);
     return damage_;
 }
@@ -395,7 +436,7 @@ bool FrameComposer::drawFromFrame(const std::vector<TextureQuad>& quads, Image& 
     const std::vector<PixelBox> changed = changedSinceLastCompose(quads, records);
     pixman_region32_t region;
     initDamageRegion(region, changed, frame_.width, frame_.height);
-    if (pixman_region32_not_empty(&region)) drawClipped(quads, records, region, target, false);
+    if (pixman_region32_not_empty(&region)) drawClipped(quads, records, region, target, false, bands_);
     pixman_region32_fini(&region);
     return true;
 }

@@ -6,6 +6,7 @@
 // that draws through the canvas is tracked.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -81,6 +82,10 @@ public:
     bool drawFromFrame(const std::vector<TextureQuad>& quads, Image& target) const;
     /// The frame redrawn whole at the next compose (after its pixels were changed by others).
     void invalidate() { valid_ = false; }
+    /// Draws every later redraw in `bands` horizontal bands on the worker pool's threads; 0 (the
+    /// default) picks as many as the damaged area pays for, up to the pool's thread count. The
+    /// pixels are the same for any count.
+    void setBands(int bands) { bands_ = std::max(bands, 0); }
 
     const Image& frame() const { return frame_; }
     /// What the last compose redrew.
@@ -112,6 +117,7 @@ private:
 
     Image frame_;
     bool valid_ = false;
+    int bands_ = 0;
     /// The last compose's draw list, its records and the subtrees they came from.
     std::vector<TextureQuad> quads_;
     std::vector<DrawRecord> drawn_;

@@ -159,7 +159,8 @@ void PixmanCanvas::setClip(const pixman_region32_t* region) {
 void PixmanCanvas::drawTexture(const TextureQuad& quad) {
     if (!dst_) return;
     if (mask_ == ColorMask{}) {
-        addTouched(composite(quad, dst_, true));
+        if (std::optional<PreparedDraw> draw = prepare(quad, target_.width, target_.height))
+            addTouched(composite(*draw, dst_, true));
     } else {
         doPendingClear();
         drawMasked(quad);
@@ -183,22 +184,44 @@ bool PixmanCanvas::replacesEveryPixel(const TextureQuad& quad, int width, int he
     return L <= 0 && T <= 0 && L + vw >= width && T + vh >= height;
 }
 
-PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, bool mayReplaceClear) {
-    const Texture* tex = quad.texture;
-    if (!tex || tex->width() <= 0 || tex->height() <= 0) return {};
-    std::optional<pixman_op_t> chosen = operatorFor(quad.blend);
-    if (!chosen) return {};
-    pixman_op_t op = *chosen;
-    if (quad.opacity == 0 && op != PIXMAN_OP_SRC && op != PIXMAN_OP_CLEAR) return {};
+PreparedDraw::~PreparedDraw() {
+    if (source_) pixman_image_unref(source_);
+}
 
-    const std::optional<Placement> placement = placementOf(quad, pixman_image_get_height(dst));
-    if (!placement) return {};
+PreparedDraw::PreparedDraw(PreparedDraw&& other) noexcept { *this = std::move(other); }
+
+PreparedDraw& PreparedDraw::operator=(PreparedDraw&& other) noexcept {
+    if (this == &other) return *this;
+    if (source_) pixman_image_unref(source_);
+    op_ = other.op_;
+    opacity_ = other.opacity_;
+    source_ = other.source_;
+    other.source_ = nullptr;
+    tinted_ = other.tinted_;
+    key_ = other.key_;
+    srcX_ = other.srcX_;
+    srcY_ = other.srcY_;
+    box_ = other.box_;
+    replacesClear_ = other.replacesClear_;
+    return *this;
+}
+
+std::optional<PreparedDraw> PixmanCanvas::prepare(const TextureQuad& quad, int width, int height) {
+    const Texture* tex = quad.texture;
+    if (!tex || tex->width() <= 0 || tex->height() <= 0 || width <= 0 || height <= 0) return std::nullopt;
+    std::optional<pixman_op_t> chosen = operatorFor(quad.blend);
+    if (!chosen) return std::nullopt;
+    pixman_op_t op = *chosen;
+    if (quad.opacity == 0 && op != PIXMAN_OP_SRC && op != PIXMAN_OP_CLEAR) return std::nullopt;
+
+    const std::optional<Placement> placement = placementOf(quad, height);
+    if (!placement) return std::nullopt;
     Mat f = placement->f;
     const int ix0 = placement->ix0, iy0 = placement->iy0, iw = placement->iw, ih = placement->ih;
 
     Image dstShape;  // only the size is used for clipping
-    dstShape.width = pixman_image_get_width(dst);
-    dstShape.height = pixman_image_get_height(dst);
+    dstShape.width = width;
+    dstShape.height = height;
 
     const bool tintMatters = quad.color != kWhite && !ignoresSourceColour(op);
     const Color3B tint = tintMatters ? quad.color : kWhite;
@@ -206,6 +229,8 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
     const double eps = 1e-6 * (std::fabs(f.a) + std::fabs(f.d));
     const bool axisAligned = std::fabs(f.b) <= eps && std::fabs(f.c) <= eps;
 
+    PreparedDraw draw;
+    draw.opacity_ = quad.opacity;
     if (!axisAligned) {
         // Rotated or skewed. The translation is snapped to whole pixels so that the picture looks
         // the same whether it is drawn directly (first request) or from a copy rendered for its
@@ -226,70 +251,91 @@ PixelBox PixmanCanvas::composite(const TextureQuad& quad, pixman_image_t* dst, b
         const int vh = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) - oy;
         const int L = static_cast<int>(f.tx) + ox, T = static_cast<int>(f.ty) + oy;
         const PixelBox box = clipTo(PixelBox{L, T, L + vw, T + vh}, dstShape);
-        if (box.empty() || vw <= 0 || vh <= 0) return {};
-        if (mayReplaceClear) doPendingClear();
+        if (box.empty() || vw <= 0 || vh <= 0) return std::nullopt;
+        draw.op_ = op;
+        draw.box_ = box;
+        draw.srcX_ = box.left - L;
+        draw.srcY_ = box.top - T;
         const VariantKey key{ix0, iy0, iw, ih, vw, vh, 1, 1, false, false, tint, true,
                              {f.a, f.b, f.c, f.d, static_cast<double>(-ox), static_cast<double>(-oy)}};
-        if (pixman_image_t* copy = cache.variant(key, ResampleCache::budgetFor(dstShape.width, dstShape.height))) {
-            compositeWithOpacity(op, copy, quad.opacity, dst, box.left - L, box.top - T, box);
-            return box;
-        }
-        if (key.tint != kWhite) {
-            // The tint is multiplied in as the copy would be made, into the scratch picture kept
-            // for the next draw: a picture's pixels never depend on whether its copy exists yet (a
+        if (pixman_image_t* copy = cache.variant(key, ResampleCache::budgetFor(width, height))) {
+            draw.source_ = pixman_image_ref(copy);
+        } else if (key.tint != kWhite) {
+            // The tint is multiplied in as the copy would be made, into the drawing canvas's
+            // scratch picture: a picture's pixels never depend on whether its copy exists yet (a
             // frame that redraws only part of it relies on that), and a particle, whose colour and
             // size change every frame, costs one resample and one composite, no allocation.
-            pixman_image_t* scratch = ResampleCache::renderVariantInto(*tex, key, scratch_);
-            compositeWithOpacity(op, scratch, quad.opacity, dst, box.left - L, box.top - T, box);
-            pixman_image_unref(scratch);
-            return box;
+            draw.tinted_ = tex;
+            draw.key_ = key;
+        } else {
+            // First request: sample directly, exactly as the copy would be made.
+            pixman_image_t* src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
+            if (setSampling(src, key))
+                draw.source_ = src;
+            else
+                pixman_image_unref(src);
         }
-        // First request: sample directly, exactly as the copy would be made.
-        pixman_image_t* src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
-        if (setSampling(src, key)) compositeWithOpacity(op, src, quad.opacity, dst, box.left - L, box.top - T, box);
-        pixman_image_unref(src);
-        return box;
-    }
-
-    // Axis-aligned: the picture lands on a whole-pixel rect of a position-independent size, so the
-    // same resampled copy serves every frame the picture keeps its scale.
-    const int vw = static_cast<int>(std::lround(std::fabs(f.a) * iw));
-    const int vh = static_cast<int>(std::lround(std::fabs(f.d) * ih));
-    if (vw <= 0 || vh <= 0) return {};
-    const double left = std::min(f.tx, f.tx + f.a * iw), top = std::min(f.ty, f.ty + f.d * ih);
-    const int L = static_cast<int>(std::floor(left + 0.5)), T = static_cast<int>(std::floor(top + 0.5));
-    const PixelBox placed{L, T, L + vw, T + vh};
-    const PixelBox box = clipTo(placed, dstShape);
-    if (box.empty()) return {};
-    const VariantKey key{ix0, iy0, iw, ih, vw, vh, std::fabs(f.a), std::fabs(f.d), f.a < 0, f.d < 0, tint, false, {}};
-    const bool plain = vw == iw && vh == ih && !key.mirrorX && !key.mirrorY && key.tint == kWhite;
-
-    pixman_image_t* src = nullptr;
-    if (plain) {
-        src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
-    } else if (pixman_image_t* copy = cache.variant(key, ResampleCache::budgetFor(dstShape.width, dstShape.height))) {
-        src = pixman_image_ref(copy);
-    } else if (key.tint != kWhite) {
-        // Tinted as the copy would be, into the scratch picture (see the transformed case).
-        src = ResampleCache::renderVariantInto(*tex, key, scratch_);
     } else {
-        // First request at this scale: sample directly, exactly as the copy would be made.
-        src = createPixmanView(tex->image(), ix0, iy0, iw, ih);
-        setSampling(src, key);  // never singular: a scale and a mirror
+        // Axis-aligned: the picture lands on a whole-pixel rect of a position-independent size,
+        // so the same resampled copy serves every frame the picture keeps its scale.
+        const int vw = static_cast<int>(std::lround(std::fabs(f.a) * iw));
+        const int vh = static_cast<int>(std::lround(std::fabs(f.d) * ih));
+        if (vw <= 0 || vh <= 0) return std::nullopt;
+        const double left = std::min(f.tx, f.tx + f.a * iw), top = std::min(f.ty, f.ty + f.d * ih);
+        const int L = static_cast<int>(std::floor(left + 0.5)), T = static_cast<int>(std::floor(top + 0.5));
+        const PixelBox placed{L, T, L + vw, T + vh};
+        const PixelBox box = clipTo(placed, dstShape);
+        if (box.empty()) return std::nullopt;
+        const VariantKey key{ix0, iy0, iw, ih, vw, vh, std::fabs(f.a), std::fabs(f.d), f.a < 0, f.d < 0, tint, false, {}};
+        const bool plain = vw == iw && vh == ih && !key.mirrorX && !key.mirrorY && key.tint == kWhite;
+
+        if (plain) {
+            draw.source_ = createPixmanView(tex->image(), ix0, iy0, iw, ih);
+        } else if (pixman_image_t* copy = cache.variant(key, ResampleCache::budgetFor(width, height))) {
+            draw.source_ = pixman_image_ref(copy);
+        } else if (key.tint != kWhite) {
+            // Tinted as the copy would be, into the scratch picture (see the transformed case).
+            draw.tinted_ = tex;
+            draw.key_ = key;
+        } else {
+            // First request at this scale: sample directly, exactly as the copy would be made.
+            draw.source_ = createPixmanView(tex->image(), ix0, iy0, iw, ih);
+            setSampling(draw.source_, key);  // never singular: a scale and a mirror
+        }
+        // Over with opaque pixels at full opacity is a copy; the padded resampling keeps them opaque.
+        if (op == PIXMAN_OP_OVER && quad.opacity == 255 && cache.isOpaque()) op = PIXMAN_OP_SRC;
+        draw.op_ = op;
+        draw.box_ = box;
+        draw.srcX_ = box.left - L;
+        draw.srcY_ = box.top - T;
+        draw.replacesClear_ = op == PIXMAN_OP_SRC && quad.opacity == 255 && box.left == 0 && box.top == 0 &&
+                              box.right == width && box.bottom == height;
     }
-    // Over with opaque pixels at full opacity is a copy; the padded resampling keeps them opaque.
-    if (op == PIXMAN_OP_OVER && quad.opacity == 255 && cache.isOpaque()) op = PIXMAN_OP_SRC;
+    // pixman works out an image's properties at its first composite and writes them into it:
+    // done here, on the one preparing thread, the drawing threads only read them.
+    if (draw.source_) pixman_image_composite32(PIXMAN_OP_DST, draw.source_, nullptr, draw.source_, 0, 0, 0, 0, 0, 0, 0, 0);
+    return draw;
+}
+
+PixelBox PixmanCanvas::composite(const PreparedDraw& draw, pixman_image_t* dst, bool mayReplaceClear) {
     if (mayReplaceClear && pendingClear_) {
-        bool coversAll = op == PIXMAN_OP_SRC && quad.opacity == 255 && box.left == 0 && box.top == 0 &&
-                         box.right == dstShape.width && box.bottom == dstShape.height;
-        if (coversAll)
+        if (draw.replacesClear_)
             pendingClear_ = false;
         else
             doPendingClear();
     }
-    compositeWithOpacity(op, src, quad.opacity, dst, box.left - L, box.top - T, box);
-    pixman_image_unref(src);
-    return box;
+    if (draw.source_) {
+        compositeWithOpacity(draw.op_, draw.source_, draw.opacity_, dst, draw.srcX_, draw.srcY_, draw.box_);
+    } else if (draw.tinted_) {
+        pixman_image_t* scratch = ResampleCache::renderVariantInto(*draw.tinted_, draw.key_, scratch_);
+        compositeWithOpacity(draw.op_, scratch, draw.opacity_, dst, draw.srcX_, draw.srcY_, draw.box_);
+        pixman_image_unref(scratch);
+    }
+    return draw.box_;
+}
+
+void PixmanCanvas::drawPrepared(const PreparedDraw& draw) {
+    if (dst_) addTouched(composite(draw, dst_, true));
 }
 
 void PixmanCanvas::drawMasked(const TextureQuad& quad) {
@@ -300,17 +346,21 @@ void PixmanCanvas::drawMasked(const TextureQuad& quad) {
         // These only scale the destination by a factor of the source's alpha: the straight colour
         // stays as it is, so with alpha writable the result is the plain composite (the eraser),
         // and with alpha masked nothing changes.
-        if (mask_.a) addTouched(composite(quad, dst_, false));
+        if (!mask_.a) return;
+        if (std::optional<PreparedDraw> draw = prepare(quad, target_.width, target_.height))
+            addTouched(composite(*draw, dst_, false));
         return;
     }
     // General case: composite into a scratch copy, then take the writable channels from it and the
     // others from the old pixel. Channels are compared as straight colour, so a pixel keeps a
     // valid premultiplied value whatever the mask.
+    const std::optional<PreparedDraw> draw = prepare(quad, target_.width, target_.height);
+    if (!draw) return;
     Image scratch = target_;
     pixman_image_t* scratchImg = pixman_image_create_bits(kPixmanFormat, scratch.width, scratch.height,
                                                           reinterpret_cast<uint32_t*>(scratch.pixels.data()),
                                                           scratch.width * 4);
-    PixelBox box = composite(quad, scratchImg, false);
+    PixelBox box = composite(*draw, scratchImg, false);
     pixman_image_unref(scratchImg);
     addTouched(box);
     const std::array<bool, 3> writable = writableColorBytes(mask_);

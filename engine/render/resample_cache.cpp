@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/worker_pool.h"
+
 namespace engine {
 
 pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h) {
@@ -37,9 +39,7 @@ ResampleCache& ResampleCache::of(const Texture& texture) {
     return *raw;
 }
 
-std::size_t ResampleCache::variantCount() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.image; }));
-}
+std::size_t ResampleCache::variantCount() const { return built_; }
 
 std::size_t ResampleCache::variantBytes() const {
     std::size_t total = 0;
@@ -69,7 +69,13 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key, std::size_t byteBu
             auto oldest = entries_.end();
             for (auto e = entries_.begin(); e != entries_.end(); ++e)
                 if (!e->image && (oldest == entries_.end() || e->lastUse < oldest->lastUse)) oldest = e;
-            if (oldest != entries_.end()) entries_.erase(oldest);
+            // The order of entries means nothing (keys are unique, ages are clock values): the
+            // last one takes the forgotten one's place, sparing a shift of the whole list on
+            // every particle's request.
+            if (oldest != entries_.end()) {
+                *oldest = entries_.back();
+                entries_.pop_back();
+            }
         }
         entries_.push_back(Entry{key, nullptr, clock_, 1});
         return nullptr;
@@ -85,11 +91,13 @@ pixman_image_t* ResampleCache::variant(const VariantKey& key, std::size_t byteBu
         for (auto e = entries_.begin(); e != entries_.end(); ++e)
             if (e->image && (oldest == entries_.end() || e->lastUse < oldest->lastUse)) oldest = e;
         pixman_image_unref(oldest->image);
+        --built_;
         // Erasing invalidates `it` when it sits after `oldest`; find the entry again.
         entries_.erase(oldest);
         it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
     }
     it->image = renderVariant(texture_, key);
+    ++built_;
     return it->image;
 }
 
@@ -162,7 +170,31 @@ pixman_image_t* ResampleCache::renderInto(const Texture& texture, const VariantK
         mask = pixman_image_create_solid_fill(&c);
         pixman_image_set_component_alpha(mask, 1);
     }
-    pixman_image_composite32(PIXMAN_OP_SRC, src, mask, out, 0, 0, 0, 0, 0, 0, key.width, key.height);
+    const long long area = static_cast<long long>(key.width) * key.height;
+    const int bands = static_cast<int>(std::clamp<long long>(area / kMinBandArea, 1, WorkerPool::shared().threadCount()));
+    if (bands == 1) {
+        pixman_image_composite32(PIXMAN_OP_SRC, src, mask, out, 0, 0, 0, 0, 0, 0, key.width, key.height);
+    } else {
+        // A large copy (a background resampled to the window) is made in bands of rows at once.
+        // Each band is the same composite clipped to its rows, so every pixel is computed as in
+        // one composite. The shared source and mask have their properties worked out here first
+        // (pixman writes them at an image's first composite), so the bands only read them.
+        pixman_image_composite32(PIXMAN_OP_DST, src, mask, out, 0, 0, 0, 0, 0, 0, 0, 0);
+        uint32_t* bits = pixman_image_get_data(out);
+        const int stride = pixman_image_get_stride(out);
+        WorkerPool::shared().run(bands, [&](int k) {
+            const int top = static_cast<int>(static_cast<long long>(key.height) * k / bands);
+            const int bottom = static_cast<int>(static_cast<long long>(key.height) * (k + 1) / bands);
+            if (bottom <= top) return;
+            pixman_image_t* rows = pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, bits, stride);
+            pixman_region32_t clip;
+            pixman_region32_init_rect(&clip, 0, top, static_cast<unsigned>(key.width), static_cast<unsigned>(bottom - top));
+            pixman_image_set_clip_region32(rows, &clip);
+            pixman_region32_fini(&clip);
+            pixman_image_composite32(PIXMAN_OP_SRC, src, mask, rows, 0, 0, 0, 0, 0, 0, key.width, key.height);
+            pixman_image_unref(rows);
+        });
+    }
     if (mask) pixman_image_unref(mask);
     pixman_image_unref(src);
     return out;

@@ -63,6 +63,9 @@ public:
     /// background resampled to a large window is one screen-sized copy, and must fit.
     static constexpr std::size_t kScreenCopies = 2;
     static constexpr std::size_t kMaxCandidates = 32;
+    /// Copies of at least twice this many pixels are made in bands on the worker pool's threads
+    /// (the frame composer's least band area, measured the same way).
+    static constexpr long long kMinBandArea = 128 * 1024;
 
     explicit ResampleCache(const Texture& texture);
     ~ResampleCache() override;
@@ -111,6 +114,7 @@ private:
     bool opaque_ = false;
     uint64_t clock_ = 0;
     std::vector<Entry> entries_;
+    std::size_t built_ = 0;  // entries with a copy
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/base/log.h"
 #include "engine/base/process_reset.h"
 #include "engine/base/random_source.h"
+#include "engine/base/worker_pool.h"
 #include "engine/render/color_mask.h"
 #include "engine/render/pixel_order.h"
 #include "engine/runtime/scheduler.h"
@@ -183,6 +184,9 @@ std::vector<Piece> ProcessStateTest::pieces() {
          [&] { return engine::colorMask() == engine::ColorMask{}; }},
         {"pixel order", "pixel order", [&] { engine::setPixelOrder(engine::PixelOrder::Bgra); },
          [&] { return engine::pixelOrder() == engine::PixelOrder::Rgba; }},
+        {"worker pool", "drawing threads",
+         [&] { engine::WorkerPool::shared().setThreadCount(engine::WorkerPool::defaultThreadCount() + 3); },
+         [&] { return engine::WorkerPool::shared().threadCount() == engine::WorkerPool::defaultThreadCount(); }},
         {"context attributes", "context attributes", [&] { engine::View::setContextAttributes({5, 6, 5, 0, 16, 0}); },
          [&] { return engine::View::contextAttributes() == engine::ContextAttributes{}; }},
         {"layer init check", "layer init check", [&] { engine::Layer::setInitCheck([] { return false; }); },
