@@ -1085,6 +1085,10 @@ const cases = {
     const before = await page.evaluate(() => window.glowTest.state());
     if (before.width !== 768 || before.height !== 1024) throw new Error('device=page at 768 x 1024 gave ' + JSON.stringify(before));
     await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1 });
+    // The page hears of the turn in a resize event of its own, which may come after setViewport
+    // returns: until it has refitted the frame, the frame's place on the page is the old one.
+    await page.waitForFunction(() => document.getElementById('game').getBoundingClientRect().height <= window.innerHeight,
+      { timeout: 10000 });
     await page.evaluate(() => { window.glowTest.step(1); window.glowTest.present(); });
     const turned = await page.evaluate(() => window.glowTest.state());
     if (turned.width !== 768 || turned.height !== 1024) throw new Error('the running screen changed its frame: ' + JSON.stringify(turned));
