@@ -54,8 +54,6 @@ void appendPngHeader(std::vector<uint8_t>& out, int width, int height) {
     appendPngChunk(out, "IHDR", header.data(), header.size());
 }
 
-namespace {
-
 static_assert(std::endian::native == std::endian::little, "the row loops read pixels as little-endian words");
 
 // Both loops below work on 8 bytes (two pixels) at a time: written plainly, the compiler at -O2
@@ -74,6 +72,8 @@ bool isOpaqueRow(const uint8_t* row, int width) {
     for (; x < width; ++x) opaque = opaque && row[x * 4 + 3] == 255;
     return opaque;
 }
+
+namespace {
 
 /// out[i] = row[i] - above[i] (mod 256): the up filter.
 void subtractRow(uint8_t* out, const uint8_t* row, const uint8_t* above, std::size_t n) {

@@ -30,6 +30,9 @@ void appendPngHeader(std::vector<uint8_t>& out, int width, int height);
 /// Appends one chunk: length, `type`, `length` bytes of `data`, CRC-32 of type and data.
 void appendPngChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, std::size_t length);
 
+/// True when every pixel of the row of `width` pixels has alpha 255.
+bool isOpaqueRow(const uint8_t* row, int width);
+
 /// Straight-alpha copy of one premultiplied row of `width` pixels: c = (c' * 255 + a / 2) / a, from
 /// the engine's pixel order into the R, G, B, A order of a PNG file.
 void unpremultiplyRow(const uint8_t* in, uint8_t* out, int width);

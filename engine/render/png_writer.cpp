@@ -5,11 +5,14 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
+#include "engine/render/image_codec.h"
 #include "engine/render/png_deflate_encoder.h"
+#include "engine/render/pixel_order.h"
 
 namespace engine {
 
@@ -56,6 +59,25 @@ std::optional<std::vector<uint8_t>> encodePng(const Image& image) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+Image pngReadBack(const Image& image) {
+    Image back = image;
+    if (back.empty() || back.pixels.size() != static_cast<std::size_t>(back.width) * back.height * 4) return back;
+    std::vector<uint8_t> straight(static_cast<std::size_t>(back.width) * 4);
+    for (int y = 0; y < back.height; ++y) {
+        uint8_t* row = back.row(y);
+        if (isOpaqueRow(row, back.width)) continue;
+        // What the file holds for the row (straight alpha, R, G, B, A), then what the decoder
+        // makes of it: the engine's order, premultiplied.
+        unpremultiplyRow(row, straight.data(), back.width);
+        if (pixelOrder() == PixelOrder::Rgba)
+            std::copy(straight.begin(), straight.end(), row);
+        else
+            swapRedAndBlue(straight.data(), row, static_cast<std::size_t>(back.width));
+        premultiplyAlpha(row, static_cast<std::size_t>(back.width));
+    }
+    return back;
 }
 
 bool writePngFile(const Image& image, const std::string& path) {

@@ -1,10 +1,12 @@
 // TextureCache: decodes pictures on first use and keeps one texture per name. Pictures that
 // cannot load become the placeholder, logged once per name; images added by path are re-decoded
-// when their file changed on disk. Pictures decoded ahead become textures only when first asked
+// when their file changed on disk, unless what was handed over for that very file (a snapshot just
+// saved) stands in for the decode. Pictures decoded ahead become textures only when first asked
 // for, so texture ids, the cache's names and failure reports come in the same order as without.
 #include "engine/render/texture_cache.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
@@ -34,19 +36,6 @@ void TextureCache::setAssetsDirectory(std::string dir) {
     assetsDir_ = std::move(dir);
 }
 
-TextureCache::FileStamp TextureCache::stampOf(const std::string& path) {
-    FileStamp stamp;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return stamp;
-    stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    stamp.fileSize = static_cast<long long>(st.st_size);
-    // A file replaced by rename (as every atomic write does) gets a new inode even when it lands
-    // within the same coarse timestamp tick with the same size.
-    stamp.device = static_cast<unsigned long long>(st.st_dev);
-    stamp.inode = static_cast<unsigned long long>(st.st_ino);
-    return stamp;
-}
-
 std::shared_ptr<Texture> TextureCache::load(const std::string& name, const std::string& path) {
     if (name.empty()) return adopt(name, path, std::nullopt, "no picture name");
     std::string reason;
@@ -66,7 +55,7 @@ std::shared_ptr<Texture> TextureCache::takePrefetched(const std::string& name, c
     if (!preloader_) return nullptr;
     std::optional<PicturePreloader::Decoded> decoded = preloader_->take(name);
     auto stamp = prefetchStamps_.find(name);
-    const bool sameFile = stamp != prefetchStamps_.end() && stamp->second == stampOf(path);
+    const bool sameFile = stamp != prefetchStamps_.end() && stamp->second == fileStampOf(path);
     if (stamp != prefetchStamps_.end()) prefetchStamps_.erase(stamp);
     // A file rewritten since its decode was asked for (a stand-in replaced by the real picture)
     // is decoded again.
@@ -82,7 +71,7 @@ void TextureCache::prefetch(const std::vector<std::string>& pictureNames) {
         if (name.empty() || entries_.count(name) != 0 || failed_.count(name) != 0 || !staysInsideFolder(name)) continue;
         std::string path = joinPath(assetsDir_, name);
         auto kept = prefetchStamps_.find(name);
-        stamps[name] = kept != prefetchStamps_.end() ? kept->second : stampOf(path);
+        stamps[name] = kept != prefetchStamps_.end() ? kept->second : fileStampOf(path);
         requests.push_back({name, std::move(path)});
     }
     if (!preloader_) {
@@ -132,13 +121,37 @@ std::shared_ptr<Texture> TextureCache::getTexture(const std::string& pictureName
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& path) {
-    const FileStamp stamp = stampOf(path);
+    const FileStamp stamp = fileStampOf(path);
     auto it = entries_.find(path);
-    if (it != entries_.end() && it->second.stamp == stamp) return it->second.texture;
+    if (it != entries_.end() && it->second.stamp == stamp) {
+        // The texture already shows this very file: pixels handed over for it add nothing.
+        if (handedOver_ && handedOver_->path == path) handedOver_.reset();
+        return it->second.texture;
+    }
     // New or changed on disk: decode afresh. Sprites that hold the old texture keep showing it.
-    std::shared_ptr<Texture> texture = load(path, path);
+    std::shared_ptr<Texture> texture = takeHandedOver(path, stamp);
+    if (!texture) texture = load(path, path);
     entries_[path] = Entry{texture, stamp};
     return texture;
+}
+
+void TextureCache::handOver(SavedPicture picture) { handedOver_ = std::move(picture); }
+
+std::string TextureCache::handedOverPath() const { return handedOver_ ? handedOver_->path : std::string{}; }
+
+std::shared_ptr<Texture> TextureCache::takeHandedOver(const std::string& path, const FileStamp& stamp) {
+    if (!handedOver_ || handedOver_->path != path) return nullptr;
+    std::optional<SavedPicture> picture = std::move(handedOver_);
+    handedOver_.reset();
+    // Only the very file the pixels were written as, still as it was written, and one the
+    // decoder would read at all: anything else is decoded, with the failures it reports.
+    if (stamp.fileSize < 0 || !(picture->stamp == stamp) || picture->order != pixelOrder() ||
+        static_cast<unsigned long long>(stamp.fileSize) > kMaxPictureFileBytes || picture->image.empty())
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    ::close(fd);
+    return std::make_shared<Texture>(path, std::move(picture->image));
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -152,6 +165,7 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAll() {
     entries_.clear();
+    handedOver_.reset();
     failed_.clear();
     if (preloader_) preloader_->clear();
     prefetchStamps_.clear();

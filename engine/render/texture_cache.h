@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/file_stamp.h"
 #include "engine/render/image.h"
+#include "engine/render/saved_picture.h"
 
 namespace engine {
 
@@ -32,7 +34,16 @@ public:
     std::shared_ptr<Texture> getTexture(const std::string& pictureName);
     /// Loads an image from a full path (not the assets folder), cached under that path. The file
     /// is decoded again when it changed since it was cached, so a rewritten snapshot shows anew.
+    /// A picture handed over for that path is taken instead of a decode while its file is unchanged.
     std::shared_ptr<Texture> addImage(const std::string& path);
+    /// Pixels that decoding `picture.path` gives while the file keeps `picture.stamp`: the next
+    /// addImage of that path makes its texture from them instead of decoding, unless the file
+    /// changed, was removed or cannot be opened meanwhile, or the pixel order changed (then it
+    /// decodes, exactly as without this). One picture is held at most: a later one replaces it.
+    /// Nothing here shows in the cache (`names`, `contains`) until asked for.
+    void handOver(SavedPicture picture);
+    /// The path of the picture handed over and not asked for yet; empty for none.
+    std::string handedOverPath() const;
 
     /// Decodes these asset pictures in the background, ahead of their first getTexture, which then
     /// takes the decode (waiting for it when it is still running) instead of decoding again.
@@ -62,19 +73,11 @@ public:
     std::vector<std::string> names() const;
 
 private:
-    /// What a file on disk looked like when it was decoded; any difference means it changed.
-    struct FileStamp {
-        long long mtimeNs = 0;
-        long long fileSize = -1;
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
     struct Entry {
         std::shared_ptr<Texture> texture;
+        /// The file as it stood when it was decoded.
         FileStamp stamp;
     };
-    static FileStamp stampOf(const std::string& path);
     /// Decodes `path`; the placeholder (and one log line) when it cannot.
     static std::shared_ptr<Texture> load(const std::string& name, const std::string& path);
     /// The texture of a finished decode of `path`; the placeholder (and one log line) for a failed one.
@@ -83,6 +86,9 @@ private:
     /// The asset picture's texture from its decode ahead, or null when there is none (or its file
     /// changed since).
     std::shared_ptr<Texture> takePrefetched(const std::string& name, const std::string& path);
+    /// The texture of the picture handed over for `path`, or null when there is none that still
+    /// matches the file (`stamp`, its stamp now); the picture is let go either way.
+    std::shared_ptr<Texture> takeHandedOver(const std::string& path, const FileStamp& stamp);
 
     std::string assetsDir_;
     std::map<std::string, Entry> entries_;
@@ -91,6 +97,7 @@ private:
     /// Made on the first prefetch; the files' stamps when their decode was asked for.
     std::unique_ptr<PicturePreloader> preloader_;
     std::map<std::string, FileStamp> prefetchStamps_;
+    std::optional<SavedPicture> handedOver_;
 };
 
 }  // namespace engine

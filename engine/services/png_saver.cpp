@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/file_stamp.h"
 #include "engine/render/png_writer.h"
 
 namespace engine {
@@ -49,9 +50,9 @@ PngSaver::~PngSaver() {
     if (worker_.joinable()) worker_.join();
 }
 
-std::shared_ptr<PngSaveJob> PngSaver::save(Image image, const std::string& path) {
+std::shared_ptr<PngSaveJob> PngSaver::save(Image image, const std::string& path, SaveOptions options) {
     auto job = std::shared_ptr<PngSaveJob>(new PngSaveJob(path));
-    Request request{job, std::move(image), 0};
+    Request request{job, std::move(image), options, pixelOrder(), 0};
     std::vector<std::shared_ptr<PngSaveJob>> dropped;
     bool writeNow = mode_ == Mode::Immediate;
     {
@@ -78,6 +79,7 @@ std::shared_ptr<PngSaveJob> PngSaver::save(Image image, const std::string& path)
         queue_.erase(std::remove_if(queue_.begin(), queue_.end(), stale), queue_.end());
         record.unfinished -= static_cast<int>(dropped.size());
         ++record.unfinished;
+        dropKept(path);
         (writeNow ? request : queue_.back()).sequence = nextSequence_++;
     }
     for (const auto& d : dropped) d->finish(PngSaveJob::Outcome::Superseded);
@@ -116,6 +118,19 @@ void PngSaver::recordFailure(const std::string& path) {
     PathRecord& record = paths_[path];
     record.last = SaveState::Failed;
     record.lastSequence = nextSequence_++;
+    dropKept(path);
+}
+
+std::optional<SavedPicture> PngSaver::takeWritten(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (!kept_ || kept_->path != path) return std::nullopt;
+    std::optional<SavedPicture> taken = std::move(kept_);
+    kept_.reset();
+    return taken;
+}
+
+void PngSaver::dropKept(const std::string& path) {
+    if (kept_ && kept_->path == path) kept_.reset();
 }
 
 void PngSaver::waitUntilIdle() {
@@ -158,20 +173,36 @@ void PngSaver::write(Request request) {
     } catch (const std::bad_alloc&) {
         log(LogLevel::Warn, kTag, "not enough memory to save %s", request.job->path().c_str());
     }
+    std::optional<SavedPicture> kept;
+    if (ok && request.options.keepWritten) {
+        // The file's stamp is taken now that it is in place, so any later change to it shows.
+        // Without the memory for the copy nothing is kept: the file is decoded when shown.
+        try {
+            kept = SavedPicture{request.job->path(), fileStampOf(request.job->path()), request.order,
+                                pngReadBack(request.image)};
+        } catch (const std::bad_alloc&) {
+            kept.reset();
+        }
+    }
     {
         std::lock_guard lock(mutex_);
         if (request.image.pixels.capacity() > spare_.pixels.capacity()) spare_ = std::move(request.image);
     }
-    record(request.job->path(), request.sequence, ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed);
+    record(request.job->path(), request.sequence, ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed,
+           std::move(kept));
     request.job->finish(ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed);
 }
 
-void PngSaver::record(const std::string& path, unsigned long long sequence, PngSaveJob::Outcome outcome) {
+void PngSaver::record(const std::string& path, unsigned long long sequence, PngSaveJob::Outcome outcome,
+                      std::optional<SavedPicture> kept) {
     std::lock_guard lock(mutex_);
     PathRecord& record = paths_[path];
     --record.unfinished;
     // A failure recorded after this request was made is the newer news.
     if (sequence < record.lastSequence) return;
+    // A later save of the path asked meanwhile will overwrite the file: what this one wrote is
+    // not worth keeping.
+    if (kept && record.unfinished == 0) kept_ = std::move(kept);
     record.lastSequence = sequence;
     record.last = outcome == PngSaveJob::Outcome::Saved ? SaveState::Saved : SaveState::Failed;
 }

@@ -9,10 +9,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "engine/render/image.h"
+#include "engine/render/pixel_order.h"
+#include "engine/render/saved_picture.h"
 
 namespace engine {
 
@@ -63,10 +66,23 @@ public:
 
     Mode mode() const { return mode_; }
 
-    /// Saves `image` (premultiplied) to `path`. A save of the same path that is queued and not yet
-    /// started is dropped (Superseded): the newer picture replaces it. One being written finishes
-    /// first, so the newer picture is always the one left in the file.
-    std::shared_ptr<PngSaveJob> save(Image image, const std::string& path);
+    struct SaveOptions {
+        /// Once the file is written, keep the pixels decoding it gives back (takeWritten), for a
+        /// screen that shows the picture next. Off the frame loop like the write itself.
+        bool keepWritten = false;
+    };
+
+    /// Saves `image` (premultiplied, in the current pixel order) to `path`. A save of the same
+    /// path that is queued and not yet started is dropped (Superseded): the newer picture replaces
+    /// it. One being written finishes first, so the newer picture is always the one left in the file.
+    std::shared_ptr<PngSaveJob> save(Image image, const std::string& path, SaveOptions options);
+    std::shared_ptr<PngSaveJob> save(Image image, const std::string& path) { return save(std::move(image), path, {}); }
+
+    /// What the latest save of `path` kept (see SaveOptions), taken once: the pixels decoding the
+    /// file gives, tied to the file's stamp once written. Empty when that save did not ask to keep
+    /// them, is not finished, failed, or was followed by another save (or failure) of the path.
+    /// One picture is kept at most.
+    std::optional<SavedPicture> takeWritten(const std::string& path);
 
     /// A fully transparent w x h picture to draw the next one into. It reuses the pixels of a
     /// picture already written when they are large enough: a fresh window-sized block costs the
@@ -92,6 +108,9 @@ private:
     struct Request {
         std::shared_ptr<PngSaveJob> job;
         Image image;
+        SaveOptions options;
+        /// The channel order `image` was made in.
+        PixelOrder order = PixelOrder::Rgba;
         /// Order of asking, per saver: the latest request is the one a path's state reports.
         unsigned long long sequence = 0;
     };
@@ -104,7 +123,11 @@ private:
     /// Encodes and writes one request, then records its outcome. Any thread; takes the lock only
     /// to record.
     void write(Request request);
-    void record(const std::string& path, unsigned long long sequence, PngSaveJob::Outcome outcome);
+    /// Records the outcome; `kept` is kept when the request is still the path's latest.
+    void record(const std::string& path, unsigned long long sequence, PngSaveJob::Outcome outcome,
+                std::optional<SavedPicture> kept);
+    /// Lets go of what was kept for `path` (a newer picture of it is on its way). Lock held.
+    void dropKept(const std::string& path);
     void workerLoop();
 
     const Mode mode_;
@@ -117,6 +140,8 @@ private:
     int writing_ = 0;
     /// The pixels of the last picture written, kept for reusableImage.
     Image spare_;
+    /// What a save that asked for it kept once written (takeWritten).
+    std::optional<SavedPicture> kept_;
     bool stopping_ = false;
     std::thread worker_;
 };

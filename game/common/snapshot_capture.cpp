@@ -3,10 +3,12 @@
 #include "game/common/snapshot_capture.h"
 
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
+#include "engine/render/texture_cache.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/render_target.h"
@@ -45,6 +47,13 @@ const engine::Node& rootOf(const engine::Node& node) {
     return *n;
 }
 
+/// The pixels the finished save kept, for the texture cache to take instead of decoding the file
+/// (which it does only while the file is still the one written).
+void handOverSavedSnapshot() {
+    if (std::optional<engine::SavedPicture> saved = engine::pngSaver().takeWritten(snapshotPath()))
+        engine::SceneController::instance().getTextureCache().handOver(std::move(*saved));
+}
+
 /// Runs the follow-up now if the save is done, else looks again at the next frame under the same
 /// key (a one-shot is already off the schedule while it runs), so the key stays taken meanwhile.
 void followUpWhenSaved(engine::Node* layer, std::string key, std::function<void()> followUp) {
@@ -54,6 +63,7 @@ void followUpWhenSaved(engine::Node* layer, std::string key, std::function<void(
             0.0f);
         return;
     }
+    handOverSavedSnapshot();
     followUp();
 }
 
@@ -107,7 +117,7 @@ std::shared_ptr<engine::RenderTarget> captureSnapshot(const SnapshotShot& shot) 
 
         engine::logDebug(kLogTag, "saving a %dx%d snapshot", target->pixelWidth(), target->pixelHeight());
         // The target is drawn once: its pixels go to the saver as they are.
-        engine::pngSaver().save(target->takeImage(), snapshotPath());
+        engine::pngSaver().save(target->takeImage(), snapshotPath(), {.keepWritten = shot.shownNext});
         return target;
     } catch (const std::bad_alloc&) {
         // No memory for the picture: this save fails ("Image Not Saved" at the follow-up), the
@@ -204,6 +214,8 @@ SnapshotShot dressupShot(engine::Layer& layer, engine::Node* toolbarMenu, engine
     shot.toolbarMenu = toolbarMenu;
     shot.area = window;
     shot.ownTitle = finish ? title : nullptr;
+    // The finish leads to the certificate, which shows the picture.
+    shot.shownNext = finish;
     const engine::Node* drawnTitle = title;
     shot.drawList = [nodes, drawnTitle](const engine::Node*) { return dressupSnapshotList(nodes, drawnTitle); };
     return shot;

@@ -52,6 +52,9 @@ struct SnapshotShot {
     float yScale = 1.0f;
     /// The screen's own (hidden) title, shown for the duration of the capture; null for none.
     engine::Node* ownTitle = nullptr;
+    /// The next screen shows the picture (the finish's certificate): the pixels saved are kept and,
+    /// once the save has finished, handed to the texture cache, so showing them needs no decode.
+    bool shownNext = false;
     /// The nodes to draw, in order, each where it stands on the screen; it is given the temporary
     /// title (null when there is none). Null entries are skipped; hidden nodes draw nothing.
     std::function<std::vector<const engine::Node*>(const engine::Node* temporaryTitle)> drawList;
@@ -63,7 +66,8 @@ struct SnapshotShot {
 std::shared_ptr<engine::RenderTarget> captureSnapshot(const SnapshotShot& shot);
 
 /// Runs `followUp` once, as `layer`'s one-shot timer `key`: 0.1 s from now, or at the first frame
-/// after that on which the snapshot save has finished. While it is pending, asking again changes
+/// after that on which the snapshot save has finished. The pixels a shot that is shown next had
+/// saved go to the texture cache just before it runs. While it is pending, asking again changes
 /// nothing, so presses in quick succession get one follow-up (which sees the latest picture).
 void scheduleSnapshotFollowUp(engine::Node& layer, const std::string& key, std::function<void()> followUp);
 
