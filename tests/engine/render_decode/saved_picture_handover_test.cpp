@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/file_stamp.h"
@@ -156,6 +157,19 @@ TEST_F(SaverKeepsTest, ALaterSaveOrFailureOfThePathLetsGoOfWhatWasKept) {
     std::optional<engine::SavedPicture> kept = saver.takeWritten(path);
     ASSERT_TRUE(kept);
     EXPECT_TRUE(samePixels(kept->image, noise(8, 8, 6, true))) << "the latest picture";
+}
+
+TEST_F(SaverKeepsTest, OneWrittenWhileANewerSaveOfThePathWaitsIsNotKept) {
+    // The second picture is asked for once the worker has taken the first off the queue, which
+    // is large, so that it is usually still being written then (had it finished already, asking
+    // for the second lets go of it too). Either way the file ends up holding the second picture,
+    // which was not to be kept.
+    PngSaver saver(PngSaver::Mode::Background);
+    saver.save(noise(768, 1024, 1, true), path, {.keepWritten = true});
+    while (saver.queuedCount() > 0) std::this_thread::yield();
+    saver.save(noise(8, 8, 2, true), path);
+    saver.waitUntilIdle();
+    EXPECT_FALSE(saver.takeWritten(path));
 }
 
 // ---- The cache takes it while the file is unchanged ------------------------------------------

@@ -1,11 +1,14 @@
 // The certificate screen: its layout on a tablet, on the tall phone and on a small phone; the
 // snapshot as background and framed photo, and the frame pictures when the snapshot is missing,
 // unreadable or could not be saved; home's order (click, video advert, title screen); the photo
-// button twice; the share and more buttons; the touch log; and a failed finish save that still
-// opens a working certificate.
+// button twice; the share and more buttons; the touch log; a failed finish save that still
+// opens a working certificate; and the certificate after a real finish, which shows the pixels the
+// save handed over (exactly a decode of the file) unless the file changed after the save.
 #include "game/certificate/certificate.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <ostream>
@@ -19,12 +22,16 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/texture_cache.h"
 #include "game/common/game_state.h"
 #include "game/common/scene_manager.h"
+#include "game/dressup/dressup.h"
 #include "game/support/play_screen_fixture.h"
 #include "tests/support/failing_layer_inits.h"
 #include "game/title/main_menu.h"
 #include "tests/game/common/snapshot_test_support.h"
+#include "tests/support/scoped_pixel_order.h"
 
 namespace {
 
@@ -322,6 +329,8 @@ TEST_F(CertificateTest, AFailedFinishSaveStillOpensAWorkingCertificate) {
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->snapshotShown);
     EXPECT_EQ(screen->photo->pictureName(), "BG_Frame_1_PG_4-ipad.jpg");
+    EXPECT_EQ(engine::SceneController::instance().getTextureCache().handedOverPath(), "")
+        << "a picture that was not saved is not held for the screen either";
 
     const std::size_t start = timeline.entries().size();
     for (engine::ImageMenuItem* b : {screen->facebookButton, screen->twitterButton, screen->emailButton,
@@ -333,5 +342,186 @@ TEST_F(CertificateTest, AFailedFinishSaveStillOpensAWorkingCertificate) {
                                         "click", "MoreGame", "click", snapshottest::notSavedMessage(), "click",
                                         "IntertialCall_Video", "BannerShow_Footer"}));
 }
+
+// ---- After a real finish: the pixels the save handed over ------------------------------------
+
+engine::Scene* runningScene() { return engine::SceneController::instance().getRunningScene(); }
+
+game::Certificate* runningCertificate() {
+    engine::Scene* scene = runningScene();
+    return scene && !scene->getChildren().empty()
+               ? dynamic_cast<game::Certificate*>(scene->getChildren().front().get())
+               : nullptr;
+}
+
+bool isOpaque(const engine::Image& image) {
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        if (image.pixels[i] != 255) return false;
+    return true;
+}
+
+/// Rewrites the file's bytes in place with the same length and puts its time back: the file is
+/// another one, with the stamp of the one written.
+void changeBehindTheStamp(const std::string& path, const std::string& bytes) {
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    servicetest::writeFile(path, bytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+}
+
+struct FinishCase {
+    const char* name;
+    engine::PixelOrder order;
+    /// The dress-up screen's own finish (an opaque picture), or a stand-in for it whose picture is
+    /// translucent (its capture and follow-up as the finish makes them).
+    bool translucent;
+};
+
+void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
+
+const FinishCase kFinishes[] = {
+    {"DressupRgba", engine::PixelOrder::Rgba, false},
+    {"DressupBgra", engine::PixelOrder::Bgra, false},
+    {"TranslucentRgba", engine::PixelOrder::Rgba, true},
+    {"TranslucentBgra", engine::PixelOrder::Bgra, true},
+};
+
+class CertificateAfterFinish : public CertificateTest, public ::testing::WithParamInterface<FinishCase> {
+protected:
+    void TearDown() override {
+        engine::setPixelOrder(engine::PixelOrder::Rgba);
+        CertificateTest::TearDown();
+    }
+    /// Presses finish (or its stand-in); the save is written by the test (runQueued).
+    void pressFinish() {
+        if (GetParam().translucent) {
+            auto layer = std::make_shared<engine::Layer>();
+            ASSERT_TRUE(layer->init());
+            // Half covered by a half-transparent sprite whose red is above its alpha (as additive
+            // particles leave pixels), which its file cannot hold; the rest of the picture is clear.
+            auto half = snapshottest::solidSprite(384, 1024, {200, 40, 20, 128}, 192, 512);
+            layer->addChild(half);
+            auto scene = engine::Scene::create();
+            scene->addChild(layer);
+            engine::SceneController::instance().runWithScene(scene);
+            game::captureSnapshot(game::dressupShot(*layer, nullptr, window_, nullptr, {.background = half.get()}, true));
+            game::scheduleSnapshotFollowUp(*layer, "GoCertificate", [] { game::SceneManager::goCertificate(); });
+            return;
+        }
+        auto dressup = show<game::Dressup>();
+        for (int i = 0; i < 3; ++i) tap(dressup->toolbar.nextArrow);
+        ASSERT_EQ(dressup->pageIndex, 3);
+        tap(dressup->toolbar.finishButton);
+    }
+    /// The finish up to its saved file, its follow-up not run yet.
+    void finishAndSave(engine::PngSaver& saver) {
+        pressFinish();
+        runSeconds(0.2);
+        ASSERT_EQ(runningCertificate(), nullptr) << "the follow-up waits for the save";
+        ASSERT_EQ(saver.runQueued(), 1);
+    }
+};
+
+TEST_P(CertificateAfterFinish, ShowsTheHandedOverPixelsWhichAreADecodeOfTheFileByteForByte) {
+    const testsupport::ScopedPixelOrder order(GetParam().order);
+    engine::PngSaver& saver = snapshottest::holdSavesBack();
+    finishAndSave(saver);
+    const std::string written = servicetest::readFile(game::snapshotPath());
+    const std::optional<engine::Image> decoded = snapshottest::readSnapshot();
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(isOpaque(*decoded), !GetParam().translucent);
+    // The file now holds other bytes with its stamp kept: what shows can only be what was handed over.
+    std::string other = written;
+    for (std::size_t i = 60; i < other.size() - 20; ++i) other[i] = static_cast<char>(other[i] ^ 0x5a);
+    changeBehindTheStamp(game::snapshotPath(), other);
+
+    engine::LogCapture log;
+    runFrames(1);
+    game::Certificate* screen = runningCertificate();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->snapshotShown);
+    EXPECT_TRUE(log.textsWithTag("Certificate").empty());
+    const engine::Image& shown = screen->photo->getTexture()->image();
+    EXPECT_TRUE(shown.width == decoded->width && shown.height == decoded->height && shown.pixels == decoded->pixels);
+    EXPECT_EQ(screen->background->getTexture(), screen->photo->getTexture());
+    EXPECT_EQ(engine::SceneController::instance().getTextureCache().handedOverPath(), "");
+}
+
+TEST_P(CertificateAfterFinish, EqualsTheCertificateShownFromTheFileAlone) {
+    const testsupport::ScopedPixelOrder order(GetParam().order);
+    engine::PngSaver& saver = snapshottest::holdSavesBack();
+    finishAndSave(saver);
+    runFrames(1);
+    ASSERT_NE(runningCertificate(), nullptr);
+    const engine::Image handedOver = frame();
+    // The same file shown by a certificate that has to decode it.
+    engine::SceneController::instance().getTextureCache().removeAll();
+    auto fromFile = showCertificate();
+    ASSERT_TRUE(fromFile->snapshotShown);
+    const engine::Image decoded = frame();
+    EXPECT_TRUE(handedOver.pixels == decoded.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finishes, CertificateAfterFinish, ::testing::ValuesIn(kFinishes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ChangedFileCase {
+    const char* name;
+    void (*change)();
+    /// The certificate's log line, or null when it shows the new file.
+    const char* logged;
+};
+
+void PrintTo(const ChangedFileCase& c, std::ostream* os) { *os << c.name; }
+
+const ChangedFileCase kChangedFiles[] = {
+    {"ReplacedByAnotherPicture", [] { snapshottest::writeSnapshot(quarters(600, 800)); }, nullptr},
+    {"Removed", [] { ASSERT_EQ(::unlink(game::snapshotPath().c_str()), 0); }, "no snapshot at "},
+    {"Corrupt",
+     [] {
+         const std::string bytes = servicetest::readFile(game::snapshotPath());
+         servicetest::writeFile(game::snapshotPath(), bytes.substr(0, bytes.size() / 2));
+     },
+     "cannot be read"},
+};
+
+class CertificateAfterFinishAndChange : public CertificateTest,
+                                        public ::testing::WithParamInterface<ChangedFileCase> {};
+
+TEST_P(CertificateAfterFinishAndChange, ReadsTheFileAsItStandsNow) {
+    engine::PngSaver& saver = snapshottest::holdSavesBack();
+    auto dressup = show<game::Dressup>();
+    for (int i = 0; i < 3; ++i) tap(dressup->toolbar.nextArrow);
+    tap(dressup->toolbar.finishButton);
+    runSeconds(0.2);
+    ASSERT_EQ(saver.runQueued(), 1);
+    GetParam().change();
+
+    engine::LogCapture log;
+    runFrames(1);
+    game::Certificate* screen = runningCertificate();
+    ASSERT_NE(screen, nullptr);
+    const std::vector<std::string> lines = log.textsWithTag("Certificate");
+    if (!GetParam().logged) {
+        ASSERT_TRUE(screen->snapshotShown);
+        EXPECT_TRUE(lines.empty());
+        const std::optional<engine::Image> now = snapshottest::readSnapshot();
+        ASSERT_TRUE(now);
+        EXPECT_TRUE(screen->photo->getTexture()->image().pixels == now->pixels);
+        return;
+    }
+    EXPECT_FALSE(screen->snapshotShown);
+    EXPECT_EQ(screen->photo->pictureName(), "BG_Frame_1_PG_4-ipad.jpg");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(GetParam().logged), std::string::npos) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CertificateAfterFinishAndChange, ::testing::ValuesIn(kChangedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
