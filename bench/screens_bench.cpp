@@ -63,6 +63,8 @@
 #include "game/app/app_init.h"
 #include "game/common/game_state.h"
 #include "game/common/scene_manager.h"
+#include "game/dressup/dressup.h"
+#include "game/dressup/wardrobe.h"
 #ifdef GLOW_BENCH_DESKTOP_PRESENTER
 #include "platform/desktop/frame_presenter.h"
 #include "platform/desktop/modal_overlays.h"
@@ -531,6 +533,37 @@ public:
         frames();
         return msSince(start);
     }
+    /// The certificate is only ever entered from dress-up's finish, whose saved picture it shows.
+    static bool entersByFinish(const ScreenCase& screen) { return screen.show == game::SceneManager::goCertificate; }
+    /// Enters `screen` as a player does and times the frame loop until its first frame is composed:
+    /// shown (switchTo), or for the certificate dress-up's finish pressed on its last page (dress-up
+    /// shown first, and what it decoded ahead dropped, unless it is on screen already), the save
+    /// and its 0.1 s follow-up left to run their course, and the frame that shows the certificate
+    /// timed.
+    double enter(const ScreenCase& screen) {
+        if (!entersByFinish(screen)) return switchTo(screen);
+        auto* dressup = dynamic_cast<game::Dressup*>(runningScreen());
+        if (!dressup) {
+            switchTo(kScreens[3]);
+            frames(2);  // the look-ahead asks on the second frame
+            dropDecodesAhead();
+            dressup = dynamic_cast<game::Dressup*>(runningScreen());
+            if (!dressup) return 0;
+        }
+        while (dressup->pageIndex < game::kLastWardrobePage) {
+            dressup->onmnunext(nullptr);
+            frames();
+        }
+        dressup->onmnunext(nullptr);  // the finish: the capture, its save and the follow-up
+        // Frames run faster than real time here: the follow-up waits for the save in real time.
+        for (const Clock::time_point finished = Clock::now(); msSince(finished) < 10000;) {
+            const Clock::time_point start = Clock::now();
+            frames();
+            const double ms = msSince(start);
+            if (runningScreen() != dressup) return ms;
+        }
+        return 0;
+    }
     /// Drops what the running screen had decoded ahead for the next one (it asks again only when
     /// the next one changes).
     static void dropDecodesAhead() {
@@ -560,7 +593,7 @@ public:
             for (int i = 0; i < 90; ++i) frames();
             // A player stays longer than the decoding takes; the frames above ran faster than real time.
             engine::SceneController::instance().getTextureCache().waitForPrefetch();
-            frame.push_back(switchTo(screen));
+            frame.push_back(enter(screen));
             compose.push_back(lastMs_);
             if (index != 0 && runningScreen() == before) return false;
         }
@@ -630,7 +663,7 @@ public:
         }
         // Without decoding ahead: the screen shown decodes all its pictures itself.
         dropDecodesAhead();
-        row.cold = switchTo(screen);
+        row.cold = enter(screen);
         row.coldCompose = lastMs_;
         if (!isTitle && runningScreen() == before) return false;  // not in this build
         shownName_ = runningScreenName();
@@ -792,7 +825,7 @@ public:
             engine::SceneController::instance().getTextureCache().removeUnusedTextures();
         }
         dropDecodesAhead();
-        cold = switchTo(screen);
+        cold = enter(screen);
         coldCompose = lastMs_;
         std::vector<double> frame, compose;
         for (int i = 0; i < 3; ++i) {
@@ -1148,6 +1181,47 @@ void runBands(int width, int height) {
     engine::resetProcessState();
 }
 
+/// `screens_bench certificate`: the certificate's row of the first entries alone, entered from
+/// dress-up's finish: cold (a fresh process, nothing decoded ahead) and ahead (dress-up on screen
+/// for 90 frames first), medians of 9 processes each (with the spread), and a warm entry.
+void runCertificateEntries(int width, int height) {
+    char pattern[] = "/tmp/glow-certificate-bench-XXXXXX";
+    const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
+    Harness harness(width, height, dataDir);
+    const ScreenCase& certificate = kScreens[std::size(kScreens) - 1];
+    std::vector<double> cold, coldCompose, ahead, aheadCompose, warm;
+    for (int run = 0; run < 9; ++run) {
+        double c = 0, cc = 0, w = 0, wc = 0;
+        harness.measureEntries(certificate, c, cc, w, wc);
+        cold.push_back(c);
+        coldCompose.push_back(cc);
+        warm.push_back(w);
+    }
+    for (int run = 0; run < 3; ++run) {
+        Row r;
+        if (!harness.measureAhead(certificate, r)) {
+            std::printf("certificate %4dx%-5d (not entered from dress-up's finish in this build)\n", width, height);
+            return;
+        }
+        // Each is a median of kAheadRuns processes already; the spread is of those medians.
+        ahead.push_back(r.aheadFrame);
+        aheadCompose.push_back(r.aheadCompose);
+    }
+    auto spread = [](const std::vector<double>& v) {
+        return std::pair{*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
+    };
+    const auto [coldMin, coldMax] = spread(cold);
+    const auto [aheadMin, aheadMax] = spread(ahead);
+    std::printf("certificate %4dx%-5d | cold %7.2f (%.2f-%.2f) compose %6.2f | ahead %7.2f (%.2f-%.2f) compose %6.2f | "
+                "warm %6.2f\n",
+                width, height, median(cold), coldMin, coldMax, median(coldCompose), median(ahead), aheadMin, aheadMax,
+                median(aheadCompose), median(warm));
+    std::fflush(stdout);
+    engine::resetProcessState();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
 void runWindow(int width, int height) {
     char pattern[] = "/tmp/glow-screens-bench-XXXXXX";
     const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
@@ -1253,13 +1327,21 @@ double playThroughPeakRssMb(const char* windowFlag, const char* windowValue, dou
 }  // namespace
 
 int main(int argc, char** argv) {
-    // `screens_bench sprays` and `screens_bench fixed`: that table alone, at each window size.
+    // `screens_bench sprays`, `fixed` and `certificate`: that table alone, at each window size.
     if (argc > 1 && std::strcmp(argv[1], "sprays") == 0) {
         for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) runSprays(w, h);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "bands") == 0) {
         for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}}) runBands(w, h);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "certificate") == 0) {
+        std::printf("The certificate entered from dress-up's finish (ms, one thread; the whole entering frame):\n");
+        // An optional width picks one of the sizes.
+        const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+        for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}})
+            if (only == 0 || only == w) runCertificateEntries(w, h);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "fixed") == 0) {
