@@ -997,7 +997,8 @@ void printFirstEntries(const std::vector<Row>& rows, int width, int height) {
     std::printf("\nFirst entries at %dx%d (ms; frame: the whole entering frame; compose: its compose alone; after: "
                 "the longest of the next 60 frames;\ncold: first sight in the process, its pictures decoded on entry; "
                 "ahead: first sight coming from the screen before it,\nwhich decoded them ahead (medians of %d "
-                "processes); warm: a later entry):\n", width, height, Harness::kAheadRuns);
+                "processes); warm: a later entry; the certificate is entered from dress-up's finish, as a player\n"
+                "enters it):\n", width, height, Harness::kAheadRuns);
     std::printf("%-12s | %7s %7s %7s | %7s %7s | %7s %7s %7s | %s\n", "screen", "cold", "compose", "after", "ahead",
                 "compose", "warm", "compose", "after", "goal 16.7 ms: cold / ahead / warm / after");
     auto verdict = [](double ms) { return ms <= kBudget ? "PASS" : "MISS"; };
@@ -1182,8 +1183,9 @@ void runBands(int width, int height) {
 }
 
 /// `screens_bench certificate`: the certificate's row of the first entries alone, entered from
-/// dress-up's finish: cold (a fresh process, nothing decoded ahead) and ahead (dress-up on screen
-/// for 90 frames first), medians of 9 processes each (with the spread), and a warm entry.
+/// dress-up's finish: cold (a fresh process, nothing decoded ahead; the median of 9 processes and
+/// their spread), ahead (dress-up on screen for 90 frames first; the median of three medians of
+/// Harness::kAheadRuns processes, and their spread), and a warm entry.
 void runCertificateEntries(int width, int height) {
     char pattern[] = "/tmp/glow-certificate-bench-XXXXXX";
     const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
@@ -1201,7 +1203,7 @@ void runCertificateEntries(int width, int height) {
         Row r;
         if (!harness.measureAhead(certificate, r)) {
             std::printf("certificate %4dx%-5d (not entered from dress-up's finish in this build)\n", width, height);
-            return;
+            break;
         }
         // Each is a median of kAheadRuns processes already; the spread is of those medians.
         ahead.push_back(r.aheadFrame);
@@ -1210,13 +1212,15 @@ void runCertificateEntries(int width, int height) {
     auto spread = [](const std::vector<double>& v) {
         return std::pair{*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
     };
-    const auto [coldMin, coldMax] = spread(cold);
-    const auto [aheadMin, aheadMax] = spread(ahead);
-    std::printf("certificate %4dx%-5d | cold %7.2f (%.2f-%.2f) compose %6.2f | ahead %7.2f (%.2f-%.2f) compose %6.2f | "
-                "warm %6.2f\n",
-                width, height, median(cold), coldMin, coldMax, median(coldCompose), median(ahead), aheadMin, aheadMax,
-                median(aheadCompose), median(warm));
-    std::fflush(stdout);
+    if (ahead.size() == 3) {
+        const auto [coldMin, coldMax] = spread(cold);
+        const auto [aheadMin, aheadMax] = spread(ahead);
+        std::printf("certificate %4dx%-5d | cold %7.2f (%.2f-%.2f) compose %6.2f | ahead %7.2f (%.2f-%.2f) compose "
+                    "%6.2f | warm %6.2f\n",
+                    width, height, median(cold), coldMin, coldMax, median(coldCompose), median(ahead), aheadMin,
+                    aheadMax, median(aheadCompose), median(warm));
+        std::fflush(stdout);
+    }
     engine::resetProcessState();
     std::error_code ignored;
     std::filesystem::remove_all(dataDir, ignored);

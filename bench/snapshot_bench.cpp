@@ -5,6 +5,7 @@
 // damage tracking, as the desktop composes them), with its longest frame beside the one-frame
 // budget, for the worker saver and for a save on the main thread. The capture starts from the
 // frame on screen, as the desktop's does; "frame:0" rows draw it whole, as before, for comparison.
+// Also the copy that keeping the finish's snapshot for the certificate adds to its save.
 // The end of the run prints the capture's figures beside the budget with PASS or MISS.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -21,6 +22,7 @@
 #include "bench/model_scene.h"
 #include "engine/base/paths.h"
 #include "engine/render/frame_composer.h"
+#include "engine/render/png_writer.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/runtime/view.h"
 #include "engine/scene/render_target.h"
@@ -223,6 +225,17 @@ void BM_LongestFrameDuringCapture(benchmark::State& state) {
     engine::installPngSaver(nullptr);
 }
 
+/// What keeping the finish's snapshot for the certificate adds to its save: the pixels a decode of
+/// the file would give, for an opaque window-sized picture (a copy). On the saver's worker on the
+/// desktop; on the main thread where saves are written there (headless runs, the browser).
+void BM_KeptSnapshotReadBack(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    engine::Image picture(w, h);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i);
+    for (auto _ : state) benchmark::DoNotOptimize(engine::pngReadBack(picture));
+}
+
+BENCHMARK(BM_KeptSnapshotReadBack)->Args({768, 1024})->Args({1536, 2048})->Args({3072, 4096})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureAndSave)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureOnTheMainThread)
     ->ArgNames({"w", "h", "frame"})

@@ -21,6 +21,7 @@
 #include "engine/base/worker_pool.h"
 #include "engine/render/color_mask.h"
 #include "engine/render/pixel_order.h"
+#include "engine/render/texture_cache.h"
 #include "engine/runtime/scheduler.h"
 #include "engine/runtime/view.h"
 #include "engine/scene/layer.h"
@@ -28,6 +29,7 @@
 #include "engine/services/host.h"
 #include "engine/services/host_vm.h"
 #include "engine/services/message_box.h"
+#include "engine/services/png_saver.h"
 #include "engine/services/recording_audio_engine.h"
 #include "engine/services/settings_store.h"
 #include "tests/engine/services/test_support.h"
@@ -123,6 +125,9 @@ std::vector<Piece> ProcessStateTest::pieces() {
          [&] { return c.getTouchDispatcher().queuedEventCount() == 0; }},
         {"scene controller", "cached textures", [&] { c.getTextureCache().getTexture("missing.png"); },
          [&] { return c.getTextureCache().names().empty(); }},
+        {"scene controller", "picture handed over",
+         [&] { c.getTextureCache().handOver({scratch_.file("IMAGE.png"), {}, engine::PixelOrder::Rgba, engine::Image(1, 1)}); },
+         [&] { return c.getTextureCache().handedOverPath().empty(); }},
         {"scene controller", "assets folder", [&] { c.getTextureCache().setAssetsDirectory("/somewhere/assets"); },
          [&] { return c.getTextureCache().assetsDirectory().empty(); }},
         {"scene controller", "view", [&] { c.setView(engine::View::create("x", {10, 20})); }, [&] { return c.getView() == nullptr; }},
@@ -179,6 +184,9 @@ std::vector<Piece> ProcessStateTest::pieces() {
          [&] { return engine::writableDirectory() == engine::defaultWritableDirectory(); }},
         {"services", "settings written", [&] { engine::settings().setBool("SoundOn", true); },
          [&] { return !engine::settings().getBool("SoundOn"); }},
+        {"services", "saved picture kept",
+         [&] { engine::pngSaver().save(engine::Image(2, 2), scratch_.file("kept.png"), {.keepWritten = true})->wait(); },
+         [&] { return !engine::pngSaver().takeWritten(scratch_.file("kept.png")); }},
         // Drawing, views and layers.
         {"colour mask", "colour mask", [&] { engine::setColorMask(false, false, false, true); },
          [&] { return engine::colorMask() == engine::ColorMask{}; }},
