@@ -154,6 +154,8 @@ private:
     bool waitsOnDisplay_ = false;
     TestMouse testMouse_;
     FrameStats stats_;
+    /// Where the per-frame log goes at exit (empty: none kept).
+    std::string frameLogPath_;
     /// This frame's compose and show times, for the frame stats.
     FrameStats::Parts frameParts_;
     /// The screen the last frame ran, to tell a screen's first frame.
@@ -281,11 +283,17 @@ int DesktopFrontend::run() {
             presenter_->sceneChanged(composer_.compose(scene));
             frameParts_.composeSeconds += now() - start;
         }
+        const double offered = now();
         engine::timeLapse().offerFrame(composer_.frame(), controller.totalTime());
+        frameParts_.timeLapseSeconds += now() - offered;
     });
     // A camera press's capture starts from the frame on screen.
     controller.setShownFrame(&composer_);
     startRecording();
+    if (const char* log = std::getenv(kFrameLogVariable); log && *log) {
+        frameLogPath_ = log;
+        stats_.keepFrameLog();
+    }
     while (true) {
         const double frameStart = now();
         // In window pixels through SDL's queue, so the input translator's mapping to the game's
@@ -293,6 +301,7 @@ int DesktopFrontend::run() {
         testMouse_.pushBefore(framesShown_ + 1, window_->id());
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
+        const double eventsSeconds = now() - frameStart;
         if (input_->quitRequested() || quitSignalled()) break;
         if (input_->takeFullscreenToggle()) switchFullscreen();
         reapFinishedOpeners();
@@ -306,7 +315,10 @@ int DesktopFrontend::run() {
             continue;
         }
         frameParts_ = {};
+        frameParts_.eventsSeconds = eventsSeconds;
+        const double runStart = now();
         controller.mainLoop(kFrameSeconds);
+        frameParts_.runSeconds = now() - runStart;
         const std::string screen = runningScreenName();
         frameParts_.firstOfScreen = screen != screenShown_;
         screenShown_ = screen;
@@ -322,7 +334,11 @@ int DesktopFrontend::run() {
             stats_.frameDone(frameStart, now(), false, frameParts_);
             return finish(writeScreenshot() ? 0 : 1);
         }
-        if (drawn) window_->present();
+        if (drawn) {
+            const double presentStart = now();
+            window_->present();
+            frameParts_.presentSeconds = now() - presentStart;
+        }
         frameParts_.showSeconds = now() - showStart;
         stats_.frameDone(frameStart, now(), drawn, frameParts_);
         if (options_.quitAfterFrames > 0 && framesShown_ >= options_.quitAfterFrames) break;
@@ -441,8 +457,13 @@ int DesktopFrontend::finish(int status) {
         }
     }
     shutDown();
-    if (options_.frameStatsPath.empty()) return status;
     std::string why;
+    if (!frameLogPath_.empty() && !stats_.writeFrameLog(frameLogPath_, &why)) {
+        std::fprintf(stderr, "glowparlour: cannot write the frame log %s: %s\n", echoedText(frameLogPath_).c_str(),
+                     echoedReason(why).c_str());
+        if (status == 0) status = 1;
+    }
+    if (options_.frameStatsPath.empty()) return status;
     if (!stats_.writeFile(options_.frameStatsPath, &why)) {
         const std::string reason = why.empty() ? "" : ": " + echoedReason(why);
         std::fprintf(stderr, "glowparlour: cannot write the frame stats %s%s\n", echoedText(options_.frameStatsPath).c_str(),
@@ -464,10 +485,18 @@ bool DesktopFrontend::drawFrame() {
                                   ? OverlayPicture()
                                   : paintBanner(device.width, device.height, banner == DesktopHost::Banner::Header));
     }
+    const double layoutStart = now();
     const std::optional<engine::PixelBox> upload =
         presenter_->update(sceneRunning ? &composer_.frame() : nullptr, *overlays_, now());
+    const double drawStart = now();
+    frameParts_.layoutSeconds += drawStart - layoutStart;
     if (!upload) return false;
     window_->show(presenter_->shown(), presenter_->changedBoxes());
+    frameParts_.drawSeconds += now() - drawStart;
+    for (const engine::PixelBox& box : presenter_->changedBoxes()) {
+        ++frameParts_.boxes;
+        frameParts_.boxPixels += static_cast<long long>(box.right - box.left) * (box.bottom - box.top);
+    }
     return true;
 }
 
