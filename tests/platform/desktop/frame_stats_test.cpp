@@ -224,7 +224,7 @@ TEST(FrameStatsLogTest, oneLinePerFrameWithItsOwnParts) {
         const char* slow;
         const char* first;
     } expected[] = {
-        {"frame", "1", "3"},              // the undrawn frame 2 between them
+        {"frame", "2", "4"},  // counted from 1, the undrawn frame 3 between them
         {"start_ms", "500.000", "750.000"},
         {"work_ms", "20.700", "2.000"},
         {"events_ms", "0.500", "0.000"},
