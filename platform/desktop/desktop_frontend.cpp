@@ -57,6 +57,7 @@
 #include "platform/desktop/quit_signals.h"
 #include "platform/desktop/sdl_audio_engine.h"
 #include "platform/desktop/test_mouse.h"
+#include "platform/desktop/time_lapse_feeder.h"
 #include "platform/desktop/url_opener.h"
 #include "platform/desktop/window_fit.h"
 #include "platform/desktop/window_state.h"
@@ -153,6 +154,8 @@ private:
     /// The video driver has a display connection that SDL can wait on for events.
     bool waitsOnDisplay_ = false;
     TestMouse testMouse_;
+    /// Takes the time-lapse's samples off the frame loop.
+    TimeLapseFeeder timeLapseFeeder_;
     FrameStats stats_;
     /// Where the per-frame log goes at exit (empty: none kept).
     std::string frameLogPath_;
@@ -284,7 +287,7 @@ int DesktopFrontend::run() {
             frameParts_.composeSeconds += now() - start;
         }
         const double offered = now();
-        engine::timeLapse().offerFrame(composer_.frame(), controller.totalTime());
+        timeLapseFeeder_.offer(composer_.frame(), controller.totalTime());
         frameParts_.timeLapseSeconds += now() - offered;
     });
     // A camera press's capture starts from the frame on screen.
@@ -317,6 +320,8 @@ int DesktopFrontend::run() {
         frameParts_ = {};
         frameParts_.eventsSeconds = eventsSeconds;
         const double runStart = now();
+        // The frame may change from here on, and the game may use the time-lapse.
+        timeLapseFeeder_.settle();
         controller.mainLoop(kFrameSeconds);
         frameParts_.runSeconds = now() - runStart;
         const std::string screen = runningScreenName();
@@ -421,6 +426,7 @@ bool DesktopFrontend::waitForEvent(SDL_Event& e, int milliseconds) {
 }
 
 void DesktopFrontend::runUndrawnFrame() {
+    timeLapseFeeder_.settle();
     undrawnFrame_ = true;
     engine::SceneController::instance().mainLoop(kFrameSeconds);
     undrawnFrame_ = false;
@@ -531,6 +537,7 @@ bool DesktopFrontend::writeScreenshot() {
 }
 
 void DesktopFrontend::shutDown() {
+    timeLapseFeeder_.settle();
     // A picture the player saved is copied before the process ends, while the log still stands.
     if (host_) host_->finishCopies();
     // The mixer closes while SDL still runs: the recorder replaces the SDL audio engine first.
