@@ -29,6 +29,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/base/worker_pool.h"
 #include "engine/base/paths.h"
 #include "engine/render/compositor.h"
 #include "engine/render/frame_composer.h"
@@ -293,6 +294,16 @@ int DesktopFrontend::run() {
     // A camera press's capture starts from the frame on screen.
     controller.setShownFrame(&composer_);
     startRecording();
+    if (const char* threads = std::getenv(kComposeThreadsVariable); threads && *threads) {
+        char* end = nullptr;
+        const long count = std::strtol(threads, &end, 10);
+        if (*end == '\0' && count >= 1 && count <= 64) {
+            engine::WorkerPool::shared().setThreadCount(static_cast<int>(count));
+        } else {
+            engine::log(engine::LogLevel::Warn, kTag, "%s=%s is not a thread count from 1 to 64: left as it is",
+                        kComposeThreadsVariable, echoedText(threads).c_str());
+        }
+    }
     if (const char* log = std::getenv(kFrameLogVariable); log && *log) {
         frameLogPath_ = log;
         stats_.keepFrameLog();
