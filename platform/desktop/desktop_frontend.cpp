@@ -29,8 +29,8 @@
 #include <string>
 
 #include "engine/base/log.h"
-#include "engine/base/worker_pool.h"
 #include "engine/base/paths.h"
+#include "engine/base/worker_pool.h"
 #include "engine/render/compositor.h"
 #include "engine/render/frame_composer.h"
 #include "engine/render/image.h"
