@@ -46,8 +46,8 @@ bool readsTarget(const std::vector<TextureQuad>& quads, const Texture* targetTex
                                         [&](const TextureQuad& q) { return q.texture == targetTexture; });
 }
 
-/// `quads` into `target`: in bands on the pool, reporting only the pixels that changed, unless a
-/// quad reads the pixels being written, which needs them drawn one quad after another.
+/// `quads` into `target`: in bands on the pool, unless a quad reads the pixels being written,
+/// which needs them drawn one quad after another.
 PixelBox drawRecorded(const RecordingCanvas& recorder, Image& target, const Texture* targetTexture) {
     if (!readsTarget(recorder.quads(), targetTexture)) return drawQuadsInto(recorder.quads(), target);
     PixmanCanvas canvas(target);
@@ -73,8 +73,7 @@ PixelBox drawNodeInto(const Node& node, Image& target, const Texture* targetText
 PixelBox drawNodesInto(const std::vector<const Node*>& nodes, Image& target, const FrameComposer* shown,
                        const Texture* targetTexture) {
     if (colorMask() == ColorMask{}) {
-        // All the nodes in one draw, so pixels that one node changes and a later one puts back
-        // (a picture redrawn with what it held) count as unchanged.
+        // All the nodes in one banded draw: one wake of the pool's threads.
         RecordingCanvas recorder;
         for (const Node* node : nodes)
             if (node) node->visit(recorder, parentToWindow(*node));

@@ -66,8 +66,8 @@ std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const 
 
 /// Draws `quads` (in drawing order, window space) into the whole of `target`, over what it holds,
 /// with the pixels a canvas drawing them one by one would give, in bands on the worker pool's
-/// threads. Returns the box of the pixels whose value changed (empty when the draws left every
-/// pixel as it was), so that a picture redrawn with what it already showed damages nothing.
+/// threads. Returns the box of the pixels the draws wrote (empty when they wrote none), as the
+/// canvas's touched box.
 PixelBox drawQuadsInto(const std::vector<TextureQuad>& quads, Image& target);
 
 class FrameComposer {

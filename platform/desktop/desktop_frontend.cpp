@@ -30,6 +30,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
+#include "engine/base/worker_pool.h"
 #include "engine/render/compositor.h"
 #include "engine/render/frame_composer.h"
 #include "engine/render/image.h"
@@ -57,6 +58,7 @@
 #include "platform/desktop/quit_signals.h"
 #include "platform/desktop/sdl_audio_engine.h"
 #include "platform/desktop/test_mouse.h"
+#include "platform/desktop/time_lapse_feeder.h"
 #include "platform/desktop/url_opener.h"
 #include "platform/desktop/window_fit.h"
 #include "platform/desktop/window_state.h"
@@ -153,7 +155,11 @@ private:
     /// The video driver has a display connection that SDL can wait on for events.
     bool waitsOnDisplay_ = false;
     TestMouse testMouse_;
+    /// Takes the time-lapse's samples off the frame loop.
+    TimeLapseFeeder timeLapseFeeder_;
     FrameStats stats_;
+    /// Where the per-frame log goes at exit (empty: none kept).
+    std::string frameLogPath_;
     /// This frame's compose and show times, for the frame stats.
     FrameStats::Parts frameParts_;
     /// The screen the last frame ran, to tell a screen's first frame.
@@ -281,11 +287,27 @@ int DesktopFrontend::run() {
             presenter_->sceneChanged(composer_.compose(scene));
             frameParts_.composeSeconds += now() - start;
         }
-        engine::timeLapse().offerFrame(composer_.frame(), controller.totalTime());
+        const double offered = now();
+        timeLapseFeeder_.offer(composer_.frame(), controller.totalTime());
+        frameParts_.timeLapseSeconds += now() - offered;
     });
     // A camera press's capture starts from the frame on screen.
     controller.setShownFrame(&composer_);
     startRecording();
+    if (const char* threads = std::getenv(kComposeThreadsVariable); threads && *threads) {
+        char* end = nullptr;
+        const long count = std::strtol(threads, &end, 10);
+        if (*end == '\0' && count >= 1 && count <= 64) {
+            engine::WorkerPool::shared().setThreadCount(static_cast<int>(count));
+        } else {
+            engine::log(engine::LogLevel::Warn, kTag, "%s=%s is not a thread count from 1 to 64: left as it is",
+                        kComposeThreadsVariable, echoedText(threads).c_str());
+        }
+    }
+    if (const char* log = std::getenv(kFrameLogVariable); log && *log) {
+        frameLogPath_ = log;
+        stats_.keepFrameLog();
+    }
     while (true) {
         const double frameStart = now();
         // In window pixels through SDL's queue, so the input translator's mapping to the game's
@@ -293,6 +315,7 @@ int DesktopFrontend::run() {
         testMouse_.pushBefore(framesShown_ + 1, window_->id());
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
+        const double eventsSeconds = now() - frameStart;
         if (input_->quitRequested() || quitSignalled()) break;
         if (input_->takeFullscreenToggle()) switchFullscreen();
         reapFinishedOpeners();
@@ -306,7 +329,12 @@ int DesktopFrontend::run() {
             continue;
         }
         frameParts_ = {};
+        frameParts_.eventsSeconds = eventsSeconds;
+        const double runStart = now();
+        // The frame may change from here on, and the game may use the time-lapse.
+        timeLapseFeeder_.settle();
         controller.mainLoop(kFrameSeconds);
+        frameParts_.runSeconds = now() - runStart;
         const std::string screen = runningScreenName();
         frameParts_.firstOfScreen = screen != screenShown_;
         screenShown_ = screen;
@@ -322,7 +350,11 @@ int DesktopFrontend::run() {
             stats_.frameDone(frameStart, now(), false, frameParts_);
             return finish(writeScreenshot() ? 0 : 1);
         }
-        if (drawn) window_->present();
+        if (drawn) {
+            const double presentStart = now();
+            window_->present();
+            frameParts_.presentSeconds = now() - presentStart;
+        }
         frameParts_.showSeconds = now() - showStart;
         stats_.frameDone(frameStart, now(), drawn, frameParts_);
         if (options_.quitAfterFrames > 0 && framesShown_ >= options_.quitAfterFrames) break;
@@ -405,6 +437,7 @@ bool DesktopFrontend::waitForEvent(SDL_Event& e, int milliseconds) {
 }
 
 void DesktopFrontend::runUndrawnFrame() {
+    timeLapseFeeder_.settle();
     undrawnFrame_ = true;
     engine::SceneController::instance().mainLoop(kFrameSeconds);
     undrawnFrame_ = false;
@@ -441,8 +474,13 @@ int DesktopFrontend::finish(int status) {
         }
     }
     shutDown();
-    if (options_.frameStatsPath.empty()) return status;
     std::string why;
+    if (!frameLogPath_.empty() && !stats_.writeFrameLog(frameLogPath_, &why)) {
+        std::fprintf(stderr, "glowparlour: cannot write the frame log %s: %s\n", echoedText(frameLogPath_).c_str(),
+                     echoedReason(why).c_str());
+        if (status == 0) status = 1;
+    }
+    if (options_.frameStatsPath.empty()) return status;
     if (!stats_.writeFile(options_.frameStatsPath, &why)) {
         const std::string reason = why.empty() ? "" : ": " + echoedReason(why);
         std::fprintf(stderr, "glowparlour: cannot write the frame stats %s%s\n", echoedText(options_.frameStatsPath).c_str(),
@@ -464,10 +502,18 @@ bool DesktopFrontend::drawFrame() {
                                   ? OverlayPicture()
                                   : paintBanner(device.width, device.height, banner == DesktopHost::Banner::Header));
     }
+    const double layoutStart = now();
     const std::optional<engine::PixelBox> upload =
         presenter_->update(sceneRunning ? &composer_.frame() : nullptr, *overlays_, now());
+    const double drawStart = now();
+    frameParts_.layoutSeconds += drawStart - layoutStart;
     if (!upload) return false;
     window_->show(presenter_->shown(), presenter_->changedBoxes());
+    frameParts_.drawSeconds += now() - drawStart;
+    for (const engine::PixelBox& box : presenter_->changedBoxes()) {
+        ++frameParts_.boxes;
+        frameParts_.boxPixels += static_cast<long long>(box.right - box.left) * (box.bottom - box.top);
+    }
     return true;
 }
 
@@ -502,6 +548,7 @@ bool DesktopFrontend::writeScreenshot() {
 }
 
 void DesktopFrontend::shutDown() {
+    timeLapseFeeder_.settle();
     // A picture the player saved is copied before the process ends, while the log still stands.
     if (host_) host_->finishCopies();
     // The mixer closes while SDL still runs: the recorder replaces the SDL audio engine first.

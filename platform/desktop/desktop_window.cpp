@@ -7,12 +7,14 @@
 #include "platform/desktop/desktop_window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "engine/base/log.h"
 #include "engine/render/image_scaler.h"
 #include "engine/render/pixel_order.h"
 #include "platform/desktop/pixel_conversion.h"
+#include "platform/desktop/row_bands.h"
 
 namespace platform {
 
@@ -125,8 +127,17 @@ void DesktopWindow::copyInto(SDL_Surface* s, const engine::Image& pixels, engine
     if (lock && SDL_LockSurface(s) != 0) return;
     uint8_t* to = static_cast<uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch +
                   static_cast<std::size_t>(x) * s->format->BytesPerPixel;
-    if (!convertFramePixels(box.right - box.left, box.bottom - box.top, engine::pixelOrder(),
-                            pixels.row(box.top) + box.left * 4, pixels.width * 4, s->format->format, to, s->pitch)) {
+    const int width = box.right - box.left;
+    const std::size_t toPitch = static_cast<std::size_t>(s->pitch);
+    const Uint32 format = s->format->format;
+    std::atomic<bool> failed{false};
+    // A large box is copied by the threads the compose just used, each its own rows.
+    inRowBands(width, box.bottom - box.top, [&](int top, int bottom) {
+        if (!convertFramePixels(width, bottom - top, engine::pixelOrder(), pixels.row(box.top + top) + box.left * 4,
+                                pixels.width * 4, format, to + static_cast<std::size_t>(top) * toPitch, s->pitch))
+            failed = true;
+    });
+    if (failed) {
         engine::log(engine::LogLevel::Warn, "desktop", "cannot convert the frame for the window: %s", SDL_GetError());
     }
     if (lock) SDL_UnlockSurface(s);
@@ -165,13 +176,26 @@ SDL_Rect DesktopWindow::drawScaled(SDL_Surface* s, const engine::Image& frame, c
         if (lock && SDL_LockSurface(s) != 0) return drawn;
         uint8_t* to = static_cast<uint8_t*>(s->pixels) + static_cast<std::size_t>(drawn.y) * s->pitch +
                       static_cast<std::size_t>(drawn.x) * 4;
-        engine::scaleBoxInto(frame, placement.width, placement.height, box, to, s->pitch);
+        scaleInBands(frame, placement, box, to, s->pitch);
         if (lock) SDL_UnlockSurface(s);
         return drawn;
     }
-    engine::scaleBox(frame, placement.width, placement.height, box, scaled_);
+    scaled_.width = drawn.w;
+    scaled_.height = drawn.h;
+    scaled_.pixels.resize(static_cast<std::size_t>(drawn.w) * drawn.h * 4);
+    scaleInBands(frame, placement, box, scaled_.pixels.data(), drawn.w * 4);
     copyInto(s, scaled_, {0, 0, scaled_.width, scaled_.height}, drawn.x, drawn.y);
     return drawn;
+}
+
+void DesktopWindow::scaleInBands(const engine::Image& frame, const FramePlacement& placement, engine::PixelBox box,
+                                 uint8_t* to, int pitch) {
+    // Each band is a box of the same scale: its pixels are those of the whole box.
+    inRowBands(box.right - box.left, box.bottom - box.top, [&](int top, int bottom) {
+        engine::scaleBoxInto(frame, placement.width, placement.height,
+                             {box.left, box.top + top, box.right, box.top + bottom},
+                             to + static_cast<std::size_t>(top) * static_cast<std::size_t>(pitch), pitch);
+    });
 }
 
 void DesktopWindow::show(const engine::Image& frame, const std::vector<engine::PixelBox>& changed) {

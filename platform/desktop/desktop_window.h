@@ -77,6 +77,9 @@ private:
     /// Draws `box` of the frame's scale at the placement; the box in window pixels.
     SDL_Rect drawScaled(SDL_Surface* s, const engine::Image& frame, const FramePlacement& placement,
                         engine::PixelBox box);
+    /// Writes `box` (clipped to the placement) of the frame's scale at `to`, rows `pitch` apart.
+    static void scaleInBands(const engine::Image& frame, const FramePlacement& placement, engine::PixelBox box,
+                             uint8_t* to, int pitch);
 
     SDL_Window* window_ = nullptr;
     /// The surface holds the whole frame as last shown, placed at `heldAt_` in a surface `heldSurface_`

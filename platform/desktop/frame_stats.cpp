@@ -39,6 +39,9 @@ void FrameStats::frameDone(double start, double workEnd, bool presented, Parts p
     workSeconds_.push_back(work);
     presented_ += presented;
     if (work > kFrameBudgetSeconds && !parts.firstOfScreen) ++overBudgetAfterFirstSight_;
+    if (keepsLog_) {
+        log_.push_back({static_cast<long long>(workSeconds_.size()) + undrawn_, start, work, presented, parts});
+    }
     if (!presented) return;
     composeSeconds_.push_back(parts.composeSeconds);
     shownSeconds_.push_back(parts.composeSeconds + parts.showSeconds);
@@ -90,6 +93,28 @@ std::string FrameStats::text() const {
            line("frames_over_budget_after_first_sight", "%.0f",
                 static_cast<double>(s.framesOverBudgetAfterFirstSight)) +
            line("compose_ms_median", "%.3f", s.composeMedianMs) + line("shown_ms_median", "%.3f", s.shownMedianMs);
+}
+
+std::string FrameStats::frameLog() const {
+    std::string text =
+        "frame start_ms work_ms events_ms run_ms compose_ms timelapse_ms show_ms layout_ms draw_ms present_ms boxes "
+        "box_pixels presented first_of_screen over_budget\n";
+    char row[320];
+    for (const LoggedFrame& f : log_) {
+        const FrameParts& p = f.parts;
+        std::snprintf(row, sizeof row, "%lld %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %d %lld %d %d %d\n",
+                      f.number, (f.start - firstStart_) * 1000.0, f.work * 1000.0, p.eventsSeconds * 1000.0,
+                      p.runSeconds * 1000.0, p.composeSeconds * 1000.0, p.timeLapseSeconds * 1000.0,
+                      p.showSeconds * 1000.0, p.layoutSeconds * 1000.0, p.drawSeconds * 1000.0,
+                      p.presentSeconds * 1000.0, p.boxes, p.boxPixels, f.presented ? 1 : 0, p.firstOfScreen ? 1 : 0,
+                      f.work > kFrameBudgetSeconds ? 1 : 0);
+        text += row;
+    }
+    return text;
+}
+
+bool FrameStats::writeFrameLog(const std::string& path, std::string* why) const {
+    return engine::writeFileAtomically(path, frameLog(), why);
 }
 
 bool FrameStats::writeFile(const std::string& path, std::string* why) const {

@@ -2,7 +2,8 @@
 // its start, its work time (loop start to just before its sleep) and whether it presented; a frame
 // left undrawn while the scene was still counts as run, with no work time of its own. Only a
 // vector grows while the game runs. At exit the figures are summed up and written as plain
-// `key value` lines.
+// `key value` lines; when asked for, every frame's own parts are kept too and written one line a
+// frame, to see which frames went over budget and where their time went.
 #pragma once
 
 #include <string>
@@ -21,6 +22,22 @@ struct FrameParts {
     double showSeconds = 0;
     /// The first frame of a screen (what it prepares on first sight may take longer).
     bool firstOfScreen = false;
+
+    // The rest only goes into the per-frame log.
+    /// Taking SDL's events (and the test mouse's) before the game's frame.
+    double eventsSeconds = 0;
+    /// The game's whole frame: input dispatch, timers and actions, a screen change, the compose.
+    double runSeconds = 0;
+    /// Handing the composed frame to the time-lapse.
+    double timeLapseSeconds = 0;
+    /// Of the show: the presenter laying out what changed, the window drawing it into its
+    /// surface, and the present.
+    double layoutSeconds = 0;
+    double drawSeconds = 0;
+    double presentSeconds = 0;
+    /// The boxes the window drew and their pixels (frame pixels).
+    int boxes = 0;
+    long long boxPixels = 0;
 };
 
 class FrameStats {
@@ -66,7 +83,26 @@ public:
     /// Writes text() to `path`; false (with the reason in `why`) when it cannot.
     bool writeFile(const std::string& path, std::string* why) const;
 
+    /// Keeps every frame's parts from now on, for frameLog().
+    void keepFrameLog() {
+        keepsLog_ = true;
+        log_.reserve(workSeconds_.capacity());
+    }
+    /// One header line, then one line per frame kept: its number (undrawn frames count too), its
+    /// start after the first frame's, its work and parts in milliseconds, its boxes and pixels,
+    /// whether it presented, was a screen's first, went over budget.
+    std::string frameLog() const;
+    bool writeFrameLog(const std::string& path, std::string* why) const;
+
 private:
+    struct LoggedFrame {
+        long long number;
+        double start;
+        double work;
+        bool presented;
+        FrameParts parts;
+    };
+
     std::vector<double> workSeconds_;
     /// Frames that presented: compose, and compose plus show.
     std::vector<double> composeSeconds_;
@@ -76,6 +112,8 @@ private:
     double firstStart_ = 0;
     double lastStart_ = 0;
     long long presented_ = 0;
+    bool keepsLog_ = false;
+    std::vector<LoggedFrame> log_;
 };
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 // The desktop window's measuring hooks, in SDL's off-screen window: --quit-after ends the run
 // after its frame with exit status 0 and no screenshot, and --frame-stats then holds figures
 // that make sense for the frames that ran (their count, a rate, ordered work times); a stats
-// file that cannot be written fails the run with a message saying so.
+// file that cannot be written fails the run with a message saying so. GLOWPARLOUR_FRAME_LOG gets
+// a line per frame drawn with its parts; GLOWPARLOUR_COMPOSE_THREADS sets the compose's threads
+// (a bad value is refused with a log line).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/game_process.h"
 
@@ -79,6 +82,76 @@ TEST(DesktopHooksTest, aFrameStatsFileThatCannotBeWrittenFailsTheRun) {
                                   folder, {{"SDL_VIDEODRIVER", "offscreen"}});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("cannot write the frame stats 'no/such/folder/stats.txt'"), std::string::npos) << run.err;
+}
+
+/// The frame log's rows as maps from its header's names to numbers.
+std::vector<std::map<std::string, double>> readFrameLog(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::vector<std::string> head;
+    if (std::getline(in, line)) {
+        std::istringstream words(line);
+        for (std::string w; words >> w;) head.push_back(w);
+    }
+    std::vector<std::map<std::string, double>> rows;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        rows.emplace_back();
+        for (const std::string& name : head) words >> rows.back()[name];
+        EXPECT_TRUE(words && words.eof()) << "not a row of " << head.size() << " numbers: '" << line << "'";
+    }
+    return rows;
+}
+
+TEST(DesktopHooksTest, theFrameLogHasALinePerFrameDrawnWithItsParts) {
+    const std::string folder = e2e::freshTestFolder();
+    const auto run = e2e::runGame({"--device", "ipad", "--data-dir", folder + "/data", "--quit-after", "30",
+                                   "--click-after", "5", "691", "512"},
+                                  folder, {{"SDL_VIDEODRIVER", "offscreen"}, {"GLOWPARLOUR_FRAME_LOG", "frames.txt"}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto rows = readFrameLog(folder + "/frames.txt");
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_LE(rows.size(), 30u);
+    // The first frame shows the title whole.
+    EXPECT_EQ(rows[0].at("frame"), 1);
+    EXPECT_EQ(rows[0].at("first_of_screen"), 1);
+    EXPECT_EQ(rows[0].at("presented"), 1);
+    EXPECT_EQ(rows[0].at("box_pixels"), 768 * 1024);
+    int turns = 0;
+    double lastFrame = 0;
+    for (const auto& r : rows) {
+        EXPECT_GT(r.at("frame"), lastFrame);
+        lastFrame = r.at("frame");
+        EXPECT_LE(r.at("compose_ms"), r.at("run_ms"));
+        EXPECT_LE(r.at("layout_ms") + r.at("draw_ms") + r.at("present_ms"), r.at("show_ms") + 0.01);
+        EXPECT_LE(r.at("events_ms") + r.at("run_ms") + r.at("show_ms"), r.at("work_ms") + 0.01);
+        EXPECT_EQ(r.at("over_budget"), r.at("work_ms") > 1000.0 / 60 ? 1 : 0);
+        if (r.at("first_of_screen") == 0 && r.at("presented") == 1) {
+            ++turns;
+            EXPECT_GT(r.at("compose_ms"), 0);
+            EXPECT_GT(r.at("present_ms"), 0);
+            EXPECT_GE(r.at("boxes"), 1);
+            EXPECT_GT(r.at("box_pixels"), 0);
+            EXPECT_LT(r.at("box_pixels"), 768 * 1024);
+        }
+    }
+    EXPECT_GE(turns, 1) << "the page turn presented nothing";
+    EXPECT_EQ(lastFrame, 30);
+}
+
+TEST(DesktopHooksTest, theComposeThreadsVariableTakesACountAndRefusesTheRest) {
+    const struct {
+        const char* value;
+        bool refused;
+    } cases[] = {{"1", false}, {"3", false}, {"0", true}, {"many", true}, {"2x", true}, {"65", true}};
+    for (const auto& c : cases) {
+        const std::string folder = e2e::freshTestFolder();
+        const auto run = e2e::runGame({"--data-dir", folder + "/data", "--quit-after", "3"}, folder,
+                                      {{"SDL_VIDEODRIVER", "offscreen"}, {"GLOWPARLOUR_COMPOSE_THREADS", c.value}});
+        EXPECT_EQ(run.exitCode, 0) << c.value << ": " << run.err;
+        EXPECT_EQ(run.err.find("is not a thread count from 1 to 64") != std::string::npos, c.refused)
+            << c.value << ": " << run.err;
+    }
 }
 
 }  // namespace

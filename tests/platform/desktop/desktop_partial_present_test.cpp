@@ -10,12 +10,17 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/base/worker_pool.h"
+#include "engine/render/image_scaler.h"
 #include "engine/render/pixel_order.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/desktop/frame_placement.h"
+#include "platform/desktop/row_bands.h"
 #include "tests/support/scoped_pixel_order.h"
 
 namespace {
@@ -221,6 +226,72 @@ TEST_F(PartialPresentTest, EitherPixelOrderShowsTheSameWindowInEveryPlacement) {
         for (std::size_t i = 0; i < converted.size(); ++i)
             ASSERT_EQ(firstDifference(copied[i], converted[i]), "") << c.name << ", show " << i;
     }
+}
+
+/// What the window must show for `frame`: black, with the frame (or its whole scale, made in one
+/// piece) at its placement; in the engine's pixel order, opaque.
+engine::Image expectedWindow(const engine::Image& frame, WindowSize window) {
+    const platform::FramePlacement at = platform::placeFrame(window, {frame.width, frame.height});
+    engine::Image expected(window.width, window.height);
+    for (std::size_t i = 3; i < expected.pixels.size(); i += 4) expected.pixels[i] = 255;
+    engine::Image placed = frame;
+    if (at.width != frame.width || at.height != frame.height)
+        engine::scaleBox(frame, at.width, at.height, {0, 0, at.width, at.height}, placed);
+    for (int y = 0; y < placed.height; ++y)
+        std::memcpy(expected.row(at.y + y) + at.x * 4, placed.row(y), static_cast<std::size_t>(placed.width) * 4);
+    return expected;
+}
+
+// Frames large enough for the window to copy and scale their boxes in row bands on the worker
+// pool: after every change the window shows the frame (or its scale) pixel for pixel, in either
+// pixel order, unscaled and scaled, with boxes of one band and of many.
+TEST_F(PartialPresentTest, LargeBoxesInRowBandsShowTheFrameExactly) {
+    engine::WorkerPool& pool = engine::WorkerPool::shared();
+    const int threadsBefore = pool.threadCount();
+    pool.setThreadCount(4);
+    const WindowSize device{480, 720};
+    const struct {
+        const char* name;
+        WindowSize window;
+    } cases[] = {
+        {"theDevicesSize", {480, 720}},
+        {"unscaledWithBars", {530, 760}},
+        {"fittedDown", {320, 480}},
+        {"fittedDownRoundedApart", {301, 437}},
+        {"scaledUp", {960, 1440}},
+    };
+    for (const engine::PixelOrder order : {engine::PixelOrder::Rgba, engine::PixelOrder::Bgra}) {
+        testsupport::ScopedPixelOrder scoped(order);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + engine::pixelOrderName(order));
+            auto window = DesktopWindow::open("bands", c.window, device);
+            ASSERT_TRUE(window);
+            std::mt19937 random(23);
+            engine::Image frame(device.width, device.height);
+            paintRandom(frame, {0, 0, device.width, device.height}, random);
+            window->show(frame);
+            window->present();
+            ASSERT_EQ(firstDifference(window->readBack(), expectedWindow(frame, c.window)), "") << "whole";
+            const engine::PixelBox boxes[] = {
+                {0, 0, device.width, device.height},   // many bands
+                {13, 101, 467, 650},                    // many bands, off the edges
+                {40, 40, 140, 140},                     // one band
+                {0, 300, device.width, 301},            // one row
+                {7, 0, 8, device.height},               // one column, many bands of rows
+            };
+            int round = 0;
+            for (const engine::PixelBox& box : boxes) {
+                paintRandom(frame, box, random);
+                window->show(frame, box);
+                window->present();
+                ASSERT_EQ(firstDifference(window->readBack(), expectedWindow(frame, c.window)), "")
+                    << "after change " << round;
+                ++round;
+            }
+        }
+    }
+    EXPECT_GT(platform::bandCount(device.width, device.height, 4), 1);
+    pool.setThreadCount(threadsBefore);
 }
 
 TEST_F(PartialPresentTest, AfterAResizeTheWindowShowsTheWholeFrameAgain) {

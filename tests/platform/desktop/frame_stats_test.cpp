@@ -174,6 +174,94 @@ TEST(FrameStatsUndrawnTest, undrawnFramesCountAsRunButNotAsWork) {
     }
 }
 
+std::vector<std::vector<std::string>> logRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        rows.emplace_back();
+        std::string word;
+        while (words >> word) rows.back().push_back(word);
+    }
+    return rows;
+}
+
+// The per-frame log: a line for each frame drawn after it was asked for, numbered among all the
+// frames run (undrawn ones too), with its own parts in their columns.
+TEST(FrameStatsLogTest, oneLinePerFrameWithItsOwnParts) {
+    platform::FrameStats stats;
+    stats.frameDone(10.0, 10.001, true);  // before the log was asked for: counted, not logged
+    stats.keepFrameLog();
+    platform::FrameParts slow;
+    slow.eventsSeconds = 0.0005;
+    slow.runSeconds = 0.015;
+    slow.composeSeconds = 0.012;
+    slow.timeLapseSeconds = 0.001;
+    slow.layoutSeconds = 0.0002;
+    slow.drawSeconds = 0.003;
+    slow.presentSeconds = 0.002;
+    slow.showSeconds = 0.0052;
+    slow.boxes = 2;
+    slow.boxPixels = 30000;
+    stats.frameDone(10.5, 10.5 + 0.0207, true, slow);
+    stats.frameUndrawn(10.6);
+    platform::FrameParts first;
+    first.firstOfScreen = true;
+    stats.frameDone(10.75, 10.752, false, first);
+
+    const auto rows = logRows(stats.frameLog());
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::string>& head = rows[0];
+    for (const auto& row : rows) EXPECT_EQ(row.size(), head.size());
+    const auto column = [&](std::size_t row, const char* name) {
+        const auto at = std::find(head.begin(), head.end(), name);
+        EXPECT_NE(at, head.end()) << name;
+        return at == head.end() ? std::string() : rows[row][static_cast<std::size_t>(at - head.begin())];
+    };
+    const struct {
+        const char* name;
+        const char* slow;
+        const char* first;
+    } expected[] = {
+        {"frame", "2", "4"},  // counted from 1, the undrawn frame 3 between them
+        {"start_ms", "500.000", "750.000"},
+        {"work_ms", "20.700", "2.000"},
+        {"events_ms", "0.500", "0.000"},
+        {"run_ms", "15.000", "0.000"},
+        {"compose_ms", "12.000", "0.000"},
+        {"timelapse_ms", "1.000", "0.000"},
+        {"show_ms", "5.200", "0.000"},
+        {"layout_ms", "0.200", "0.000"},
+        {"draw_ms", "3.000", "0.000"},
+        {"present_ms", "2.000", "0.000"},
+        {"boxes", "2", "0"},
+        {"box_pixels", "30000", "0"},
+        {"presented", "1", "0"},
+        {"first_of_screen", "0", "1"},
+        {"over_budget", "1", "0"},
+    };
+    EXPECT_EQ(head.size(), std::size(expected));
+    for (const auto& e : expected) {
+        EXPECT_EQ(column(1, e.name), e.slow) << e.name;
+        EXPECT_EQ(column(2, e.name), e.first) << e.name;
+    }
+
+    const std::string path = platform_test::freshTestFolder() + "/frames.txt";
+    std::string why;
+    ASSERT_TRUE(stats.writeFrameLog(path, &why)) << why;
+    std::ifstream file(path);
+    std::stringstream read;
+    read << file.rdbuf();
+    EXPECT_EQ(read.str(), stats.frameLog());
+}
+
+TEST(FrameStatsLogTest, noLogUnlessAskedFor) {
+    platform::FrameStats stats;
+    stats.frameDone(0, 0.02, true);
+    EXPECT_EQ(logRows(stats.frameLog()).size(), 1u);
+}
+
 TEST(FrameStatsFileTest, aFileThatCannotBeWrittenSaysWhy) {
     platform::FrameStats stats;
     stats.frameDone(0, 0.001, true);
