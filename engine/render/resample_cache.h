@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <pixman.h>
 
 #include "engine/base/color.h"
+#include "engine/render/image.h"
 #include "engine/render/pixel_order.h"
 #include "engine/render/texture.h"
 
@@ -52,6 +54,26 @@ pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h)
 /// onto destination pixels, outside transparent. False (nothing set) for a singular transform.
 bool setSampling(pixman_image_t* src, const VariantKey& key);
 
+/// Resampled copies of one picture made ahead from its decoded pixels, before its texture exists,
+/// for the texture's cache to adopt (ResampleCache::adopt). Releases what was not adopted.
+struct CopiesAhead {
+    struct Copy {
+        VariantKey key;
+        pixman_image_t* image = nullptr;
+    };
+    std::vector<Copy> copies;
+
+    CopiesAhead() = default;
+    ~CopiesAhead();
+    CopiesAhead(const CopiesAhead&) = delete;
+    CopiesAhead& operator=(const CopiesAhead&) = delete;
+    /// Makes the copy of the whole of `image` drawn at `scaleX` x `scaleY` (see
+    /// ResampleCache::wholePictureKey), unless it needs none, is made already, or would take the
+    /// copies past `byteBudget` bytes together.
+    void add(const Image& image, float scaleX, float scaleY, std::size_t byteBudget);
+    std::size_t bytes() const;
+};
+
 class ResampleCache : public Texture::RendererData {
 public:
     /// Copies kept per texture (many sprites may share one small picture at different rotations),
@@ -92,6 +114,23 @@ public:
 
     /// Renders the copy described by `key` from `texture` into a new pixman image.
     static pixman_image_t* renderVariant(const Texture& texture, const VariantKey& key);
+    /// The same copy rendered from a picture's decoded pixels before its texture exists (a copy made
+    /// ahead): exactly the bytes renderVariant makes from the texture of those pixels.
+    static pixman_image_t* renderVariant(const Image& image, const VariantKey& key);
+
+    /// The key the compositor asks for when a whole `width` x `height` picture is drawn
+    /// axis-aligned, unmirrored and untinted at `scaleX` x `scaleY` (its node's scale in the window,
+    /// as the single-precision transform holds it), or nothing when that draw needs no copy (1:1).
+    static std::optional<VariantKey> wholePictureKey(int width, int height, float scaleX, float scaleY);
+    /// Takes a copy made ahead for `key` (one reference; the cache owns it either way) as if this
+    /// cache had made it at the key's first request: the next request of `key` returns it. Refused
+    /// (and released) when the key is already known, the pixels changed since the copy was made
+    /// from them, or it would not fit `byteBudget` with the copies held, nor the copy count.
+    bool adopt(const VariantKey& key, pixman_image_t* copy, std::size_t byteBudget);
+    /// Adopts each of `ahead`'s copies (see above), leaving it empty.
+    void adopt(CopiesAhead& ahead, std::size_t byteBudget);
+    /// The keys of the copies held, oldest first.
+    std::vector<VariantKey> heldKeys() const;
     /// The same copy rendered into `storage` (grown as needed, kept by the caller for the next
     /// one): a new pixman image over it, to unref before `storage` changes.
     static pixman_image_t* renderVariantInto(const Texture& texture, const VariantKey& key,
@@ -99,7 +138,7 @@ public:
 
 private:
     /// Renders the copy for `key` into `out` (which it returns).
-    static pixman_image_t* renderInto(const Texture& texture, const VariantKey& key, pixman_image_t* out);
+    static pixman_image_t* renderInto(const Image& image, const VariantKey& key, pixman_image_t* out);
     struct Entry {
         VariantKey key;
         pixman_image_t* image = nullptr;

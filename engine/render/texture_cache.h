@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/render/image.h"
+#include "engine/render/picture_preloader.h"
 
 namespace engine {
 
-class PicturePreloader;
 class Texture;
 
 class TextureCache {
@@ -41,6 +41,17 @@ public:
     /// (`names`, `contains`) until asked for, and failures are reported only then, exactly as
     /// without this.
     void prefetch(const std::vector<std::string>& pictureNames);
+    /// A picture to decode ahead, and the scales its whole picture will be drawn at, axis-aligned
+    /// (its node's scale in the window).
+    struct PictureAhead {
+        std::string name;
+        std::vector<PicturePreloader::Scale> scales;
+    };
+    /// The same, with the resampled copies of each picture at its scales made ahead too, for
+    /// drawing into a `frameWidth` x `frameHeight` frame and within the copies' budget there; the
+    /// texture's resample cache takes them when the picture is first asked for, so its first
+    /// frame draws from them instead of making them.
+    void prefetch(const std::vector<PictureAhead>& pictures, int frameWidth, int frameHeight);
     /// Names decoded or being decoded ahead and not asked for yet, sorted.
     std::vector<std::string> prefetchedNames() const;
     /// Bytes of pictures decoded ahead and not asked for yet.
@@ -91,6 +102,8 @@ private:
     /// Made on the first prefetch; the files' stamps when their decode was asked for.
     std::unique_ptr<PicturePreloader> preloader_;
     std::map<std::string, FileStamp> prefetchStamps_;
+    /// The copies' byte budget per texture in the frame the latest list was made for.
+    std::size_t copyBudget_ = 0;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "game/certificate/certificate_pictures.h"
 #include "game/common/asset_family.h"
 #include "game/common/game_state.h"
+#include "game/common/layout_mapping.h"
 #include "game/common/toolbar_pictures.h"
 #include "game/dressup/dressup_pictures.h"
 #include "game/dressup/wardrobe.h"
@@ -33,19 +34,34 @@ constexpr engine::Size kTallPhoneWindow{640.0f, 1136.0f};
 
 constexpr const char* kTimerKey = "decodeNextScreenAhead";
 
+/// How a screen scales a picture it shows whole at entry: by the layout's window factors
+/// (xScale, yScale) or its uniform one (minScale); None for a picture hidden at entry or drawn at
+/// a scale of its own.
+enum class Drawn { None, AtWindowScale, AtMinScale };
+
 class Names {
 public:
-    void add(const std::string& name) {
-        if (!name.empty() && seen_.insert(name).second) list_.push_back(name);
+    /// `layout` holds the screen's own factors, worked out by the screen's own layout code.
+    explicit Names(const DesignLayout& layout) : layout_(layout) {}
+    void add(const std::string& name, Drawn drawn = Drawn::None) {
+        if (name.empty()) return;
+        if (seen_.insert(name).second) list_.push_back({name, {}});
+        if (drawn == Drawn::None) return;
+        auto& scales = std::find_if(list_.begin(), list_.end(), [&](const auto& p) { return p.name == name; })->scales;
+        const engine::PicturePreloader::Scale scale = drawn == Drawn::AtWindowScale
+                                                          ? engine::PicturePreloader::Scale{layout_.xScale, layout_.yScale}
+                                                          : engine::PicturePreloader::Scale{layout_.minScale, layout_.minScale};
+        if (std::find(scales.begin(), scales.end(), scale) == scales.end()) scales.push_back(scale);
     }
     void addFamily(const AssetFamily& family) {
         for (const std::string& name : family.names()) add(name);
     }
-    std::vector<std::string> take() { return std::move(list_); }
+    std::vector<engine::TextureCache::PictureAhead> take() { return std::move(list_); }
 
 private:
+    const DesignLayout& layout_;
     std::set<std::string> seen_;
-    std::vector<std::string> list_;
+    std::vector<engine::TextureCache::PictureAhead> list_;
 };
 
 /// The toolbar's items made with the screen; the drawer's "off" picture comes only when it opens.
@@ -53,17 +69,26 @@ void addToolbar(Names& names, bool finishButton) {
     for (const char* picture : {toolbar::kMenuPicture, toolbar::kHomePicture, toolbar::kResetPicture,
                                 toolbar::kCameraPicture, toolbar::kSoundOnPicture, toolbar::kSoundOffPicture,
                                 toolbar::kNextPicture, toolbar::kPreviousPicture}) {
-        names.add(picture);
+        names.add(picture, Drawn::AtMinScale);
     }
-    if (finishButton) names.add(toolbar::kFinishPicture);
+    if (finishButton) names.add(toolbar::kFinishPicture, Drawn::AtMinScale);
 }
 
 void addTitle(Names& names) {
+    names.add(title::kBackgroundPicture, Drawn::AtWindowScale);
+    for (const char* picture : {title::kTitlePicture, title::kSpaCardPicture, title::kMakeoverCardPicture,
+                                title::kDressupCardPicture, title::kNextArrowPicture, title::kPrevArrowPicture}) {
+        names.add(picture, Drawn::AtMinScale);
+    }
     for (const char* picture : title::kPictures) names.add(picture);
 }
 
 void addSpa(Names& names, const EntryState& state) {
-    names.add(state.window == kTallPhoneWindow ? spa::kTallPhoneBackgroundPicture : spa::kBackgroundPicture);
+    if (state.window == kTallPhoneWindow)
+        names.add(spa::kTallPhoneBackgroundPicture, Drawn::AtMinScale);
+    else
+        names.add(spa::kBackgroundPicture, Drawn::AtWindowScale);
+    names.add(spa::kTrayBackdropPicture, Drawn::AtWindowScale);
     if (state.level == 1) {
         for (const char* picture : {spa::kBodyPicture, spa::kEyesPicture, spa::kBrowsPicture, spa::kLipsPicture,
                                     spa::kHeadTowelPicture, spa::kEyePadPicture, spa::kShampooLayerPicture,
@@ -82,10 +107,13 @@ void addSpa(Names& names, const EntryState& state) {
 }
 
 void addMakeup(Names& names, const EntryState& state) {
-    names.add(state.device == kTallPhoneProfile ? makeup::kTallPhoneBackgroundPicture : makeup::kBackgroundPicture);
-    for (const char* picture : {makeup::kBodyPicture, makeup::kHairPicture, makeup::kBottomSliderPicture}) {
-        names.add(picture);
-    }
+    if (state.device == kTallPhoneProfile)
+        names.add(makeup::kTallPhoneBackgroundPicture, Drawn::AtMinScale);
+    else
+        names.add(makeup::kBackgroundPicture, Drawn::AtWindowScale);
+    names.add(makeup::kBodyPicture, Drawn::AtMinScale);
+    names.add(makeup::kHairPicture, Drawn::AtMinScale);
+    names.add(makeup::kBottomSliderPicture, Drawn::AtWindowScale);
     // Every box, and each face layer on picture 1 of the family of the first box that paints it.
     std::vector<engine::Sprite* Makeover::*> layers;
     for (const MakeupBox& box : kMakeupBoxes) {
@@ -99,7 +127,11 @@ void addMakeup(Names& names, const EntryState& state) {
 
 void addDressup(Names& names, const EntryState& state) {
     const bool tallPhone = state.device == kTallPhoneProfile;
-    names.add(tallPhone ? dressup::kTallPhoneBackgroundPicture : dressup::kBackgroundPicture);
+    if (tallPhone)
+        names.add(dressup::kTallPhoneBackgroundPicture, Drawn::AtMinScale);
+    else
+        names.add(dressup::kBackgroundPicture, Drawn::AtWindowScale);
+    names.add(dressup::kBottomSliderPicture, Drawn::AtMinScale);
     for (const char* picture : {dressup::kBackgroundButtonPicture, dressup::kTitlePicture, dressup::kBodyPicture,
                                 dressup::kBottomSliderPicture}) {
         names.add(picture);
@@ -129,8 +161,16 @@ void addDressup(Names& names, const EntryState& state) {
 }
 
 void addCertificate(Names& names, const EntryState& state) {
+    // The background shows the snapshot once one was taken, drawn from the snapshot's pixels: its
+    // own picture's copy would go unused.
     names.add(state.window == kTallPhoneWindow ? certificate::kTallPhoneBackgroundPicture
                                                : certificate::kBackgroundPicture);
+    names.add(certificate::kFramePicture, Drawn::AtWindowScale);
+    for (const char* picture : {certificate::kHomeButtonPicture, certificate::kMoreButtonPicture,
+                                certificate::kFacebookButtonPicture, certificate::kTwitterButtonPicture,
+                                certificate::kEmailButtonPicture, certificate::kPhotoButtonPicture}) {
+        names.add(picture, Drawn::AtMinScale);
+    }
     for (const char* picture : {certificate::kFramePicture, certificate::kPhotoPicture,
                                 certificate::kHomeButtonPicture, certificate::kMoreButtonPicture,
                                 certificate::kFacebookButtonPicture, certificate::kTwitterButtonPicture,
@@ -163,8 +203,12 @@ EntryState EntryState::current() {
     return state;
 }
 
-std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state) {
-    Names names;
+std::vector<engine::TextureCache::PictureAhead> entryPicturesAhead(ScreenId screen, const EntryState& state) {
+    // Every screen's factors are the same functions of the window (the rules differ only in
+    // positions), so any rule gives them.
+    DesignLayout layout;
+    layout.setUpLayout(state.window, kMainMenuRule);
+    Names names(layout);
     switch (screen) {
         case ScreenId::Title: addTitle(names); break;
         case ScreenId::Spa: addSpa(names, state); break;
@@ -173,6 +217,13 @@ std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state)
         case ScreenId::Certificate: addCertificate(names, state); break;
     }
     return names.take();
+}
+
+std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state) {
+    std::vector<std::string> names;
+    for (engine::TextureCache::PictureAhead& picture : entryPicturesAhead(screen, state))
+        names.push_back(std::move(picture.name));
+    return names;
 }
 
 NextScreen likelyNextScreen(ScreenId running, const engine::Layer& screen) {
@@ -208,7 +259,10 @@ void decodeNextScreenAhead(ScreenId running, engine::Layer& screen) {
         kTimerKey,
         [running, layer](float) {
             const NextScreen next = likelyNextScreen(running, *layer);
-            engine::SceneController::instance().getTextureCache().prefetch(entryPictures(next.id, next.state));
+            auto& controller = engine::SceneController::instance();
+            const engine::Size frame = controller.getWinSize();
+            controller.getTextureCache().prefetch(entryPicturesAhead(next.id, next.state), static_cast<int>(frame.width),
+                                                  static_cast<int>(frame.height));
         },
         0.0f);
 }
