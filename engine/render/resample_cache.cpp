@@ -149,7 +149,7 @@ pixman_image_t* ResampleCache::renderVariant(const Image& image, const VariantKe
     return renderInto(image, key, pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, nullptr, 0));
 }
 
-std::optional<VariantKey> ResampleCache::wholePictureKey(int width, int height, float scaleX, float scaleY) {
+std::optional<VariantKey> wholePictureKey(int width, int height, float scaleX, float scaleY) {
     // As PixmanCanvas::prepare works it out: the scale in double precision from the transform's
     // floats, the copy's size rounded from it.
     const double sx = std::fabs(static_cast<double>(scaleX)), sy = std::fabs(static_cast<double>(scaleY));
@@ -183,7 +183,7 @@ CopiesAhead::~CopiesAhead() {
 }
 
 void CopiesAhead::add(const Image& image, float scaleX, float scaleY, std::size_t byteBudget) {
-    const std::optional<VariantKey> key = ResampleCache::wholePictureKey(image.width, image.height, scaleX, scaleY);
+    const std::optional<VariantKey> key = wholePictureKey(image.width, image.height, scaleX, scaleY);
     if (!key || std::any_of(copies.begin(), copies.end(), [&](const Copy& c) { return c.key == *key; })) return;
     const std::size_t size = static_cast<std::size_t>(key->width) * static_cast<std::size_t>(key->height) * 4;
     if (bytes() + size > byteBudget) return;
@@ -195,6 +195,8 @@ std::size_t CopiesAhead::bytes() const {
     for (const Copy& c : copies) total += static_cast<std::size_t>(c.key.width) * static_cast<std::size_t>(c.key.height) * 4;
     return total;
 }
+
+std::vector<VariantKey> heldCopyKeys(const Texture& texture) { return ResampleCache::of(texture).heldKeys(); }
 
 std::vector<VariantKey> ResampleCache::heldKeys() const {
     std::vector<const Entry*> held;

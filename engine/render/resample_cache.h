@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include <pixman.h>
@@ -13,24 +12,9 @@
 #include "engine/render/image.h"
 #include "engine/render/pixel_order.h"
 #include "engine/render/texture.h"
+#include "engine/render/variant_key.h"
 
 namespace engine {
-
-/// Which resampled copy: a source rect of the texture brought to `width` x `height` pixels,
-/// optionally mirrored, with the tint multiplied in. The exact scale is part of the key, so a scale
-/// that changes every frame never matches an earlier request, even when the pixel size does.
-/// A `transformed` copy holds a rotated (or skewed) picture: `linear` maps source-rect pixels onto
-/// the copy's pixels, and the copy is the transformed rect's whole-pixel bounding box.
-struct VariantKey {
-    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
-    int width = 0, height = 0;
-    double scaleX = 1, scaleY = 1;
-    bool mirrorX = false, mirrorY = false;
-    Color3B tint;
-    bool transformed = false;
-    double linear[6] = {1, 0, 0, 1, 0, 0};  // a, b, c, d, tx, ty as in AffineTransform
-    bool operator==(const VariantKey&) const = default;
-};
 
 /// The pixman format the compositor hands our pixels to, in either pixel order. Every operator and
 /// filter it uses treats the colour channels alike, so declaring R, G, B, A bytes as a8r8g8b8 (red
@@ -68,7 +52,7 @@ struct CopiesAhead {
     CopiesAhead(const CopiesAhead&) = delete;
     CopiesAhead& operator=(const CopiesAhead&) = delete;
     /// Makes the copy of the whole of `image` drawn at `scaleX` x `scaleY` (see
-    /// ResampleCache::wholePictureKey), unless it needs none, is made already, or would take the
+    /// wholePictureKey), unless it needs none, is made already, or would take the
     /// copies past `byteBudget` bytes together.
     void add(const Image& image, float scaleX, float scaleY, std::size_t byteBudget);
     std::size_t bytes() const;
@@ -118,10 +102,6 @@ public:
     /// ahead): exactly the bytes renderVariant makes from the texture of those pixels.
     static pixman_image_t* renderVariant(const Image& image, const VariantKey& key);
 
-    /// The key the compositor asks for when a whole `width` x `height` picture is drawn
-    /// axis-aligned, unmirrored and untinted at `scaleX` x `scaleY` (its node's scale in the window,
-    /// as the single-precision transform holds it), or nothing when that draw needs no copy (1:1).
-    static std::optional<VariantKey> wholePictureKey(int width, int height, float scaleX, float scaleY);
     /// Takes a copy made ahead for `key` (one reference; the cache owns it either way) as if this
     /// cache had made it at the key's first request: the next request of `key` returns it. Refused
     /// (and released) when the key is already known, the pixels changed since the copy was made

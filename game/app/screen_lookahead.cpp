@@ -37,7 +37,7 @@ constexpr const char* kTimerKey = "decodeNextScreenAhead";
 /// How a screen scales a picture it shows whole at entry: by the layout's window factors
 /// (xScale, yScale) or its uniform one (minScale); None for a picture hidden at entry or drawn at
 /// a scale of its own.
-enum class Drawn { None, AtWindowScale, AtMinScale };
+enum class Drawn { None, AtWindowScale, AtMinScale, AtTallPhoneCharacterScale };
 
 class Names {
 public:
@@ -48,9 +48,12 @@ public:
         if (seen_.insert(name).second) list_.push_back({name, {}});
         if (drawn == Drawn::None) return;
         auto& scales = std::find_if(list_.begin(), list_.end(), [&](const auto& p) { return p.name == name; })->scales;
-        const engine::PicturePreloader::Scale scale = drawn == Drawn::AtWindowScale
-                                                          ? engine::PicturePreloader::Scale{layout_.xScale, layout_.yScale}
-                                                          : engine::PicturePreloader::Scale{layout_.minScale, layout_.minScale};
+        engine::PicturePreloader::Scale scale{layout_.minScale, layout_.minScale};
+        if (drawn == Drawn::AtWindowScale) scale = {layout_.xScale, layout_.yScale};
+        if (drawn == Drawn::AtTallPhoneCharacterScale) {
+            const float s = static_cast<float>(static_cast<double>(layout_.minScale) * dressup::kTallPhoneCharacterStretch);
+            scale = {s, s};
+        }
         if (std::find(scales.begin(), scales.end(), scale) == scales.end()) scales.push_back(scale);
     }
     void addFamily(const AssetFamily& family) {
@@ -65,19 +68,22 @@ private:
 };
 
 /// The toolbar's items made with the screen; the drawer's "off" picture comes only when it opens.
+/// The drawer's items start closed away, unseen.
 void addToolbar(Names& names, bool finishButton) {
-    for (const char* picture : {toolbar::kMenuPicture, toolbar::kHomePicture, toolbar::kResetPicture,
-                                toolbar::kCameraPicture, toolbar::kSoundOnPicture, toolbar::kSoundOffPicture,
-                                toolbar::kNextPicture, toolbar::kPreviousPicture}) {
+    for (const char* picture : {toolbar::kMenuPicture, toolbar::kNextPicture, toolbar::kPreviousPicture})
         names.add(picture, Drawn::AtMinScale);
+    for (const char* picture : {toolbar::kHomePicture, toolbar::kResetPicture, toolbar::kCameraPicture,
+                                toolbar::kSoundOnPicture, toolbar::kSoundOffPicture}) {
+        names.add(picture);
     }
-    if (finishButton) names.add(toolbar::kFinishPicture, Drawn::AtMinScale);
+    if (finishButton) names.add(toolbar::kFinishPicture);
 }
 
 void addTitle(Names& names) {
     names.add(title::kBackgroundPicture, Drawn::AtWindowScale);
-    for (const char* picture : {title::kTitlePicture, title::kSpaCardPicture, title::kMakeoverCardPicture,
-                                title::kDressupCardPicture, title::kNextArrowPicture, title::kPrevArrowPicture}) {
+    // The other cards wait off the window's edge until paged to.
+    for (const char* picture : {title::kTitlePicture, title::kSpaCardPicture, title::kNextArrowPicture,
+                                title::kPrevArrowPicture}) {
         names.add(picture, Drawn::AtMinScale);
     }
     for (const char* picture : title::kPictures) names.add(picture);
@@ -91,12 +97,16 @@ void addSpa(Names& names, const EntryState& state) {
     names.add(spa::kTrayBackdropPicture, Drawn::AtWindowScale);
     if (state.level == 1) {
         for (const char* picture : {spa::kBodyPicture, spa::kEyesPicture, spa::kBrowsPicture, spa::kLipsPicture,
-                                    spa::kHeadTowelPicture, spa::kEyePadPicture, spa::kShampooLayerPicture,
-                                    spa::kFaceWashLayerPicture, spa::kPimplePicture}) {
+                                    spa::kHeadTowelPicture}) {
+            names.add(picture, Drawn::AtMinScale);
+        }
+        for (const char* picture : {spa::kEyePadPicture, spa::kShampooLayerPicture, spa::kFaceWashLayerPicture,
+                                    spa::kPimplePicture}) {
             names.add(picture);
         }
         names.addFamily(kStrayHairFamily);
     }
+    // The tray's tools show one step at a time, small; the eraser waits far off the window.
     for (const char* picture : {spa::kTrayBackdropPicture, spa::kEraserPicture, spa::kTweezersPicture,
                                 spa::kPimplePinPicture, spa::kSteamerPicture, spa::kFaceWashBottlePicture,
                                 spa::kFaceWashBrushPicture, spa::kShampooBottlePicture, spa::kBubbleToolPicture,
@@ -132,8 +142,10 @@ void addDressup(Names& names, const EntryState& state) {
     else
         names.add(dressup::kBackgroundPicture, Drawn::AtWindowScale);
     names.add(dressup::kBottomSliderPicture, Drawn::AtMinScale);
-    for (const char* picture : {dressup::kBackgroundButtonPicture, dressup::kTitlePicture, dressup::kBodyPicture,
-                                dressup::kBottomSliderPicture}) {
+    // The character's scale is minScale but on the tall phone, where it has a stretch of its own.
+    const Drawn character = tallPhone ? Drawn::AtTallPhoneCharacterScale : Drawn::AtMinScale;
+    names.add(dressup::kBodyPicture, character);
+    for (const char* picture : {dressup::kBackgroundButtonPicture, dressup::kTitlePicture}) {
         names.add(picture);
     }
     // The face as the look state names it: the layers nothing was chosen for are left out, the
@@ -154,8 +166,8 @@ void addDressup(Names& names, const EntryState& state) {
         ifChosen(kShineLipFamily, look.kind[7]);
     }
     for (const WardrobeCategory& row : kWardrobeCategories) {
-        names.add(row.family.name(row.family.first));
-        names.add(row.iconPicture);
+        names.add(row.family.name(row.family.first), character);
+        names.add(row.iconPicture, row.page == 0 ? Drawn::AtMinScale : Drawn::None);
     }
     addToolbar(names, true);
 }
