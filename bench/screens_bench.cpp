@@ -11,7 +11,8 @@
 // a frame (nothing changed, one small picture moved) and the spa's sprays of 134 to 4,000
 // particles. Then the game itself plays the demo's whole play-through headless at each size, its
 // coordinates scaled to the window, and its peak RSS is printed beside the budget.
-// `screens_bench fixed` and `screens_bench sprays` print one of those tables alone at each size.
+// `screens_bench fixed` and `screens_bench sprays` print one of those tables alone at each size;
+// `screens_bench entries` the entries decoded ahead with and without their copies made ahead.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <fcntl.h>
@@ -50,6 +51,7 @@
 #include "engine/render/png_writer.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/variant_key.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/process_state.h"
 #include "engine/runtime/scene_controller.h"
@@ -542,7 +544,9 @@ public:
     /// before it, which ran for a second and a half and had the pictures decoded ahead meanwhile
     /// (the certificate leads to the title). Medians of kAheadRuns processes.
     static constexpr int kAheadRuns = 3;
-    bool measureAhead(const ScreenCase& screen, Row& row) {
+    /// With `copiesAhead` false the pictures are decoded ahead but their resampled copies are not
+    /// made ahead (the list is asked for again by name alone), as before copies were made ahead.
+    bool measureAhead(const ScreenCase& screen, Row& row, bool copiesAhead = true) {
         std::size_t index = 0;
         while (index + 1 < std::size(kScreens) && std::strcmp(kScreens[index].name, screen.name) != 0) ++index;
         const ScreenCase& previous = kScreens[(index + std::size(kScreens) - 1) % std::size(kScreens)];
@@ -559,7 +563,12 @@ public:
             engine::Layer* before = runningScreen();
             for (int i = 0; i < 90; ++i) frames();
             // A player stays longer than the decoding takes; the frames above ran faster than real time.
-            engine::SceneController::instance().getTextureCache().waitForPrefetch();
+            auto& cache = engine::SceneController::instance().getTextureCache();
+            cache.waitForPrefetch();
+            if (!copiesAhead) {
+                cache.prefetch(cache.prefetchedNames());
+                cache.waitForPrefetch();
+            }
             frame.push_back(switchTo(screen));
             compose.push_back(lastMs_);
             if (index != 0 && runningScreen() == before) return false;
@@ -598,6 +607,19 @@ public:
         };
         if (engine::Scene* scene = engine::SceneController::instance().getRunningScene()) walk(*scene);
         return centres;
+    }
+    /// The resampled copies the running screen's pictures hold: how many, and their MB.
+    std::pair<int, double> copiesHeld() const {
+        std::set<const engine::Texture*> seen;
+        std::pair<int, double> out;
+        for (const engine::TextureQuad& quad : drawList()) {
+            if (!seen.insert(quad.texture).second) continue;
+            for (const engine::VariantKey& key : engine::heldCopyKeys(*quad.texture)) {
+                ++out.first;
+                out.second += key.width * 4.0 * key.height / (1 << 20);
+            }
+        }
+        return out;
     }
     std::vector<engine::TextureQuad> drawList() const {
         engine::RecordingCanvas canvas;
@@ -854,6 +876,8 @@ public:
 
     /// The pool's thread count (the machine's choice), used where the bench asks for it.
     int poolThreads() const { return poolThreads_; }
+    /// Threads of every later compose.
+    void setThreads(int threads) { threads_ = threads; }
 
 private:
     int width_, height_;
@@ -1148,6 +1172,42 @@ void runBands(int width, int height) {
     engine::resetProcessState();
 }
 
+/// `screens_bench entries`: each screen's entering frame coming from the screen before it, its
+/// pictures decoded ahead with and without their copies made ahead, on one thread and on the
+/// pool's (medians of Harness::kAheadRuns processes).
+void runEntriesAhead(int width, int height) {
+    char pattern[] = "/tmp/glow-entries-bench-XXXXXX";
+    const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
+    Harness harness(width, height, dataDir);
+    std::printf("\nEntries decoded ahead at %dx%d (ms; frame / compose; copies: their resampled copies made ahead "
+                "too):\n", width, height);
+    std::printf("%-12s | %15s %15s | %15s %15s\n", "screen", "1 thr, no copies", "1 thr, copies", "N thr, no copies",
+                "N thr, copies");
+    for (const ScreenCase& screen : kScreens) {
+        std::printf("%-12s |", screen.name);
+        std::pair<int, double> made;
+        for (int threads : {1, harness.poolThreads()}) {
+            harness.setThreads(threads);
+            for (bool copies : {false, true}) {
+                Row r;
+                if (!harness.measureAhead(screen, r, copies)) {
+                    std::printf(" %15s", "(not built)");
+                    continue;
+                }
+                std::printf(" %7.2f %7.2f", r.aheadFrame, r.aheadCompose);
+                if (threads == 1 && !copies) made = harness.copiesHeld();
+            }
+            std::printf(" |");
+        }
+        std::printf(" %d copies on entry without, %.1f MB\n", made.first, made.second);
+        std::fflush(stdout);
+    }
+    harness.setThreads(1);
+    engine::resetProcessState();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
 void runWindow(int width, int height) {
     char pattern[] = "/tmp/glow-screens-bench-XXXXXX";
     const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
@@ -1260,6 +1320,10 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "bands") == 0) {
         for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}}) runBands(w, h);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "entries") == 0) {
+        for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) runEntriesAhead(w, h);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "fixed") == 0) {

@@ -143,10 +143,11 @@ pixman_image_t* ResampleCache::renderVariant(const Texture& texture, const Varia
     return renderVariant(texture.image(), key);
 }
 
-pixman_image_t* ResampleCache::renderVariant(const Image& image, const VariantKey& key) {
+pixman_image_t* ResampleCache::renderVariant(const Image& image, const VariantKey& key, bool inBands) {
     // Every pixel is written by the SRC composite, so the image is not cleared first: at window
     // size that pass costs about as much as the resampling.
-    return renderInto(image, key, pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, nullptr, 0));
+    return renderInto(image, key, pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, nullptr, 0),
+                      inBands);
 }
 
 std::optional<VariantKey> wholePictureKey(int width, int height, float scaleX, float scaleY) {
@@ -187,7 +188,8 @@ void CopiesAhead::add(const Image& image, float scaleX, float scaleY, std::size_
     if (!key || std::any_of(copies.begin(), copies.end(), [&](const Copy& c) { return c.key == *key; })) return;
     const std::size_t size = static_cast<std::size_t>(key->width) * static_cast<std::size_t>(key->height) * 4;
     if (bytes() + size > byteBudget) return;
-    copies.push_back({*key, ResampleCache::renderVariant(image, *key)});
+    // Made off the composing thread: on this thread alone, the pool being the frames'.
+    copies.push_back({*key, ResampleCache::renderVariant(image, *key, false)});
 }
 
 std::size_t CopiesAhead::bytes() const {
@@ -217,7 +219,8 @@ pixman_image_t* ResampleCache::renderVariantInto(const Texture& texture, const V
                                                         key.width * 4));
 }
 
-pixman_image_t* ResampleCache::renderInto(const Image& image, const VariantKey& key, pixman_image_t* out) {
+pixman_image_t* ResampleCache::renderInto(const Image& image, const VariantKey& key, pixman_image_t* out,
+                                          bool inBands) {
     pixman_image_t* src = createPixmanView(image, key.srcX, key.srcY, key.srcW, key.srcH);
     if (!src || !out || !setSampling(src, key)) {
         // Nothing to sample: a transparent copy.
@@ -236,7 +239,8 @@ pixman_image_t* ResampleCache::renderInto(const Image& image, const VariantKey& 
         pixman_image_set_component_alpha(mask, 1);
     }
     const long long area = static_cast<long long>(key.width) * key.height;
-    const int bands = static_cast<int>(std::clamp<long long>(area / kMinBandArea, 1, WorkerPool::shared().threadCount()));
+    const int bands =
+        inBands ? static_cast<int>(std::clamp<long long>(area / kMinBandArea, 1, WorkerPool::shared().threadCount())) : 1;
     if (bands == 1) {
         pixman_image_composite32(PIXMAN_OP_SRC, src, mask, out, 0, 0, 0, 0, 0, 0, key.width, key.height);
     } else {

@@ -99,8 +99,10 @@ public:
     /// Renders the copy described by `key` from `texture` into a new pixman image.
     static pixman_image_t* renderVariant(const Texture& texture, const VariantKey& key);
     /// The same copy rendered from a picture's decoded pixels before its texture exists (a copy made
-    /// ahead): exactly the bytes renderVariant makes from the texture of those pixels.
-    static pixman_image_t* renderVariant(const Image& image, const VariantKey& key);
+    /// ahead): exactly the bytes renderVariant makes from the texture of those pixels. Off the
+    /// composing thread `inBands` is false: the copy is made on the calling thread alone (bands give
+    /// the same pixels), leaving the pool to the frames.
+    static pixman_image_t* renderVariant(const Image& image, const VariantKey& key, bool inBands = true);
 
     /// Takes a copy made ahead for `key` (one reference; the cache owns it either way) as if this
     /// cache had made it at the key's first request: the next request of `key` returns it. Refused
@@ -118,7 +120,8 @@ public:
 
 private:
     /// Renders the copy for `key` into `out` (which it returns).
-    static pixman_image_t* renderInto(const Image& image, const VariantKey& key, pixman_image_t* out);
+    static pixman_image_t* renderInto(const Image& image, const VariantKey& key, pixman_image_t* out,
+                                      bool inBands = true);
     struct Entry {
         VariantKey key;
         pixman_image_t* image = nullptr;
