@@ -410,6 +410,8 @@ struct Row {
     /// First entries from the screen before it, which had its pictures decoded ahead: the entering
     /// frame and its compose (medians of kAheadRuns fresh processes' first entries).
     double aheadFrame = 0, aheadCompose = 0;
+    /// Of that frame, the screen's build (its scene, render targets and the pictures it takes).
+    double aheadBuild = 0;
     /// The same entries with the compose on the pool's threads.
     double coldN = 0, coldComposeN = 0, warmN = 0, warmComposeN = 0;
     /// Moving frames composed on the pool's threads (every other frame of the measured runs): the
@@ -530,6 +532,7 @@ public:
     double switchTo(const ScreenCase& screen) {
         const Clock::time_point start = Clock::now();
         screen.show();
+        lastBuildMs_ = msSince(start);
         frames();
         return msSince(start);
     }
@@ -550,7 +553,7 @@ public:
         std::size_t index = 0;
         while (index + 1 < std::size(kScreens) && std::strcmp(kScreens[index].name, screen.name) != 0) ++index;
         const ScreenCase& previous = kScreens[(index + std::size(kScreens) - 1) % std::size(kScreens)];
-        std::vector<double> frame, compose;
+        std::vector<double> frame, compose, build;
         for (int run = 0; run < kAheadRuns; ++run) {
             launch();
             frames();
@@ -571,10 +574,12 @@ public:
             }
             frame.push_back(switchTo(screen));
             compose.push_back(lastMs_);
+            build.push_back(lastBuildMs_);
             if (index != 0 && runningScreen() == before) return false;
         }
         row.aheadFrame = median(frame);
         row.aheadCompose = median(compose);
+        row.aheadBuild = median(build);
         return true;
     }
     /// The longest of the next `count` frames (the whole frame loop), left alone.
@@ -889,7 +894,7 @@ private:
     long composed_ = 0;
     std::string shownName_;
     std::unique_ptr<DesktopShowing> shower_;
-    double lastMs_ = 0, lastShowMs_ = 0;
+    double lastMs_ = 0, lastShowMs_ = 0, lastBuildMs_ = 0;
     bool lastDamaged_ = false;
 };
 
@@ -1179,9 +1184,9 @@ void runEntriesAhead(int width, int height) {
     char pattern[] = "/tmp/glow-entries-bench-XXXXXX";
     const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
     Harness harness(width, height, dataDir);
-    std::printf("\nEntries decoded ahead at %dx%d (ms; frame / compose; copies: their resampled copies made ahead "
-                "too):\n", width, height);
-    std::printf("%-12s | %15s %15s | %15s %15s\n", "screen", "1 thr, no copies", "1 thr, copies", "N thr, no copies",
+    std::printf("\nEntries decoded ahead at %dx%d (ms; frame / build / compose; copies: their resampled copies made "
+                "ahead too):\n", width, height);
+    std::printf("%-12s | %23s %23s | %23s %23s\n", "screen", "1 thr, no copies", "1 thr, copies", "N thr, no copies",
                 "N thr, copies");
     for (const ScreenCase& screen : kScreens) {
         std::printf("%-12s |", screen.name);
@@ -1191,10 +1196,10 @@ void runEntriesAhead(int width, int height) {
             for (bool copies : {false, true}) {
                 Row r;
                 if (!harness.measureAhead(screen, r, copies)) {
-                    std::printf(" %15s", "(not built)");
+                    std::printf(" %23s", "(not built)");
                     continue;
                 }
-                std::printf(" %7.2f %7.2f", r.aheadFrame, r.aheadCompose);
+                std::printf(" %7.2f %7.2f %7.2f", r.aheadFrame, r.aheadBuild, r.aheadCompose);
                 if (threads == 1 && !copies) made = harness.copiesHeld();
             }
             std::printf(" |");
@@ -1323,7 +1328,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "entries") == 0) {
-        for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}}) runEntriesAhead(w, h);
+        // `screens_bench entries W`: that width alone.
+        for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}})
+            if (argc < 3 || std::atoi(argv[2]) == w) runEntriesAhead(w, h);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "fixed") == 0) {
