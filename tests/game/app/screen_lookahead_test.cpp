@@ -187,6 +187,7 @@ struct AheadRow {
 };
 
 constexpr engine::Size kLarge{3072, 4096};
+constexpr engine::Size kPhoneHd{1080, 1920};
 constexpr const char* kSnapshot = "(snapshot)";
 
 const AheadRow kAheadRows[] = {
@@ -199,6 +200,10 @@ const AheadRow kAheadRows[] = {
     {"dress-up, retina", ScreenId::Dressup, kRetina, 0}, {"dress-up, large", ScreenId::Dressup, kLarge, 0},
     {"dress-up, tall phone", ScreenId::Dressup, kTallPhone, 5}, {"certificate", ScreenId::Certificate, kTablet, 0},
     {"certificate, retina", ScreenId::Certificate, kRetina, 0}, {"certificate, large", ScreenId::Certificate, kLarge, 0},
+    // A shape other than 3:4, where the window's scale and the uniform one differ.
+    {"title, phone", ScreenId::Title, kPhoneHd, 0},       {"spa, phone", ScreenId::Spa, kPhoneHd, 0},
+    {"make-up, phone", ScreenId::Makeup, kPhoneHd, 0},    {"dress-up, phone", ScreenId::Dressup, kPhoneHd, 0},
+    {"certificate, phone", ScreenId::Certificate, kPhoneHd, 0},
 };
 
 class CopiesAheadTest : public ScreenLookaheadTest {
