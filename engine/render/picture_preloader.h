@@ -2,9 +2,9 @@
 // screen that is about to be shown finds its pictures already decoded, and makes the resampled
 // copies the screen's first frame will draw them from at the scales it was told. Only the decode
 // and the copies happen ahead: the texture is made (and any failure reported) by whoever takes the
-// result, on its own thread, when the picture is first asked for. Safe across fork(): a child keeps what was decoded,
-// has no worker and decodes what is still queued on the thread that asks. Every worker is joined at
-// process exit.
+// result, on its own thread, when the picture is first asked for. Safe across fork(): a child
+// keeps what was decoded, has no worker and decodes what is still queued on the thread that asks.
+// Every worker is joined at process exit.
 #pragma once
 
 #include <condition_variable>

@@ -194,7 +194,8 @@ void CopiesAhead::add(const Image& image, float scaleX, float scaleY, std::size_
 
 std::size_t CopiesAhead::bytes() const {
     std::size_t total = 0;
-    for (const Copy& c : copies) total += static_cast<std::size_t>(c.key.width) * static_cast<std::size_t>(c.key.height) * 4;
+    for (const Copy& c : copies)
+        total += static_cast<std::size_t>(c.key.width) * static_cast<std::size_t>(c.key.height) * 4;
     return total;
 }
 

@@ -35,8 +35,8 @@ constexpr engine::Size kTallPhoneWindow{640.0f, 1136.0f};
 constexpr const char* kTimerKey = "decodeNextScreenAhead";
 
 /// How a screen scales a picture it shows whole at entry: by the layout's window factors
-/// (xScale, yScale) or its uniform one (minScale); None for a picture hidden at entry or drawn at
-/// a scale of its own.
+/// (xScale, yScale), its uniform one (minScale) or, for the dress-up character on the tall phone,
+/// minScale stretched; None for a picture hidden at entry or drawn at a scale of its own.
 enum class Drawn { None, AtWindowScale, AtMinScale, AtTallPhoneCharacterScale };
 
 class Names {
@@ -51,7 +51,8 @@ public:
         engine::PicturePreloader::Scale scale{layout_.minScale, layout_.minScale};
         if (drawn == Drawn::AtWindowScale) scale = {layout_.xScale, layout_.yScale};
         if (drawn == Drawn::AtTallPhoneCharacterScale) {
-            const float s = static_cast<float>(static_cast<double>(layout_.minScale) * dressup::kTallPhoneCharacterStretch);
+            const double stretched = static_cast<double>(layout_.minScale) * dressup::kTallPhoneCharacterStretch;
+            const float s = static_cast<float>(stretched);
             scale = {s, s};
         }
         if (std::find(scales.begin(), scales.end(), scale) == scales.end()) scales.push_back(scale);
@@ -273,8 +274,8 @@ void decodeNextScreenAhead(ScreenId running, engine::Layer& screen) {
             const NextScreen next = likelyNextScreen(running, *layer);
             auto& controller = engine::SceneController::instance();
             const engine::Size frame = controller.getWinSize();
-            controller.getTextureCache().prefetch(entryPicturesAhead(next.id, next.state), static_cast<int>(frame.width),
-                                                  static_cast<int>(frame.height));
+            controller.getTextureCache().prefetch(entryPicturesAhead(next.id, next.state),
+                                                  static_cast<int>(frame.width), static_cast<int>(frame.height));
         },
         0.0f);
 }

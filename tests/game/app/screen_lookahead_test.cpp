@@ -190,19 +190,30 @@ constexpr engine::Size kLarge{3072, 4096};
 constexpr engine::Size kPhoneHd{1080, 1920};
 constexpr const char* kSnapshot = "(snapshot)";
 
+// The phone (1080 x 1920) is not 3:4: there the window's scale and the uniform one differ.
 const AheadRow kAheadRows[] = {
-    {"title", ScreenId::Title, kTablet, 0},           {"title, retina", ScreenId::Title, kRetina, 0},
-    {"title, large", ScreenId::Title, kLarge, 0},     {"spa", ScreenId::Spa, kTablet, 0},
-    {"spa, retina", ScreenId::Spa, kRetina, 0},       {"spa, large", ScreenId::Spa, kLarge, 0},
-    {"spa, tall phone", ScreenId::Spa, kTallPhone, 5}, {"make-up", ScreenId::Makeup, kTablet, 0},
-    {"make-up, retina", ScreenId::Makeup, kRetina, 0}, {"make-up, large", ScreenId::Makeup, kLarge, 0},
-    {"make-up, tall phone", ScreenId::Makeup, kTallPhone, 5}, {"dress-up", ScreenId::Dressup, kTablet, 0},
-    {"dress-up, retina", ScreenId::Dressup, kRetina, 0}, {"dress-up, large", ScreenId::Dressup, kLarge, 0},
-    {"dress-up, tall phone", ScreenId::Dressup, kTallPhone, 5}, {"certificate", ScreenId::Certificate, kTablet, 0},
-    {"certificate, retina", ScreenId::Certificate, kRetina, 0}, {"certificate, large", ScreenId::Certificate, kLarge, 0},
-    // A shape other than 3:4, where the window's scale and the uniform one differ.
-    {"title, phone", ScreenId::Title, kPhoneHd, 0},       {"spa, phone", ScreenId::Spa, kPhoneHd, 0},
-    {"make-up, phone", ScreenId::Makeup, kPhoneHd, 0},    {"dress-up, phone", ScreenId::Dressup, kPhoneHd, 0},
+    {"title", ScreenId::Title, kTablet, 0},
+    {"title, retina", ScreenId::Title, kRetina, 0},
+    {"title, large", ScreenId::Title, kLarge, 0},
+    {"title, phone", ScreenId::Title, kPhoneHd, 0},
+    {"spa", ScreenId::Spa, kTablet, 0},
+    {"spa, retina", ScreenId::Spa, kRetina, 0},
+    {"spa, large", ScreenId::Spa, kLarge, 0},
+    {"spa, tall phone", ScreenId::Spa, kTallPhone, 5},
+    {"spa, phone", ScreenId::Spa, kPhoneHd, 0},
+    {"make-up", ScreenId::Makeup, kTablet, 0},
+    {"make-up, retina", ScreenId::Makeup, kRetina, 0},
+    {"make-up, large", ScreenId::Makeup, kLarge, 0},
+    {"make-up, tall phone", ScreenId::Makeup, kTallPhone, 5},
+    {"make-up, phone", ScreenId::Makeup, kPhoneHd, 0},
+    {"dress-up", ScreenId::Dressup, kTablet, 0},
+    {"dress-up, retina", ScreenId::Dressup, kRetina, 0},
+    {"dress-up, large", ScreenId::Dressup, kLarge, 0},
+    {"dress-up, tall phone", ScreenId::Dressup, kTallPhone, 5},
+    {"dress-up, phone", ScreenId::Dressup, kPhoneHd, 0},
+    {"certificate", ScreenId::Certificate, kTablet, 0},
+    {"certificate, retina", ScreenId::Certificate, kRetina, 0},
+    {"certificate, large", ScreenId::Certificate, kLarge, 0},
     {"certificate, phone", ScreenId::Certificate, kPhoneHd, 0},
 };
 
@@ -287,7 +298,8 @@ TEST_F(CopiesAheadTest, AnEnteringFrameAfterCopiesMadeAheadEqualsOneWithout) {
         testsupport::ScopedPixelOrder scoped(order);
         for (const AheadRow& row : kAheadRows) {
             SCOPED_TRACE(row.what);
-            if (order == engine::PixelOrder::Bgra && row.window == kLarge) continue;  // both orders at the smaller sizes
+            // Both orders at the smaller sizes.
+            if (order == engine::PixelOrder::Bgra && row.window == kLarge) continue;
             const EnteringFrame without = enter(row, false);
             const EnteringFrame with = enter(row, true);
             EXPECT_TRUE(with.pixels == without.pixels) << "the entering frame's pixels differ";
