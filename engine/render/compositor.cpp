@@ -40,9 +40,30 @@ PixelBox unite(const PixelBox& a, const PixelBox& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+/// Whether a quad shows `targetTexture`, the picture being drawn into.
+bool readsTarget(const std::vector<TextureQuad>& quads, const Texture* targetTexture) {
+    return targetTexture && std::any_of(quads.begin(), quads.end(),
+                                        [&](const TextureQuad& q) { return q.texture == targetTexture; });
+}
+
+/// `quads` into `target`: in bands on the pool, reporting only the pixels that changed, unless a
+/// quad reads the pixels being written, which needs them drawn one quad after another.
+PixelBox drawRecorded(const RecordingCanvas& recorder, Image& target, const Texture* targetTexture) {
+    if (!readsTarget(recorder.quads(), targetTexture)) return drawQuadsInto(recorder.quads(), target);
+    PixmanCanvas canvas(target);
+    recorder.replay(canvas);
+    canvas.finish();
+    return canvas.touched();
+}
+
 }  // namespace
 
-PixelBox drawNodeInto(const Node& node, Image& target) {
+PixelBox drawNodeInto(const Node& node, Image& target, const Texture* targetTexture) {
+    if (colorMask() == ColorMask{}) {
+        RecordingCanvas recorder;
+        node.visit(recorder, parentToWindow(node));
+        return drawRecorded(recorder, target, targetTexture);
+    }
     PixmanCanvas canvas(target, colorMask());
     node.visit(canvas, parentToWindow(node));
     canvas.finish();
@@ -51,23 +72,20 @@ PixelBox drawNodeInto(const Node& node, Image& target) {
 
 PixelBox drawNodesInto(const std::vector<const Node*>& nodes, Image& target, const FrameComposer* shown,
                        const Texture* targetTexture) {
-    if (shown && colorMask() == ColorMask{}) {
+    if (colorMask() == ColorMask{}) {
+        // All the nodes in one draw, so pixels that one node changes and a later one puts back
+        // (a picture redrawn with what it held) count as unchanged.
         RecordingCanvas recorder;
         for (const Node* node : nodes)
             if (node) node->visit(recorder, parentToWindow(*node));
         // A node that shows the target itself reads the pixels being written: drawn quad by quad.
-        const bool readsTarget =
-            targetTexture && std::any_of(recorder.quads().begin(), recorder.quads().end(),
-                                         [&](const TextureQuad& q) { return q.texture == targetTexture; });
-        if (!readsTarget && shown->drawFromFrame(recorder.quads(), target)) return {0, 0, target.width, target.height};
-        PixmanCanvas canvas(target);
-        recorder.replay(canvas);
-        canvas.finish();
-        return canvas.touched();
+        if (shown && !readsTarget(recorder.quads(), targetTexture) && shown->drawFromFrame(recorder.quads(), target))
+            return {0, 0, target.width, target.height};
+        return drawRecorded(recorder, target, targetTexture);
     }
     PixelBox touched;
     for (const Node* node : nodes)
-        if (node) touched = unite(touched, drawNodeInto(*node, target));
+        if (node) touched = unite(touched, drawNodeInto(*node, target, targetTexture));
     return touched;
 }
 

@@ -20,14 +20,17 @@ void drawScene(const Node& root, Image& target, bool clear = true);
 
 /// Draws one node with its children where it stands on the screen (its world transform) into
 /// `target`, without clearing, honouring the current colour mask. Returns a box holding every
-/// pixel that may have changed (empty when none did).
-PixelBox drawNodeInto(const Node& node, Image& target);
+/// pixel that may have changed (empty when none did); with every channel writable, exactly the box
+/// of the pixels whose value changed (see drawQuadsInto). `targetTexture` is the texture over
+/// `target`'s pixels, if any: a node that shows it is drawn quad by quad.
+PixelBox drawNodeInto(const Node& node, Image& target, const Texture* targetTexture = nullptr);
 
 /// Draws `nodes` in order, each as `drawNodeInto` does, into `target`, whose pixels they are all to
 /// replace. With `shown` (the frame on screen) and every channel writable, starts from the shown
 /// frame where the nodes draw what it shows (see FrameComposer::drawFromFrame), which gives the
 /// same pixels; not when a node reads `targetTexture` (the texture over `target`'s pixels, if any).
-/// Returns a box holding every pixel that may have changed.
+/// Returns a box holding every pixel that may have changed; with every channel writable and no
+/// shown frame serving, exactly the box of the pixels whose value the nodes together changed.
 PixelBox drawNodesInto(const std::vector<const Node*>& nodes, Image& target, const FrameComposer* shown = nullptr,
                        const Texture* targetTexture = nullptr);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/worker_pool.h"
 #include "engine/render/canvas.h"
@@ -180,6 +181,53 @@ std::vector<DrawRecord> recordsOf(const std::vector<TextureQuad>& quads, int wid
     return records;
 }
 
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+PixelBox intersect(const PixelBox& a, const PixelBox& b) {
+    const PixelBox c{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                     std::min(a.bottom, b.bottom)};
+    return c.empty() ? PixelBox{} : c;
+}
+
+PixelBox extentsOf(const pixman_region32_t& region) {
+    const pixman_box32_t* e = pixman_region32_extents(const_cast<pixman_region32_t*>(&region));
+    return {e->x1, e->y1, e->x2, e->y2};
+}
+
+/// The pixels of `box` of `picture`, row after row.
+std::vector<uint8_t> copyOf(const Image& picture, const PixelBox& box) {
+    std::vector<uint8_t> pixels;
+    if (box.empty()) return pixels;
+    const std::size_t rowBytes = static_cast<std::size_t>(box.right - box.left) * 4;
+    pixels.resize(rowBytes * static_cast<std::size_t>(box.bottom - box.top));
+    for (int y = box.top; y < box.bottom; ++y)
+        std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(y - box.top), picture.row(y) + box.left * 4,
+                    rowBytes);
+    return pixels;
+}
+
+/// The box of the pixels of `box` in `picture` that differ from `before` (copyOf of that box).
+PixelBox differingBox(const std::vector<uint8_t>& before, const Image& picture, const PixelBox& box) {
+    PixelBox found;
+    if (box.empty()) return found;
+    const int width = box.right - box.left;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const uint8_t* was = before.data() + rowBytes * static_cast<std::size_t>(y - box.top);
+        const uint8_t* now = picture.row(y) + box.left * 4;
+        if (std::memcmp(was, now, rowBytes) == 0) continue;
+        int first = 0, last = width - 1;
+        while (std::memcmp(was + first * 4, now + first * 4, 4) == 0) ++first;
+        while (std::memcmp(was + last * 4, now + last * 4, 4) == 0) --last;
+        found = unite(found, {box.left + first, y, box.left + last + 1, y + 1});
+    }
+    return found;
+}
+
 /// What one draw costs beside its pixels (placing it, a tinted particle's own resample, the clip),
 /// in pixels of plain drawing: a spray of 4,000 small particles costs about 2 us a particle, a
 /// pixel of a screen's layers about 2.5 ns.
@@ -198,8 +246,11 @@ int automaticBands(long long area, std::size_t draws) {
 /// order on this thread, so the resample cache sees the requests a single canvas would make; each
 /// band then draws the prepared list through a canvas of its own (its clip, its scratch), and as
 /// the bands share no pixel the result is the single canvas's, pixel for pixel.
+/// With `changed`, each band also keeps the pixels its draws may touch and compares them after, so
+/// `changed` gets, per band, the box of the pixels whose value the draws changed.
 void drawClipped(const std::vector<TextureQuad>& quads, const std::vector<DrawRecord>& records,
-                 pixman_region32_t& region, Image& target, bool clearFirst, int bands) {
+                 pixman_region32_t& region, Image& target, bool clearFirst, int bands,
+                 std::vector<PixelBox>* changed = nullptr) {
     std::vector<PreparedDraw> draws;
     draws.reserve(quads.size());
     for (std::size_t k = 0; k < quads.size(); ++k) {
@@ -214,17 +265,37 @@ void drawClipped(const std::vector<TextureQuad>& quads, const std::vector<DrawRe
     for (const PreparedDraw& draw : draws) drawBoxes.push_back(draw.box());
     RegionBands parts(region, bands > 0 ? bands : automaticBands(regionArea(region), draws.size()), drawBoxes,
                       kPixelsPerDraw);
+    if (changed) changed->assign(static_cast<std::size_t>(parts.size()), PixelBox{});
     WorkerPool::shared().run(parts.size(), [&](int k) {
         pixman_region32_t& band = parts[k];
         PixmanCanvas canvas(target);
         canvas.setClip(&band);
         if (clearFirst) canvas.clearBeforeFirstDraw();
+        PixelBox reach;
+        std::vector<uint8_t> before;
+        if (changed) {
+            for (const PreparedDraw& draw : draws) {
+                const PixelBox& b = draw.box();
+                pixman_box32_t box{b.left, b.top, b.right, b.bottom};
+                if (pixman_region32_contains_rectangle(&band, &box) != PIXMAN_REGION_OUT) reach = unite(reach, b);
+            }
+            reach = intersect(reach, extentsOf(band));
+            before = copyOf(target, reach);
+        }
         for (const PreparedDraw& draw : draws) {
             const PixelBox& b = draw.box();
             pixman_box32_t box{b.left, b.top, b.right, b.bottom};
             if (pixman_region32_contains_rectangle(&band, &box) != PIXMAN_REGION_OUT) canvas.drawPrepared(draw);
         }
         canvas.finish();
+        if (!changed) return;
+        PixelBox found = differingBox(before, target, reach);
+        // A draw that reached past its box (it should not) is taken as changed wherever it drew.
+        const PixelBox drawn = intersect(canvas.touched(), extentsOf(band));  // the clip holds it to the band
+        const bool within = drawn.left >= reach.left && drawn.top >= reach.top && drawn.right <= reach.right &&
+                            drawn.bottom <= reach.bottom;
+        if (!drawn.empty() && !within) found = unite(found, drawn);
+        (*changed)[static_cast<std::size_t>(k)] = found;
     });
 }
 
@@ -439,6 +510,19 @@ bool FrameComposer::drawFromFrame(const std::vector<TextureQuad>& quads, Image& 
     if (pixman_region32_not_empty(&region)) drawClipped(quads, records, region, target, false, bands_);
     pixman_region32_fini(&region);
     return true;
+}
+
+PixelBox drawQuadsInto(const std::vector<TextureQuad>& quads, Image& target) {
+    if (quads.empty() || target.empty()) return {};
+    const std::vector<DrawRecord> records = recordsOf(quads, target.width, target.height);
+    pixman_region32_t region;
+    pixman_region32_init_rect(&region, 0, 0, static_cast<unsigned>(target.width), static_cast<unsigned>(target.height));
+    std::vector<PixelBox> changed;
+    drawClipped(quads, records, region, target, false, 0, &changed);
+    pixman_region32_fini(&region);
+    PixelBox all;
+    for (const PixelBox& box : changed) all = unite(all, box);
+    return all;
 }
 
 }  // namespace engine

@@ -64,6 +64,12 @@ struct EqualRun {
 std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
                                    const InPlaceChange& inPlace, const std::vector<EqualRun>& runs);
 
+/// Draws `quads` (in drawing order, window space) into the whole of `target`, over what it holds,
+/// with the pixels a canvas drawing them one by one would give, in bands on the worker pool's
+/// threads. Returns the box of the pixels whose value changed (empty when the draws left every
+/// pixel as it was), so that a picture redrawn with what it already showed damages nothing.
+PixelBox drawQuadsInto(const std::vector<TextureQuad>& quads, Image& target);
+
 class FrameComposer {
 public:
     /// A frame of `width` x `height` pixels; the first compose draws all of it.

@@ -40,7 +40,7 @@ void RenderTarget::drawNode(const Node& node) {
         return;
     }
     // Only the pixels drawn over are new, so a frame showing the target redraws just those.
-    texture_->pixelsChanged(drawNodeInto(node, texture_->mutableImage()));
+    texture_->pixelsChanged(drawNodeInto(node, texture_->mutableImage(), texture_.get()));
     markDrawChanged();
 }
 
