@@ -11,7 +11,8 @@
 // a frame (nothing changed, one small picture moved) and the spa's sprays of 134 to 4,000
 // particles. Then the game itself plays the demo's whole play-through headless at each size, its
 // coordinates scaled to the window, and its peak RSS is printed beside the budget.
-// `screens_bench fixed` and `screens_bench sprays` print one of those tables alone at each size.
+// `screens_bench fixed` and `screens_bench sprays` print one of those tables alone at each size;
+// `screens_bench entries` the entries decoded ahead with and without their copies made ahead.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <fcntl.h>
@@ -50,6 +51,7 @@
 #include "engine/render/png_writer.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/variant_key.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/process_state.h"
 #include "engine/runtime/scene_controller.h"
@@ -410,6 +412,8 @@ struct Row {
     /// First entries from the screen before it, which had its pictures decoded ahead: the entering
     /// frame and its compose (medians of kAheadRuns fresh processes' first entries).
     double aheadFrame = 0, aheadCompose = 0;
+    /// Of that frame, the screen's build (its scene, render targets and the pictures it takes).
+    double aheadBuild = 0;
     /// The same entries with the compose on the pool's threads.
     double coldN = 0, coldComposeN = 0, warmN = 0, warmComposeN = 0;
     /// Moving frames composed on the pool's threads (every other frame of the measured runs): the
@@ -530,6 +534,7 @@ public:
     double switchTo(const ScreenCase& screen) {
         const Clock::time_point start = Clock::now();
         screen.show();
+        lastBuildMs_ = msSince(start);
         frames();
         return msSince(start);
     }
@@ -575,11 +580,13 @@ public:
     /// before it, which ran for a second and a half and had the pictures decoded ahead meanwhile
     /// (the certificate leads to the title). Medians of kAheadRuns processes.
     static constexpr int kAheadRuns = 3;
-    bool measureAhead(const ScreenCase& screen, Row& row) {
+    /// With `copiesAhead` false the pictures are decoded ahead but their resampled copies are not
+    /// made ahead (the list is asked for again by name alone), as before copies were made ahead.
+    bool measureAhead(const ScreenCase& screen, Row& row, bool copiesAhead = true) {
         std::size_t index = 0;
         while (index + 1 < std::size(kScreens) && std::strcmp(kScreens[index].name, screen.name) != 0) ++index;
         const ScreenCase& previous = kScreens[(index + std::size(kScreens) - 1) % std::size(kScreens)];
-        std::vector<double> frame, compose;
+        std::vector<double> frame, compose, build;
         for (int run = 0; run < kAheadRuns; ++run) {
             launch();
             frames();
@@ -592,13 +599,20 @@ public:
             engine::Layer* before = runningScreen();
             for (int i = 0; i < 90; ++i) frames();
             // A player stays longer than the decoding takes; the frames above ran faster than real time.
-            engine::SceneController::instance().getTextureCache().waitForPrefetch();
+            auto& cache = engine::SceneController::instance().getTextureCache();
+            cache.waitForPrefetch();
+            if (!copiesAhead) {
+                cache.prefetch(cache.prefetchedNames());
+                cache.waitForPrefetch();
+            }
             frame.push_back(enter(screen));
             compose.push_back(lastMs_);
+            build.push_back(lastBuildMs_);
             if (index != 0 && runningScreen() == before) return false;
         }
         row.aheadFrame = median(frame);
         row.aheadCompose = median(compose);
+        row.aheadBuild = median(build);
         return true;
     }
     /// The longest of the next `count` frames (the whole frame loop), left alone.
@@ -631,6 +645,19 @@ public:
         };
         if (engine::Scene* scene = engine::SceneController::instance().getRunningScene()) walk(*scene);
         return centres;
+    }
+    /// The resampled copies the running screen's pictures hold: how many, and their MB.
+    std::pair<int, double> copiesHeld() const {
+        std::set<const engine::Texture*> seen;
+        std::pair<int, double> out;
+        for (const engine::TextureQuad& quad : drawList()) {
+            if (!seen.insert(quad.texture).second) continue;
+            for (const engine::VariantKey& key : engine::heldCopyKeys(*quad.texture)) {
+                ++out.first;
+                out.second += key.width * 4.0 * key.height / (1 << 20);
+            }
+        }
+        return out;
     }
     std::vector<engine::TextureQuad> drawList() const {
         engine::RecordingCanvas canvas;
@@ -887,6 +914,8 @@ public:
 
     /// The pool's thread count (the machine's choice), used where the bench asks for it.
     int poolThreads() const { return poolThreads_; }
+    /// Threads of every later compose.
+    void setThreads(int threads) { threads_ = threads; }
 
 private:
     int width_, height_;
@@ -898,7 +927,7 @@ private:
     long composed_ = 0;
     std::string shownName_;
     std::unique_ptr<DesktopShowing> shower_;
-    double lastMs_ = 0, lastShowMs_ = 0;
+    double lastMs_ = 0, lastShowMs_ = 0, lastBuildMs_ = 0;
     bool lastDamaged_ = false;
 };
 
@@ -1226,6 +1255,42 @@ void runCertificateEntries(int width, int height) {
     std::filesystem::remove_all(dataDir, ignored);
 }
 
+/// `screens_bench entries`: each screen's entering frame coming from the screen before it, its
+/// pictures decoded ahead with and without their copies made ahead, on one thread and on the
+/// pool's (medians of Harness::kAheadRuns processes).
+void runEntriesAhead(int width, int height) {
+    char pattern[] = "/tmp/glow-entries-bench-XXXXXX";
+    const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
+    Harness harness(width, height, dataDir);
+    std::printf("\nEntries decoded ahead at %dx%d (ms; frame / build / compose; copies: their resampled copies made "
+                "ahead too):\n", width, height);
+    std::printf("%-12s | %23s %23s | %23s %23s\n", "screen", "1 thr, no copies", "1 thr, copies", "N thr, no copies",
+                "N thr, copies");
+    for (const ScreenCase& screen : kScreens) {
+        std::printf("%-12s |", screen.name);
+        std::pair<int, double> made;
+        for (int threads : {1, harness.poolThreads()}) {
+            harness.setThreads(threads);
+            for (bool copies : {false, true}) {
+                Row r;
+                if (!harness.measureAhead(screen, r, copies)) {
+                    std::printf(" %23s", "(not built)");
+                    continue;
+                }
+                std::printf(" %7.2f %7.2f %7.2f", r.aheadFrame, r.aheadBuild, r.aheadCompose);
+                if (threads == 1 && !copies) made = harness.copiesHeld();
+            }
+            std::printf(" |");
+        }
+        std::printf(" %d copies on entry without, %.1f MB\n", made.first, made.second);
+        std::fflush(stdout);
+    }
+    harness.setThreads(1);
+    engine::resetProcessState();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
 void runWindow(int width, int height) {
     char pattern[] = "/tmp/glow-screens-bench-XXXXXX";
     const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
@@ -1346,6 +1411,12 @@ int main(int argc, char** argv) {
         const int only = argc > 2 ? std::atoi(argv[2]) : 0;
         for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}})
             if (only == 0 || only == w) runCertificateEntries(w, h);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "entries") == 0) {
+        // `screens_bench entries W`: that width alone.
+        for (auto [w, h] : {std::pair{768, 1024}, std::pair{1536, 2048}, std::pair{3072, 4096}})
+            if (argc < 3 || std::atoi(argv[2]) == w) runEntriesAhead(w, h);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "fixed") == 0) {

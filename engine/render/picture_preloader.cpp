@@ -11,6 +11,7 @@
 #include <set>
 
 #include "engine/render/image_codec.h"
+#include "engine/render/resample_cache.h"
 
 namespace engine {
 
@@ -116,6 +117,10 @@ PicturePreloader::Decoded PicturePreloader::decode(const Request& request) const
     out.path = request.path;
     out.order = pixelOrder();
     out.image = decoder_(request.path, &out.error);
+    if (!out.image || request.scales.empty()) return out;
+    auto copies = std::make_shared<CopiesAhead>();
+    for (const Scale& scale : request.scales) copies->add(*out.image, scale.x, scale.y, request.copyBudget);
+    if (!copies->copies.empty()) out.copies = std::move(copies);
     return out;
 }
 
@@ -127,17 +132,20 @@ void PicturePreloader::prefetch(std::vector<Request> requests) {
     if (mode_ == Mode::Off) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        std::map<std::string, std::string> wantedPaths;
-        for (const Request& r : requests) wantedPaths.emplace(r.name, r.path);
-        auto stillWanted = [&](const std::string& name, const std::string& path) {
-            auto it = wantedPaths.find(name);
-            return it != wantedPaths.end() && it->second == path;
+        std::map<std::string, const Request*> wantedRequests;
+        for (const Request& r : requests) wantedRequests.emplace(r.name, &r);
+        // The same file with the same copies: a window whose scale changed wants other copies, and
+        // the old ones are dropped with their decode.
+        auto stillWanted = [&](const Request& held) {
+            auto it = wantedRequests.find(held.name);
+            return it != wantedRequests.end() && it->second->path == held.path && it->second->scales == held.scales &&
+                   it->second->copyBudget == held.copyBudget;
         };
         for (auto it = done_.begin(); it != done_.end();) {
-            it = stillWanted(it->first, it->second.path) ? std::next(it) : done_.erase(it);
+            it = stillWanted(it->second.request) ? std::next(it) : done_.erase(it);
         }
-        std::erase_if(queue_, [&](const Request& r) { return !stillWanted(r.name, r.path); });
-        if (!inFlight_.name.empty()) inFlightWanted_ = stillWanted(inFlight_.name, inFlight_.path);
+        std::erase_if(queue_, [&](const Request& r) { return !stillWanted(r); });
+        if (!inFlight_.name.empty()) inFlightWanted_ = stillWanted(inFlight_);
 
         std::set<std::string> listed;
         for (Request& r : requests) {
@@ -160,7 +168,7 @@ std::optional<PicturePreloader::Decoded> PicturePreloader::take(const std::strin
         --waiting_;
     }
     if (auto it = done_.find(name); it != done_.end()) {
-        Decoded out = std::move(it->second);
+        Decoded out = std::move(it->second.decoded);
         done_.erase(it);
         return out;
     }
@@ -187,7 +195,7 @@ void PicturePreloader::workerLoop() {
         Decoded result = decode(inFlight_);
         lock.lock();
         // A caller waiting for it takes it even when a newer list dropped the name meanwhile.
-        if (inFlightWanted_ || waiting_ > 0) done_[inFlight_.name] = std::move(result);
+        if (inFlightWanted_ || waiting_ > 0) done_[inFlight_.name] = Finished{inFlight_, std::move(result)};
         inFlight_ = Request{};
         doneSignal_.notify_all();
     }
@@ -204,7 +212,7 @@ void PicturePreloader::waitUntilIdle() {
 std::vector<std::string> PicturePreloader::heldNames() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::set<std::string> names;
-    for (const auto& [name, decoded] : done_) names.insert(name);
+    for (const auto& [name, finished] : done_) names.insert(name);
     for (const Request& r : queue_) names.insert(r.name);
     if (!inFlight_.name.empty() && inFlightWanted_) names.insert(inFlight_.name);
     return {names.begin(), names.end()};
@@ -213,8 +221,9 @@ std::vector<std::string> PicturePreloader::heldNames() const {
 std::size_t PicturePreloader::heldBytes() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::size_t bytes = 0;
-    for (const auto& [name, decoded] : done_) {
-        if (decoded.image) bytes += decoded.image->pixels.size();
+    for (const auto& [name, finished] : done_) {
+        if (finished.decoded.image) bytes += finished.decoded.image->pixels.size();
+        if (finished.decoded.copies) bytes += finished.decoded.copies->bytes();
     }
     return bytes;
 }

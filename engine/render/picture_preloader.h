@@ -1,9 +1,10 @@
 // PicturePreloader: decodes pictures ahead of their first use, on one background thread, so a
-// screen that is about to be shown finds its pictures already decoded. Only the decode happens
-// ahead: the texture is made (and any failure reported) by whoever takes the result, on its own
-// thread, when the picture is first asked for. Safe across fork(): a child keeps what was decoded,
-// has no worker and decodes what is still queued on the thread that asks. Every worker is joined at
-// process exit.
+// screen that is about to be shown finds its pictures already decoded, and makes the resampled
+// copies the screen's first frame will draw them from at the scales it was told. Only the decode
+// and the copies happen ahead: the texture is made (and any failure reported) by whoever takes the
+// result, on its own thread, when the picture is first asked for. Safe across fork(): a child
+// keeps what was decoded, has no worker and decodes what is still queued on the thread that asks.
+// Every worker is joined at process exit.
 #pragma once
 
 #include <condition_variable>
@@ -22,12 +23,22 @@
 
 namespace engine {
 
+struct CopiesAhead;
+
 class PicturePreloader {
 public:
-    /// One picture to decode: the name it will be asked for by, and its file.
+    /// A scale a whole picture will be drawn at, axis-aligned (its node's scale in the window).
+    struct Scale {
+        float x = 1, y = 1;
+        bool operator==(const Scale&) const = default;
+    };
+    /// One picture to decode: the name it will be asked for by, and its file; with the scales its
+    /// resampled copies are made ahead at, those that fit `copyBudget` bytes together.
     struct Request {
         std::string name;
         std::string path;
+        std::vector<Scale> scales;
+        std::size_t copyBudget = 0;
     };
     /// A finished decode: the image, or nothing and a short reason.
     struct Decoded {
@@ -36,6 +47,8 @@ public:
         PixelOrder order = PixelOrder::Rgba;
         std::optional<Image> image;
         std::string error;
+        /// The resampled copies made from `image` (null when none were asked for).
+        std::shared_ptr<CopiesAhead> copies;
     };
     using Decoder = std::function<std::optional<Image>(const std::string& path, std::string* error)>;
 
@@ -70,7 +83,7 @@ public:
 
     /// Names wanted ahead and not yet taken (queued, in flight or finished), sorted.
     std::vector<std::string> heldNames() const;
-    /// Bytes of finished decodes waiting to be taken.
+    /// Bytes of finished decodes and their copies waiting to be taken.
     std::size_t heldBytes() const;
     /// Decodes run so far (each picture of a list once, however often it is asked for).
     std::size_t decodesRun() const;
@@ -101,7 +114,11 @@ private:
     /// Signalled whenever a decode finishes.
     std::condition_variable doneSignal_;
     std::vector<Request> queue_;
-    std::map<std::string, Decoded> done_;
+    struct Finished {
+        Request request;
+        Decoded decoded;
+    };
+    std::map<std::string, Finished> done_;
     /// The decode the worker is running (empty name when none); `inFlightWanted_` turns false when a
     /// newer list no longer names it, so its result is dropped unless a caller waits for it.
     Request inFlight_;

@@ -3,7 +3,9 @@
 #include "engine/render/resample_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/worker_pool.h"
 
@@ -138,22 +140,89 @@ bool setSampling(pixman_image_t* src, const VariantKey& key) {
 }
 
 pixman_image_t* ResampleCache::renderVariant(const Texture& texture, const VariantKey& key) {
+    return renderVariant(texture.image(), key);
+}
+
+pixman_image_t* ResampleCache::renderVariant(const Image& image, const VariantKey& key, bool inBands) {
     // Every pixel is written by the SRC composite, so the image is not cleared first: at window
     // size that pass costs about as much as the resampling.
-    return renderInto(texture, key, pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, nullptr, 0));
+    return renderInto(image, key, pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, nullptr, 0),
+                      inBands);
+}
+
+std::optional<VariantKey> wholePictureKey(int width, int height, float scaleX, float scaleY) {
+    // As PixmanCanvas::prepare works it out: the scale in double precision from the transform's
+    // floats, the copy's size rounded from it.
+    const double sx = std::fabs(static_cast<double>(scaleX)), sy = std::fabs(static_cast<double>(scaleY));
+    const int vw = static_cast<int>(std::lround(sx * width)), vh = static_cast<int>(std::lround(sy * height));
+    if (width <= 0 || height <= 0 || vw <= 0 || vh <= 0 || (vw == width && vh == height)) return std::nullopt;
+    return VariantKey{0, 0, width, height, vw, vh, sx, sy, false, false, kWhite, false, {}};
+}
+
+bool ResampleCache::adopt(const VariantKey& key, pixman_image_t* copy, std::size_t byteBudget) {
+    const std::size_t bytes = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height) * 4;
+    const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
+    if (!copy || known || texture_.version() != 0 || variantCount() >= kMaxVariants ||
+        variantBytes() + bytes > byteBudget) {
+        if (copy) pixman_image_unref(copy);
+        return false;
+    }
+    // Kept as the first request would have left it, so the request that finds it counts as that.
+    entries_.push_back(Entry{key, copy, clock_, 0});
+    ++built_;
+    return true;
+}
+
+void ResampleCache::adopt(CopiesAhead& ahead, std::size_t byteBudget) {
+    for (CopiesAhead::Copy& copy : ahead.copies) adopt(copy.key, std::exchange(copy.image, nullptr), byteBudget);
+    ahead.copies.clear();
+}
+
+CopiesAhead::~CopiesAhead() {
+    for (Copy& copy : copies)
+        if (copy.image) pixman_image_unref(copy.image);
+}
+
+void CopiesAhead::add(const Image& image, float scaleX, float scaleY, std::size_t byteBudget) {
+    const std::optional<VariantKey> key = wholePictureKey(image.width, image.height, scaleX, scaleY);
+    if (!key || std::any_of(copies.begin(), copies.end(), [&](const Copy& c) { return c.key == *key; })) return;
+    const std::size_t size = static_cast<std::size_t>(key->width) * static_cast<std::size_t>(key->height) * 4;
+    if (bytes() + size > byteBudget) return;
+    // Made off the composing thread: on this thread alone, the pool being the frames'.
+    copies.push_back({*key, ResampleCache::renderVariant(image, *key, false)});
+}
+
+std::size_t CopiesAhead::bytes() const {
+    std::size_t total = 0;
+    for (const Copy& c : copies)
+        total += static_cast<std::size_t>(c.key.width) * static_cast<std::size_t>(c.key.height) * 4;
+    return total;
+}
+
+std::vector<VariantKey> heldCopyKeys(const Texture& texture) { return ResampleCache::of(texture).heldKeys(); }
+
+std::vector<VariantKey> ResampleCache::heldKeys() const {
+    std::vector<const Entry*> held;
+    for (const Entry& e : entries_)
+        if (e.image) held.push_back(&e);
+    std::stable_sort(held.begin(), held.end(), [](const Entry* a, const Entry* b) { return a->lastUse < b->lastUse; });
+    std::vector<VariantKey> keys;
+    for (const Entry* e : held) keys.push_back(e->key);
+    return keys;
 }
 
 pixman_image_t* ResampleCache::renderVariantInto(const Texture& texture, const VariantKey& key,
                                                  std::vector<uint32_t>& storage) {
     const std::size_t pixels = static_cast<std::size_t>(std::max(key.width, 0)) * std::max(key.height, 0);
     if (storage.size() < pixels) storage.resize(pixels);
-    return renderInto(texture, key,
+    return renderInto(texture.image(), key,
                       pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, storage.data(),
                                                         key.width * 4));
 }
 
-pixman_image_t* ResampleCache::renderInto(const Texture& texture, const VariantKey& key, pixman_image_t* out) {
-    pixman_image_t* src = createPixmanView(texture.image(), key.srcX, key.srcY, key.srcW, key.srcH);
+pixman_image_t* ResampleCache::renderInto(const Image& image, const VariantKey& key, pixman_image_t* out,
+                                          bool inBands) {
+    pixman_image_t* src = createPixmanView(image, key.srcX, key.srcY, key.srcW, key.srcH);
     if (!src || !out || !setSampling(src, key)) {
         // Nothing to sample: a transparent copy.
         if (out) std::memset(pixman_image_get_data(out), 0, static_cast<std::size_t>(pixman_image_get_stride(out)) * key.height);
@@ -171,7 +240,8 @@ pixman_image_t* ResampleCache::renderInto(const Texture& texture, const VariantK
         pixman_image_set_component_alpha(mask, 1);
     }
     const long long area = static_cast<long long>(key.width) * key.height;
-    const int bands = static_cast<int>(std::clamp<long long>(area / kMinBandArea, 1, WorkerPool::shared().threadCount()));
+    const int bands =
+        inBands ? static_cast<int>(std::clamp<long long>(area / kMinBandArea, 1, WorkerPool::shared().threadCount())) : 1;
     if (bands == 1) {
         pixman_image_composite32(PIXMAN_OP_SRC, src, mask, out, 0, 0, 0, 0, 0, 0, key.width, key.height);
     } else {

@@ -9,26 +9,12 @@
 #include <pixman.h>
 
 #include "engine/base/color.h"
+#include "engine/render/image.h"
 #include "engine/render/pixel_order.h"
 #include "engine/render/texture.h"
+#include "engine/render/variant_key.h"
 
 namespace engine {
-
-/// Which resampled copy: a source rect of the texture brought to `width` x `height` pixels,
-/// optionally mirrored, with the tint multiplied in. The exact scale is part of the key, so a scale
-/// that changes every frame never matches an earlier request, even when the pixel size does.
-/// A `transformed` copy holds a rotated (or skewed) picture: `linear` maps source-rect pixels onto
-/// the copy's pixels, and the copy is the transformed rect's whole-pixel bounding box.
-struct VariantKey {
-    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
-    int width = 0, height = 0;
-    double scaleX = 1, scaleY = 1;
-    bool mirrorX = false, mirrorY = false;
-    Color3B tint;
-    bool transformed = false;
-    double linear[6] = {1, 0, 0, 1, 0, 0};  // a, b, c, d, tx, ty as in AffineTransform
-    bool operator==(const VariantKey&) const = default;
-};
 
 /// The pixman format the compositor hands our pixels to, in either pixel order. Every operator and
 /// filter it uses treats the colour channels alike, so declaring R, G, B, A bytes as a8r8g8b8 (red
@@ -51,6 +37,26 @@ pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h)
 /// of the `width` x `height` copy, edges padded. Transformed keys: `linear` maps source-rect pixels
 /// onto destination pixels, outside transparent. False (nothing set) for a singular transform.
 bool setSampling(pixman_image_t* src, const VariantKey& key);
+
+/// Resampled copies of one picture made ahead from its decoded pixels, before its texture exists,
+/// for the texture's cache to adopt (ResampleCache::adopt). Releases what was not adopted.
+struct CopiesAhead {
+    struct Copy {
+        VariantKey key;
+        pixman_image_t* image = nullptr;
+    };
+    std::vector<Copy> copies;
+
+    CopiesAhead() = default;
+    ~CopiesAhead();
+    CopiesAhead(const CopiesAhead&) = delete;
+    CopiesAhead& operator=(const CopiesAhead&) = delete;
+    /// Makes the copy of the whole of `image` drawn at `scaleX` x `scaleY` (see
+    /// wholePictureKey), unless it needs none, is made already, or would take the
+    /// copies past `byteBudget` bytes together.
+    void add(const Image& image, float scaleX, float scaleY, std::size_t byteBudget);
+    std::size_t bytes() const;
+};
 
 class ResampleCache : public Texture::RendererData {
 public:
@@ -92,6 +98,21 @@ public:
 
     /// Renders the copy described by `key` from `texture` into a new pixman image.
     static pixman_image_t* renderVariant(const Texture& texture, const VariantKey& key);
+    /// The same copy rendered from a picture's decoded pixels before its texture exists (a copy made
+    /// ahead): exactly the bytes renderVariant makes from the texture of those pixels. Off the
+    /// composing thread `inBands` is false: the copy is made on the calling thread alone (bands give
+    /// the same pixels), leaving the pool to the frames.
+    static pixman_image_t* renderVariant(const Image& image, const VariantKey& key, bool inBands = true);
+
+    /// Takes a copy made ahead for `key` (one reference; the cache owns it either way) as if this
+    /// cache had made it at the key's first request: the next request of `key` returns it. Refused
+    /// (and released) when the key is already known, the pixels changed since the copy was made
+    /// from them, or it would not fit `byteBudget` with the copies held, nor the copy count.
+    bool adopt(const VariantKey& key, pixman_image_t* copy, std::size_t byteBudget);
+    /// Adopts each of `ahead`'s copies (see above), leaving it empty.
+    void adopt(CopiesAhead& ahead, std::size_t byteBudget);
+    /// The keys of the copies held, oldest first.
+    std::vector<VariantKey> heldKeys() const;
     /// The same copy rendered into `storage` (grown as needed, kept by the caller for the next
     /// one): a new pixman image over it, to unref before `storage` changes.
     static pixman_image_t* renderVariantInto(const Texture& texture, const VariantKey& key,
@@ -99,7 +120,8 @@ public:
 
 private:
     /// Renders the copy for `key` into `out` (which it returns).
-    static pixman_image_t* renderInto(const Texture& texture, const VariantKey& key, pixman_image_t* out);
+    static pixman_image_t* renderInto(const Image& image, const VariantKey& key, pixman_image_t* out,
+                                      bool inBands = true);
     struct Entry {
         VariantKey key;
         pixman_image_t* image = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/render/image_codec.h"
 #include "engine/render/picture_preloader.h"
 #include "engine/render/pixel_order.h"
+#include "engine/render/resample_cache.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -61,19 +62,31 @@ std::shared_ptr<Texture> TextureCache::takePrefetched(const std::string& name, c
     // is decoded again.
     // So is one decoded in another channel order than the pictures made now.
     if (!decoded || decoded->path != path || !sameFile || decoded->order != pixelOrder()) return nullptr;
-    return adopt(name, path, std::move(decoded->image), decoded->error);
+    std::shared_ptr<Texture> texture = adopt(name, path, std::move(decoded->image), decoded->error);
+    // The copies made ahead go to the texture's resample cache, which draws its first frame from them.
+    if (!texture->isPlaceholder() && decoded->copies) ResampleCache::of(*texture).adopt(*decoded->copies, copyBudget_);
+    return texture;
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& pictureNames) {
+    std::vector<PictureAhead> pictures;
+    for (const std::string& name : pictureNames) pictures.push_back({name, {}});
+    prefetch(pictures, 0, 0);
+}
+
+void TextureCache::prefetch(const std::vector<PictureAhead>& pictures, int frameWidth, int frameHeight) {
     std::vector<PicturePreloader::Request> requests;
     std::map<std::string, FileStamp> stamps;
-    for (const std::string& name : pictureNames) {
+    const std::size_t budget = ResampleCache::budgetFor(frameWidth, frameHeight);
+    for (const PictureAhead& picture : pictures) {
+        const std::string& name = picture.name;
         if (name.empty() || entries_.count(name) != 0 || failed_.count(name) != 0 || !staysInsideFolder(name)) continue;
         std::string path = joinPath(assetsDir_, name);
         auto kept = prefetchStamps_.find(name);
         stamps[name] = kept != prefetchStamps_.end() ? kept->second : fileStampOf(path);
-        requests.push_back({name, std::move(path)});
+        requests.push_back({name, std::move(path), picture.scales, picture.scales.empty() ? 0 : budget});
     }
+    copyBudget_ = budget;
     if (!preloader_) {
         if (requests.empty()) return;
         preloader_ = std::make_unique<PicturePreloader>();

@@ -12,10 +12,10 @@
 #include "engine/base/file_stamp.h"
 #include "engine/render/image.h"
 #include "engine/render/saved_picture.h"
+#include "engine/render/picture_preloader.h"
 
 namespace engine {
 
-class PicturePreloader;
 class Texture;
 
 class TextureCache {
@@ -52,6 +52,17 @@ public:
     /// (`names`, `contains`) until asked for, and failures are reported only then, exactly as
     /// without this.
     void prefetch(const std::vector<std::string>& pictureNames);
+    /// A picture to decode ahead, and the scales its whole picture will be drawn at, axis-aligned
+    /// (its node's scale in the window).
+    struct PictureAhead {
+        std::string name;
+        std::vector<PicturePreloader::Scale> scales;
+    };
+    /// The same, with the resampled copies of each picture at its scales made ahead too, for
+    /// drawing into a `frameWidth` x `frameHeight` frame and within the copies' budget there; the
+    /// texture's resample cache takes them when the picture is first asked for, so its first
+    /// frame draws from them instead of making them.
+    void prefetch(const std::vector<PictureAhead>& pictures, int frameWidth, int frameHeight);
     /// Names decoded or being decoded ahead and not asked for yet, sorted.
     std::vector<std::string> prefetchedNames() const;
     /// Bytes of pictures decoded ahead and not asked for yet.
@@ -98,6 +109,8 @@ private:
     std::unique_ptr<PicturePreloader> preloader_;
     std::map<std::string, FileStamp> prefetchStamps_;
     std::optional<SavedPicture> handedOver_;
+    /// The copies' byte budget per texture in the frame the latest list was made for.
+    std::size_t copyBudget_ = 0;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "game/certificate/certificate_pictures.h"
 #include "game/common/asset_family.h"
 #include "game/common/game_state.h"
+#include "game/common/layout_mapping.h"
 #include "game/common/toolbar_pictures.h"
 #include "game/dressup/dressup_pictures.h"
 #include "game/dressup/wardrobe.h"
@@ -33,45 +34,80 @@ constexpr engine::Size kTallPhoneWindow{640.0f, 1136.0f};
 
 constexpr const char* kTimerKey = "decodeNextScreenAhead";
 
+/// How a screen scales a picture it shows whole at entry: by the layout's window factors
+/// (xScale, yScale), its uniform one (minScale) or, for the dress-up character on the tall phone,
+/// minScale stretched; None for a picture hidden at entry or drawn at a scale of its own.
+enum class Drawn { None, AtWindowScale, AtMinScale, AtTallPhoneCharacterScale };
+
 class Names {
 public:
-    void add(const std::string& name) {
-        if (!name.empty() && seen_.insert(name).second) list_.push_back(name);
+    /// `layout` holds the screen's own factors, worked out by the screen's own layout code.
+    explicit Names(const DesignLayout& layout) : layout_(layout) {}
+    void add(const std::string& name, Drawn drawn = Drawn::None) {
+        if (name.empty()) return;
+        if (seen_.insert(name).second) list_.push_back({name, {}});
+        if (drawn == Drawn::None) return;
+        auto& scales = std::find_if(list_.begin(), list_.end(), [&](const auto& p) { return p.name == name; })->scales;
+        engine::PicturePreloader::Scale scale{layout_.minScale, layout_.minScale};
+        if (drawn == Drawn::AtWindowScale) scale = {layout_.xScale, layout_.yScale};
+        if (drawn == Drawn::AtTallPhoneCharacterScale) {
+            const double stretched = static_cast<double>(layout_.minScale) * dressup::kTallPhoneCharacterStretch;
+            const float s = static_cast<float>(stretched);
+            scale = {s, s};
+        }
+        if (std::find(scales.begin(), scales.end(), scale) == scales.end()) scales.push_back(scale);
     }
     void addFamily(const AssetFamily& family) {
         for (const std::string& name : family.names()) add(name);
     }
-    std::vector<std::string> take() { return std::move(list_); }
+    std::vector<engine::TextureCache::PictureAhead> take() { return std::move(list_); }
 
 private:
+    const DesignLayout& layout_;
     std::set<std::string> seen_;
-    std::vector<std::string> list_;
+    std::vector<engine::TextureCache::PictureAhead> list_;
 };
 
 /// The toolbar's items made with the screen; the drawer's "off" picture comes only when it opens.
+/// The drawer's items start closed away, unseen.
 void addToolbar(Names& names, bool finishButton) {
-    for (const char* picture : {toolbar::kMenuPicture, toolbar::kHomePicture, toolbar::kResetPicture,
-                                toolbar::kCameraPicture, toolbar::kSoundOnPicture, toolbar::kSoundOffPicture,
-                                toolbar::kNextPicture, toolbar::kPreviousPicture}) {
+    for (const char* picture : {toolbar::kMenuPicture, toolbar::kNextPicture, toolbar::kPreviousPicture})
+        names.add(picture, Drawn::AtMinScale);
+    for (const char* picture : {toolbar::kHomePicture, toolbar::kResetPicture, toolbar::kCameraPicture,
+                                toolbar::kSoundOnPicture, toolbar::kSoundOffPicture}) {
         names.add(picture);
     }
     if (finishButton) names.add(toolbar::kFinishPicture);
 }
 
 void addTitle(Names& names) {
+    names.add(title::kBackgroundPicture, Drawn::AtWindowScale);
+    // The other cards wait off the window's edge until paged to.
+    for (const char* picture : {title::kTitlePicture, title::kSpaCardPicture, title::kNextArrowPicture,
+                                title::kPrevArrowPicture}) {
+        names.add(picture, Drawn::AtMinScale);
+    }
     for (const char* picture : title::kPictures) names.add(picture);
 }
 
 void addSpa(Names& names, const EntryState& state) {
-    names.add(state.window == kTallPhoneWindow ? spa::kTallPhoneBackgroundPicture : spa::kBackgroundPicture);
+    if (state.window == kTallPhoneWindow)
+        names.add(spa::kTallPhoneBackgroundPicture, Drawn::AtMinScale);
+    else
+        names.add(spa::kBackgroundPicture, Drawn::AtWindowScale);
+    names.add(spa::kTrayBackdropPicture, Drawn::AtWindowScale);
     if (state.level == 1) {
         for (const char* picture : {spa::kBodyPicture, spa::kEyesPicture, spa::kBrowsPicture, spa::kLipsPicture,
-                                    spa::kHeadTowelPicture, spa::kEyePadPicture, spa::kShampooLayerPicture,
-                                    spa::kFaceWashLayerPicture, spa::kPimplePicture}) {
+                                    spa::kHeadTowelPicture}) {
+            names.add(picture, Drawn::AtMinScale);
+        }
+        for (const char* picture : {spa::kEyePadPicture, spa::kShampooLayerPicture, spa::kFaceWashLayerPicture,
+                                    spa::kPimplePicture}) {
             names.add(picture);
         }
         names.addFamily(kStrayHairFamily);
     }
+    // The tray's tools show one step at a time, small; the eraser waits far off the window.
     for (const char* picture : {spa::kTrayBackdropPicture, spa::kEraserPicture, spa::kTweezersPicture,
                                 spa::kPimplePinPicture, spa::kSteamerPicture, spa::kFaceWashBottlePicture,
                                 spa::kFaceWashBrushPicture, spa::kShampooBottlePicture, spa::kBubbleToolPicture,
@@ -82,10 +118,13 @@ void addSpa(Names& names, const EntryState& state) {
 }
 
 void addMakeup(Names& names, const EntryState& state) {
-    names.add(state.device == kTallPhoneProfile ? makeup::kTallPhoneBackgroundPicture : makeup::kBackgroundPicture);
-    for (const char* picture : {makeup::kBodyPicture, makeup::kHairPicture, makeup::kBottomSliderPicture}) {
-        names.add(picture);
-    }
+    if (state.device == kTallPhoneProfile)
+        names.add(makeup::kTallPhoneBackgroundPicture, Drawn::AtMinScale);
+    else
+        names.add(makeup::kBackgroundPicture, Drawn::AtWindowScale);
+    names.add(makeup::kBodyPicture, Drawn::AtMinScale);
+    names.add(makeup::kHairPicture, Drawn::AtMinScale);
+    names.add(makeup::kBottomSliderPicture, Drawn::AtWindowScale);
     // Every box, and each face layer on picture 1 of the family of the first box that paints it.
     std::vector<engine::Sprite* Makeover::*> layers;
     for (const MakeupBox& box : kMakeupBoxes) {
@@ -99,9 +138,15 @@ void addMakeup(Names& names, const EntryState& state) {
 
 void addDressup(Names& names, const EntryState& state) {
     const bool tallPhone = state.device == kTallPhoneProfile;
-    names.add(tallPhone ? dressup::kTallPhoneBackgroundPicture : dressup::kBackgroundPicture);
-    for (const char* picture : {dressup::kBackgroundButtonPicture, dressup::kTitlePicture, dressup::kBodyPicture,
-                                dressup::kBottomSliderPicture}) {
+    if (tallPhone)
+        names.add(dressup::kTallPhoneBackgroundPicture, Drawn::AtMinScale);
+    else
+        names.add(dressup::kBackgroundPicture, Drawn::AtWindowScale);
+    names.add(dressup::kBottomSliderPicture, Drawn::AtMinScale);
+    // The character's scale is minScale but on the tall phone, where it has a stretch of its own.
+    const Drawn character = tallPhone ? Drawn::AtTallPhoneCharacterScale : Drawn::AtMinScale;
+    names.add(dressup::kBodyPicture, character);
+    for (const char* picture : {dressup::kBackgroundButtonPicture, dressup::kTitlePicture}) {
         names.add(picture);
     }
     // The face as the look state names it: the layers nothing was chosen for are left out, the
@@ -122,15 +167,23 @@ void addDressup(Names& names, const EntryState& state) {
         ifChosen(kShineLipFamily, look.kind[7]);
     }
     for (const WardrobeCategory& row : kWardrobeCategories) {
-        names.add(row.family.name(row.family.first));
-        names.add(row.iconPicture);
+        names.add(row.family.name(row.family.first), character);
+        names.add(row.iconPicture, row.page == 0 ? Drawn::AtMinScale : Drawn::None);
     }
     addToolbar(names, true);
 }
 
 void addCertificate(Names& names, const EntryState& state) {
+    // The background shows the snapshot once one was taken, drawn from the snapshot's pixels: its
+    // own picture's copy would go unused.
     names.add(state.window == kTallPhoneWindow ? certificate::kTallPhoneBackgroundPicture
                                                : certificate::kBackgroundPicture);
+    names.add(certificate::kFramePicture, Drawn::AtWindowScale);
+    for (const char* picture : {certificate::kHomeButtonPicture, certificate::kMoreButtonPicture,
+                                certificate::kFacebookButtonPicture, certificate::kTwitterButtonPicture,
+                                certificate::kEmailButtonPicture, certificate::kPhotoButtonPicture}) {
+        names.add(picture, Drawn::AtMinScale);
+    }
     for (const char* picture : {certificate::kFramePicture, certificate::kPhotoPicture,
                                 certificate::kHomeButtonPicture, certificate::kMoreButtonPicture,
                                 certificate::kFacebookButtonPicture, certificate::kTwitterButtonPicture,
@@ -163,8 +216,12 @@ EntryState EntryState::current() {
     return state;
 }
 
-std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state) {
-    Names names;
+std::vector<engine::TextureCache::PictureAhead> entryPicturesAhead(ScreenId screen, const EntryState& state) {
+    // Every screen's factors are the same functions of the window (the rules differ only in
+    // positions), so any rule gives them.
+    DesignLayout layout;
+    layout.setUpLayout(state.window, kMainMenuRule);
+    Names names(layout);
     switch (screen) {
         case ScreenId::Title: addTitle(names); break;
         case ScreenId::Spa: addSpa(names, state); break;
@@ -173,6 +230,13 @@ std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state)
         case ScreenId::Certificate: addCertificate(names, state); break;
     }
     return names.take();
+}
+
+std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state) {
+    std::vector<std::string> names;
+    for (engine::TextureCache::PictureAhead& picture : entryPicturesAhead(screen, state))
+        names.push_back(std::move(picture.name));
+    return names;
 }
 
 NextScreen likelyNextScreen(ScreenId running, const engine::Layer& screen) {
@@ -208,7 +272,10 @@ void decodeNextScreenAhead(ScreenId running, engine::Layer& screen) {
         kTimerKey,
         [running, layer](float) {
             const NextScreen next = likelyNextScreen(running, *layer);
-            engine::SceneController::instance().getTextureCache().prefetch(entryPictures(next.id, next.state));
+            auto& controller = engine::SceneController::instance();
+            const engine::Size frame = controller.getWinSize();
+            controller.getTextureCache().prefetch(entryPicturesAhead(next.id, next.state),
+                                                  static_cast<int>(frame.width), static_cast<int>(frame.height));
         },
         0.0f);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/render/texture_cache.h"
 
 namespace engine {
 class Layer;
@@ -38,6 +39,12 @@ struct EntryState {
 
 /// The pictures `screen` decodes while it is built in `state`, each once (in no set order).
 std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state);
+
+/// The same pictures, each with the scale its first frame draws it at when that is known ahead: a
+/// whole picture shown axis-aligned at the layout's window or uniform scale (backgrounds, panels,
+/// buttons), so its resampled copy can be made ahead. Pictures hidden at entry, or drawn at a
+/// scale of their own, have none.
+std::vector<engine::TextureCache::PictureAhead> entryPicturesAhead(ScreenId screen, const EntryState& state);
 
 /// The screen the player most likely goes to from `screen` (the running screen of kind `running`),
 /// with the state its build will see, as the screen stands now.

@@ -33,8 +33,6 @@ constexpr engine::Vec2 kTitlePoint{180.0f, 950.0f};
 /// Factor of minScale for the title, applied in double precision.
 constexpr double kTitleScale = 0.6;
 constexpr engine::Rect kBodyRect{139, 94, 490, 835};
-/// The tall-phone GetPositionMin spreads design points by 1.5 x minScale (in double precision).
-constexpr double kTallPhoneStretch = 1.5;
 
 }  // namespace
 
@@ -49,7 +47,7 @@ bool Dressup::init() {
     // their design offsets from each other; pictures at minScale alone would leave the face above
     // the head and the clothes beside the body, so they get the same stretch.
     characterScale = deviceCheck == kTallPhoneProfile
-                         ? static_cast<float>(static_cast<double>(minScale) * kTallPhoneStretch)
+                         ? static_cast<float>(static_cast<double>(minScale) * dressup::kTallPhoneCharacterStretch)
                          : minScale;
     InterfaceJNI::BannerShow_Header();
     listenToTouches(*this);

@@ -39,4 +39,8 @@ inline constexpr AssetFamily kFamilies[] = {
     kGogleFamily,   kNecklesFamily,   kPurseFamily,  kFlowerFamily,      kGlovesFamily,
     kSocksFamily,   kBackgroundFamily, kTallBackgroundFamily};
 
+/// The tall-phone GetPositionMin spreads design points by 1.5 x minScale (in double precision), and
+/// the character's pictures are drawn at that scale too.
+inline constexpr double kTallPhoneCharacterStretch = 1.5;
+
 }  // namespace game::dressup

@@ -8,13 +8,22 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/render/frame_composer.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/recording_canvas.h"
+#include "engine/render/variant_key.h"
+#include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
+#include "engine/scene/scene.h"
+#include "tests/support/scoped_pixel_order.h"
 #include "game/certificate/certificate.h"
 #include "game/common/game_state.h"
+#include "game/common/snapshot_capture.h"
 #include "game/common/scene_manager.h"
 #include "game/dressup/dressup.h"
 #include "game/dressup/dressup_pictures.h"
@@ -162,6 +171,148 @@ TEST_F(ScreenLookaheadTest, TheDressupScreenUsesEveryPictureTheMakeupScreenHadDe
               nullptr);
     cache().waitForPrefetch();
     EXPECT_EQ(cache().prefetchedNames(), notCached(game::entryPictures(ScreenId::Certificate, EntryState::current())));
+}
+
+/// What an entering frame left: its pixels, and the resampled copies each picture it drew holds.
+struct EnteringFrame {
+    std::vector<uint8_t> pixels;
+    std::map<std::string, std::vector<engine::VariantKey>> copies;
+};
+
+struct AheadRow {
+    const char* what;
+    ScreenId screen;
+    engine::Size window;
+    int32_t device;
+};
+
+constexpr engine::Size kLarge{3072, 4096};
+constexpr engine::Size kPhoneHd{1080, 1920};
+constexpr const char* kSnapshot = "(snapshot)";
+
+// The phone (1080 x 1920) is not 3:4: there the window's scale and the uniform one differ.
+const AheadRow kAheadRows[] = {
+    {"title", ScreenId::Title, kTablet, 0},
+    {"title, retina", ScreenId::Title, kRetina, 0},
+    {"title, large", ScreenId::Title, kLarge, 0},
+    {"title, phone", ScreenId::Title, kPhoneHd, 0},
+    {"spa", ScreenId::Spa, kTablet, 0},
+    {"spa, retina", ScreenId::Spa, kRetina, 0},
+    {"spa, large", ScreenId::Spa, kLarge, 0},
+    {"spa, tall phone", ScreenId::Spa, kTallPhone, 5},
+    {"spa, phone", ScreenId::Spa, kPhoneHd, 0},
+    {"make-up", ScreenId::Makeup, kTablet, 0},
+    {"make-up, retina", ScreenId::Makeup, kRetina, 0},
+    {"make-up, large", ScreenId::Makeup, kLarge, 0},
+    {"make-up, tall phone", ScreenId::Makeup, kTallPhone, 5},
+    {"make-up, phone", ScreenId::Makeup, kPhoneHd, 0},
+    {"dress-up", ScreenId::Dressup, kTablet, 0},
+    {"dress-up, retina", ScreenId::Dressup, kRetina, 0},
+    {"dress-up, large", ScreenId::Dressup, kLarge, 0},
+    {"dress-up, tall phone", ScreenId::Dressup, kTallPhone, 5},
+    {"dress-up, phone", ScreenId::Dressup, kPhoneHd, 0},
+    {"certificate", ScreenId::Certificate, kTablet, 0},
+    {"certificate, retina", ScreenId::Certificate, kRetina, 0},
+    {"certificate, large", ScreenId::Certificate, kLarge, 0},
+    {"certificate, phone", ScreenId::Certificate, kPhoneHd, 0},
+};
+
+class CopiesAheadTest : public ScreenLookaheadTest {
+protected:
+    /// Builds `row`'s screen in a fresh game, its pictures decoded (and their copies made) ahead
+    /// or not, and composes its entering frame.
+    EnteringFrame enter(const AheadRow& row, bool ahead) {
+        startEngine(row.window);
+        deviceCheck = row.device;
+        LevelIndex = 1;
+        // The certificate follows the dress-up screen's finish, which has saved the snapshot.
+        if (row.screen == ScreenId::Certificate) {
+            engine::Image snapshot(static_cast<int>(row.window.width), static_cast<int>(row.window.height));
+            std::fill(snapshot.pixels.begin(), snapshot.pixels.end(), uint8_t{200});
+            EXPECT_TRUE(engine::writePngFile(snapshot, game::snapshotPath()));
+        }
+        if (ahead) {
+            cache().prefetch(game::entryPicturesAhead(row.screen, EntryState::current()),
+                             static_cast<int>(row.window.width), static_cast<int>(row.window.height));
+            cache().waitForPrefetch();
+        }
+        build(row.screen);
+        engine::FrameComposer composer(static_cast<int>(row.window.width), static_cast<int>(row.window.height));
+        composer.compose(*engine::SceneController::instance().getRunningScene());
+        EnteringFrame out;
+        out.pixels = composer.frame().pixels;
+        engine::RecordingCanvas canvas;
+        engine::SceneController::instance().getRunningScene()->visit(canvas, engine::AffineTransform::identity());
+        // The snapshot is read from its path, in each fresh game's own data folder.
+        for (const engine::TextureQuad& quad : canvas.quads()) {
+            const std::string& name = quad.texture->name();
+            out.copies[name == game::snapshotPath() ? kSnapshot : name] = engine::heldCopyKeys(*quad.texture);
+        }
+        return out;
+    }
+};
+
+TEST_F(CopiesAheadTest, EachScaleAheadIsTheCopyTheEnteringFrameMakesAndNoLargeCopyIsLeftOut) {
+    for (const AheadRow& row : kAheadRows) {
+        SCOPED_TRACE(row.what);
+        startEngine(row.window);
+        deviceCheck = row.device;
+        LevelIndex = 1;
+        const EnteringFrame frame = enter(row, false);
+        const auto pictures = game::entryPicturesAhead(row.screen, EntryState::current());
+        std::set<std::string> listed;
+        for (const engine::TextureCache::PictureAhead& picture : pictures) {
+            if (picture.scales.empty()) continue;
+            listed.insert(picture.name);
+            auto drawn = frame.copies.find(picture.name);
+            if (drawn == frame.copies.end()) {
+                ADD_FAILURE() << picture.name << " is not drawn in the entering frame";
+                continue;
+            }
+            const auto texture = cache().getTexture(picture.name);
+            for (const auto& scale : picture.scales) {
+                const auto key = engine::wholePictureKey(texture->width(), texture->height(), scale.x, scale.y);
+                if (!key) continue;
+                const bool made = std::any_of(drawn->second.begin(), drawn->second.end(),
+                                              [&](const engine::VariantKey& k) { return k == *key; });
+                EXPECT_TRUE(made) << picture.name << " at " << scale.x << " x " << scale.y
+                                  << " is not the copy the entering frame makes";
+            }
+        }
+        // A copy of at least a sixteenth of the frame made on entry and not ahead would be paid on entry.
+        const std::size_t large = static_cast<std::size_t>(row.window.width * row.window.height) * 4 / 16;
+        // The snapshot, written just before the certificate shows it, is not an asset decoded ahead.
+        for (const auto& [name, keys] : frame.copies) {
+            if (name == kSnapshot) continue;
+            for (const engine::VariantKey& key : keys) {
+                const std::size_t bytes = static_cast<std::size_t>(key.width) * key.height * 4;
+                EXPECT_TRUE(bytes < large || listed.count(name) != 0)
+                    << name << ": a " << key.width << " x " << key.height << " copy is made on entry, not ahead";
+            }
+        }
+    }
+}
+
+TEST_F(CopiesAheadTest, AnEnteringFrameAfterCopiesMadeAheadEqualsOneWithout) {
+    for (engine::PixelOrder order : {engine::PixelOrder::Rgba, engine::PixelOrder::Bgra}) {
+        testsupport::ScopedPixelOrder scoped(order);
+        for (const AheadRow& row : kAheadRows) {
+            SCOPED_TRACE(row.what);
+            // Both orders at the smaller sizes.
+            if (order == engine::PixelOrder::Bgra && row.window == kLarge) continue;
+            const EnteringFrame without = enter(row, false);
+            const EnteringFrame with = enter(row, true);
+            EXPECT_TRUE(with.pixels == without.pixels) << "the entering frame's pixels differ";
+            // The cache holds the same copies, asked for in the same order.
+            EXPECT_EQ(with.copies.size(), without.copies.size());
+            for (const auto& [name, keys] : without.copies) {
+                auto other = with.copies.find(name);
+                ASSERT_NE(other, with.copies.end()) << name;
+                EXPECT_TRUE(other->second == keys) << name << ": " << other->second.size() << " copies against "
+                                                   << keys.size();
+            }
+        }
+    }
 }
 
 }  // namespace
