@@ -560,6 +560,9 @@ public:
             frames();
         }
         dressup->onmnunext(nullptr);  // the finish: the capture, its save and the follow-up
+        // The certificate is built inside the frame that shows it: its build is not timed apart
+        // (0, not the build of the screen shown before it).
+        lastBuildMs_ = 0;
         // Frames run faster than real time here: the follow-up waits for the save in real time.
         for (const Clock::time_point finished = Clock::now(); msSince(finished) < 10000;) {
             const Clock::time_point start = Clock::now();
