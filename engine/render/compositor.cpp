@@ -58,10 +58,12 @@ PixelBox drawRecorded(const RecordingCanvas& recorder, Image& target, const Text
 
 }  // namespace
 
-PixelBox drawNodeInto(const Node& node, Image& target, const Texture* targetTexture) {
+PixelBox drawNodeInto(const Node& node, Image& target, const Texture* targetTexture, std::vector<TextureQuad>* drawn) {
+    if (drawn) drawn->clear();
     if (colorMask() == ColorMask{}) {
         RecordingCanvas recorder;
         node.visit(recorder, parentToWindow(node));
+        if (drawn) *drawn = recorder.quads();
         return drawRecorded(recorder, target, targetTexture);
     }
     PixmanCanvas canvas(target, colorMask());
@@ -71,12 +73,14 @@ PixelBox drawNodeInto(const Node& node, Image& target, const Texture* targetText
 }
 
 PixelBox drawNodesInto(const std::vector<const Node*>& nodes, Image& target, const FrameComposer* shown,
-                       const Texture* targetTexture) {
+                       const Texture* targetTexture, std::vector<TextureQuad>* drawn) {
+    if (drawn) drawn->clear();
     if (colorMask() == ColorMask{}) {
         // All the nodes in one banded draw: one wake of the pool's threads.
         RecordingCanvas recorder;
         for (const Node* node : nodes)
             if (node) node->visit(recorder, parentToWindow(*node));
+        if (drawn) *drawn = recorder.quads();
         // A node that shows the target itself reads the pixels being written: drawn quad by quad.
         if (shown && !readsTarget(recorder.quads(), targetTexture) && shown->drawFromFrame(recorder.quads(), target))
             return {0, 0, target.width, target.height};

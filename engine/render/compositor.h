@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/render/pixel_box.h"
 
@@ -22,16 +23,18 @@ void drawScene(const Node& root, Image& target, bool clear = true);
 /// `target`, without clearing, honouring the current colour mask. Returns a box holding every
 /// pixel that may have changed (empty when none did). With every channel writable it is drawn in
 /// bands on the worker pool (see drawQuadsInto), except that a node that shows `targetTexture`
-/// (the texture over `target`'s pixels, if any) is drawn quad by quad.
-PixelBox drawNodeInto(const Node& node, Image& target, const Texture* targetTexture = nullptr);
+/// (the texture over `target`'s pixels, if any) is drawn quad by quad. With `drawn`, the quads
+/// drawn go there (none when a colour mask was on).
+PixelBox drawNodeInto(const Node& node, Image& target, const Texture* targetTexture = nullptr,
+                      std::vector<TextureQuad>* drawn = nullptr);
 
 /// Draws `nodes` in order, each as `drawNodeInto` does, into `target`, whose pixels they are all to
 /// replace. With `shown` (the frame on screen) and every channel writable, starts from the shown
 /// frame where the nodes draw what it shows (see FrameComposer::drawFromFrame), which gives the
 /// same pixels; not when a node reads `targetTexture` (the texture over `target`'s pixels, if any).
-/// Returns a box holding every pixel that may have changed.
+/// Returns a box holding every pixel that may have changed. With `drawn`, as drawNodeInto.
 PixelBox drawNodesInto(const std::vector<const Node*>& nodes, Image& target, const FrameComposer* shown = nullptr,
-                       const Texture* targetTexture = nullptr);
+                       const Texture* targetTexture = nullptr, std::vector<TextureQuad>* drawn = nullptr);
 
 /// Lays `picture` (premultiplied) with its top-left pixel at (x, y) of `target` over it ("over"),
 /// changing no pixel outside `within`.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <mutex>
 
 #include "engine/base/worker_pool.h"
 #include "engine/render/canvas.h"
@@ -95,6 +97,50 @@ DrawRecord recordOf(const TextureQuad& q, int width, int height) {
     r.color = q.color;
     r.blend = q.blend;
     return r;
+}
+
+/// A picture's pixels as drawn wholly from a list of draws: the version they were left at.
+struct ProducedPixels {
+    uint64_t version = 0;
+    std::vector<DrawRecord> records;
+};
+
+/// Render targets' productions by texture id. Pictures are drawn into and frames recorded on the
+/// game's thread; the lock keeps a stray other thread from tearing the table.
+std::mutex producedMutex;
+std::unordered_map<uint64_t, ProducedPixels>& producedPixels() {
+    static std::unordered_map<uint64_t, ProducedPixels> table;
+    return table;
+}
+
+/// Whether `q` lays its whole texture pixel for pixel over a frame of the texture's own size, as
+/// it stands (no tint, opacity, mirror or blend other than the normal one): then it shows what its
+/// pixels were produced from exactly.
+bool liesExactlyOverFrame(const TextureQuad& q, int width, int height) {
+    if (!q.texture || q.texture->width() != width || q.texture->height() != height) return false;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    return q.source == Rect(0, 0, w, h) && q.dest == Size{w, h} && q.toCanvas == AffineTransform::identity() &&
+           !q.flipX && q.opacity == 255 && q.color == Color3B{} && q.blend == kBlendOver;
+}
+
+/// The record `q` would have had with its texture at `version` (without reading the texture, which
+/// may be gone).
+DrawRecord plainRecordOf(const TextureQuad& q, uint64_t textureId, uint64_t version, int width, int height) {
+    TextureQuad bare = q;
+    bare.texture = nullptr;
+    DrawRecord r = recordOf(bare, width, height);
+    r.textureId = textureId;
+    r.textureVersion = version;
+    return r;
+}
+
+/// The index of the last quad that replaces every pixel of the frame (0 when none does): nothing
+/// drawn before it shows.
+template <typename Notes>
+std::size_t lastCover(const Notes& notes) {
+    for (std::size_t k = notes.size(); k > 0; --k)
+        if (notes[k - 1].coversFrame) return k - 1;
+    return 0;
 }
 
 /// The union of `boxes` as a pixman region, built in one pass (pixman sorts and merges the
@@ -265,14 +311,24 @@ std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const 
     return changedBoxes(before, after, inPlace, {});
 }
 
-std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
-                                   const InPlaceChange& inPlace, const std::vector<EqualRun>& runs) {
+namespace {
+
+/// `changedBoxes` of the lists from `beforeBegin` and `afterBegin` on, each a record that replaces
+/// every pixel (or the start): what is drawn before it does not show.
+/// Records known to draw nothing (by index), which may go unmatched without damage.
+using DrawsNothing = std::function<bool(std::size_t)>;
+
+std::vector<PixelBox> changedBoxesFrom(const std::vector<DrawRecord>& before, std::size_t beforeBegin,
+                                       const std::vector<DrawRecord>& after, std::size_t afterBegin,
+                                       const InPlaceChange& inPlace, const std::vector<EqualRun>& runs,
+                                       const DrawsNothing& beforeNothing = nullptr,
+                                       const DrawsNothing& afterNothing = nullptr) {
     // Any order-keeping matching is correct: a pixel outside every unmatched box is covered by the
     // same matched records, in the same order, before and after. Greedy with a short look-ahead
     // finds the usual cases (nothing changed, a few records changed, some appeared or went); a
     // run known to be equal is matched whole when both sides reach its start together.
     std::vector<PixelBox> changed;
-    std::size_t i = 0, j = 0, run = 0;
+    std::size_t i = beforeBegin, j = afterBegin, run = 0;
     while (i < before.size() && j < after.size()) {
         while (run < runs.size() && runs[run].afterBegin < j) ++run;
         if (run < runs.size() && runs[run].afterBegin == j && runs[run].beforeBegin == i && runs[run].length > 0) {
@@ -292,6 +348,15 @@ std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const 
                 ++j;
                 continue;
             }
+        }
+        // A record that draws nothing leaves no pixel of its own to compare.
+        if (beforeNothing && beforeNothing(i)) {
+            ++i;
+            continue;
+        }
+        if (afterNothing && afterNothing(j)) {
+            ++j;
+            continue;
         }
         std::size_t gone = 0, added = 0;
         for (std::size_t k = 1; k < kLookAhead && i + k < before.size(); ++k)
@@ -313,11 +378,34 @@ std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const 
             changed.push_back(after[j++].box);
         }
     }
-    for (; i < before.size(); ++i) changed.push_back(before[i].box);
-    for (; j < after.size(); ++j) changed.push_back(after[j].box);
+    for (; i < before.size(); ++i)
+        if (!(beforeNothing && beforeNothing(i))) changed.push_back(before[i].box);
+    for (; j < after.size(); ++j)
+        if (!(afterNothing && afterNothing(j))) changed.push_back(after[j].box);
     changed.erase(std::remove_if(changed.begin(), changed.end(), [](const PixelBox& b) { return b.empty(); }),
                   changed.end());
     return changed;
+}
+
+}  // namespace
+
+std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
+                                   const InPlaceChange& inPlace, const std::vector<EqualRun>& runs) {
+    return changedBoxesFrom(before, 0, after, 0, inPlace, runs);
+}
+
+std::vector<DrawRecord> drawRecordsOf(const std::vector<TextureQuad>& quads, int width, int height) {
+    return recordsOf(quads, width, height);
+}
+
+void rememberProducedPixels(const Texture& texture, std::vector<DrawRecord> records) {
+    const std::lock_guard<std::mutex> lock(producedMutex);
+    producedPixels()[texture.id()] = {texture.version(), std::move(records)};
+}
+
+void forgetProducedPixels(const Texture& texture) {
+    const std::lock_guard<std::mutex> lock(producedMutex);
+    producedPixels().erase(texture.id());
 }
 
 FrameComposer::FrameComposer(int width, int height) : frame_(std::max(width, 0), std::max(height, 0)) {}
@@ -336,33 +424,100 @@ PixelBox FrameComposer::damageBounds() const {
 
 std::vector<PixelBox> FrameComposer::changedSinceLastCompose(const std::vector<TextureQuad>& quads,
                                                            const std::vector<DrawRecord>& records,
+                                                           const std::vector<QuadNote>& notes,
                                                            const std::vector<EqualRun>& runs) const {
     // A picture drawn into since the last frame (a render target) but shown the same way
-    // redraws only where its pixels changed.
+    // redraws only where its pixels changed. Records standing in for a picture (its quad first)
+    // describe other textures: not asked.
     auto inPlace = [&](const DrawRecord& before, std::size_t k) -> std::optional<PixelBox> {
         const TextureQuad& q = quads[k];
-        if (!q.texture) return std::nullopt;
+        if (!q.texture || notes[k].standIns > 0) return std::nullopt;
         std::optional<PixelBox> changed = q.texture->changedSince(before.textureVersion);
         if (!changed) return std::nullopt;
         return boxOfTexturePixels(q, *changed, records[k].box, frame_.height);
     };
-    return changedBoxes(drawn_, records, inPlace, runs);
+    const std::size_t afterBegin = lastCover(notes);
+    // A picture the last frame counted as the draws it was produced from, now shown as itself (it
+    // was drawn into since): compared as the picture it was then, so that only its changed pixels
+    // are redrawn rather than all of it.
+    std::vector<uint64_t> standInFor;
+    for (const QuadNote& n : notes_)
+        if (n.standIns > 0) standInFor.push_back(n.standInFor);
+    const bool collapse = !standInFor.empty() && std::any_of(records.begin(), records.end(), [&](const DrawRecord& r) {
+        return std::find(standInFor.begin(), standInFor.end(), r.textureId) != standInFor.end();
+    });
+    const DrawsNothing afterNothing = [&](std::size_t k) { return notes[k].drawsNothing; };
+    if (!collapse) {
+        const DrawsNothing beforeNothing = [&](std::size_t k) { return notes_[k].drawsNothing; };
+        return changedBoxesFrom(drawn_, lastCover(notes_), records, afterBegin, inPlace, runs, beforeNothing,
+                                afterNothing);
+    }
+    std::vector<DrawRecord> before;
+    std::vector<bool> nothing;
+    before.reserve(drawn_.size());
+    std::size_t beforeBegin = 0;
+    for (std::size_t k = 0; k < drawn_.size(); ++k) {
+        const QuadNote& n = notes_[k];
+        // The picture itself is not known to replace every pixel (its records were).
+        if (n.coversFrame && n.standIns == 0) beforeBegin = before.size();
+        nothing.push_back(n.drawsNothing);
+        if (n.standIns == 0) {
+            before.push_back(drawn_[k]);
+            continue;
+        }
+        before.push_back(plainRecordOf(quads_[k], n.standInFor, n.shownVersion, frame_.width, frame_.height));
+        k += n.standIns - 1;
+    }
+    // The kept runs count the last frame's records as they were: without them, equal records are
+    // found by comparing.
+    return changedBoxesFrom(before, beforeBegin, records, afterBegin, inPlace, {},
+                            [&](std::size_t k) { return static_cast<bool>(nothing[k]); }, afterNothing);
+}
+
+void FrameComposer::appendQuad(const TextureQuad& quad, std::vector<TextureQuad>& quads, std::vector<DrawRecord>& records,
+                               std::vector<QuadNote>& notes) const {
+    const int width = frame_.width, height = frame_.height;
+    bool blank = false;
+    if (liesExactlyOverFrame(quad, width, height)) {
+        // Its pixels are what its producing draws leave (opaque, the first replacing every pixel),
+        // so drawing it gives what drawing those would: counted as them, it matches a frame that
+        // draws the same beneath. The quad draws the picture; the others draw nothing.
+        const std::lock_guard<std::mutex> lock(producedMutex);
+        const auto found = producedPixels().find(quad.texture->id());
+        const bool known = found != producedPixels().end() && found->second.version == quad.texture->version();
+        blank = known && found->second.records.empty();
+        if (known && !blank) {
+            const std::vector<DrawRecord>& standIns = found->second.records;
+            records.insert(records.end(), standIns.begin(), standIns.end());
+            quads.push_back(quad);
+            quads.insert(quads.end(), standIns.size() - 1, TextureQuad{});
+            notes.push_back({quad.texture->version(), quad.texture->id(), static_cast<uint32_t>(standIns.size()), true});
+            notes.insert(notes.end(), standIns.size() - 1, QuadNote{});
+            return;
+        }
+    }
+    records.push_back(recordOf(quad, width, height));
+    const DrawRecord& r = records.back();
+    QuadNote note;
+    note.shownVersion = r.textureVersion;
+    // Only a quad boxing the whole frame can replace it; most do not, and are not asked further.
+    note.coversFrame = r.box.left == 0 && r.box.top == 0 && r.box.right == width && r.box.bottom == height &&
+                       PixmanCanvas::replacesEveryPixel(quad, width, height);
+    note.drawsNothing = blank;
+    quads.push_back(quad);
+    notes.push_back(note);
 }
 
 /// Appends what a node draws to the draw list being recorded, with its records.
 class FrameComposer::Recorder : public Canvas {
 public:
-    Recorder(std::vector<TextureQuad>& quads, std::vector<DrawRecord>& records, int width, int height)
-        : quads_(quads), records_(records), width_(width), height_(height) {}
+    explicit Recorder(FrameComposer& frame) : frame_(frame) {}
     void drawTexture(const TextureQuad& quad) override {
-        quads_.push_back(quad);
-        records_.push_back(recordOf(quad, width_, height_));
+        frame_.appendQuad(quad, frame_.nextQuads_, frame_.nextRecords_, frame_.nextNotes_);
     }
 
 private:
-    std::vector<TextureQuad>& quads_;
-    std::vector<DrawRecord>& records_;
-    int width_, height_;
+    FrameComposer& frame_;
 };
 
 const FrameComposer::SubtreeEntry* FrameComposer::reusable(const Node& node, const AffineTransform& parentToCanvas) const {
@@ -373,7 +528,7 @@ const FrameComposer::SubtreeEntry* FrameComposer::reusable(const Node& node, con
     // A picture drawn into in place (a render target, or a sprite showing one) changes no stamp:
     // such a subtree is recorded again, and the diff finds which of its pixels changed.
     for (std::size_t k = e.firstQuad; k < e.endQuad; ++k)
-        if (quads_[k].texture && quads_[k].texture->version() != drawn_[k].textureVersion) return nullptr;
+        if (quads_[k].texture && quads_[k].texture->version() != notes_[k].shownVersion) return nullptr;
     return &e;
 }
 
@@ -388,6 +543,7 @@ void FrameComposer::recordSubtree(const Node& node, const AffineTransform& paren
         kept_.push_back({nextQuads_.size(), kept->firstQuad, kept->endQuad - kept->firstQuad});
         nextQuads_.insert(nextQuads_.end(), quads_.begin() + kept->firstQuad, quads_.begin() + kept->endQuad);
         nextRecords_.insert(nextRecords_.end(), drawn_.begin() + kept->firstQuad, drawn_.begin() + kept->endQuad);
+        nextNotes_.insert(nextNotes_.end(), notes_.begin() + kept->firstQuad, notes_.begin() + kept->endQuad);
         for (std::size_t k = firstEntry; k < kept->endEntry; ++k) {
             SubtreeEntry e = entries_[k];
             e.firstQuad += quadShift, e.endQuad += quadShift, e.endEntry += entryShift;
@@ -417,20 +573,22 @@ const std::vector<PixelBox>& FrameComposer::compose(const Node& root) {
         return damage_;
     nextQuads_.clear();
     nextRecords_.clear();
+    nextNotes_.clear();
     nextEntries_.clear();
     kept_.clear();
-    Recorder recorder(nextQuads_, nextRecords_, frame_.width, frame_.height);
+    Recorder recorder(*this);
     recordSubtree(root, AffineTransform::identity(), recorder);
 
     pixman_region32_t region;
     if (!valid_) {
         initRegion(region, {{0, 0, frame_.width, frame_.height}});
     } else {
-        const std::vector<PixelBox> changed = changedSinceLastCompose(nextQuads_, nextRecords_, kept_);
+        const std::vector<PixelBox> changed = changedSinceLastCompose(nextQuads_, nextRecords_, nextNotes_, kept_);
         initDamageRegion(region, changed, frame_.width, frame_.height);
     }
     quads_.swap(nextQuads_);
     drawn_.swap(nextRecords_);
+    notes_.swap(nextNotes_);
     entries_.swap(nextEntries_);
     entryOf_.clear();
     for (std::size_t k = 0; k < entries_.size(); ++k) entryOf_.emplace(entries_[k].serial, k);
@@ -453,12 +611,20 @@ bool FrameComposer::drawFromFrame(const std::vector<TextureQuad>& quads, Image& 
     // only where the first quad replaces every pixel. Then a pixel outside every changed box is
     // drawn by the same records in the same order as in the frame, and the frame already holds it.
     if (quads.empty() || !PixmanCanvas::replacesEveryPixel(quads.front(), frame_.width, frame_.height)) return false;
-    const std::vector<DrawRecord> records = recordsOf(quads, frame_.width, frame_.height);
+    // Recorded as a compose records them, so that a picture the frame counts as its producing draws
+    // matches here too.
+    std::vector<TextureQuad> listed;
+    std::vector<DrawRecord> records;
+    std::vector<QuadNote> notes;
+    listed.reserve(quads.size());
+    records.reserve(quads.size());
+    notes.reserve(quads.size());
+    for (const TextureQuad& q : quads) appendQuad(q, listed, records, notes);
     target.pixels = frame_.pixels;
-    const std::vector<PixelBox> changed = changedSinceLastCompose(quads, records);
+    const std::vector<PixelBox> changed = changedSinceLastCompose(listed, records, notes);
     pixman_region32_t region;
     initDamageRegion(region, changed, frame_.width, frame_.height);
-    if (pixman_region32_not_empty(&region)) drawClipped(quads, records, region, target, false, bands_);
+    if (pixman_region32_not_empty(&region)) drawClipped(listed, records, region, target, false, bands_);
     pixman_region32_fini(&region);
     return true;
 }

@@ -64,6 +64,19 @@ struct EqualRun {
 std::vector<PixelBox> changedBoxes(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
                                    const InPlaceChange& inPlace, const std::vector<EqualRun>& runs);
 
+/// The records of `quads` drawn into a picture of `width` x `height` pixels (window space).
+std::vector<DrawRecord> drawRecordsOf(const std::vector<TextureQuad>& quads, int width, int height);
+
+/// Remembers that `texture`'s pixels, as they are now (its current version), were wholly produced
+/// by drawing `records` (window space, the texture's own size) into it, the first replacing every
+/// pixel and all of them with the normal blend, so the pixels are opaque. A frame of that size that
+/// shows the texture exactly over itself then counts it as those draws: a refill that draws again
+/// what the frame already shows beneath damages nothing. Any later change of the pixels voids it.
+/// With no records: every pixel is transparent (a fresh target), so showing it draws nothing.
+void rememberProducedPixels(const Texture& texture, std::vector<DrawRecord> records);
+/// Forgets what `texture`'s pixels were produced from (the texture goes away).
+void forgetProducedPixels(const Texture& texture);
+
 /// Draws `quads` (in drawing order, window space) into the whole of `target`, over what it holds,
 /// with the pixels a canvas drawing them one by one would give, in bands on the worker pool's
 /// threads. Returns the box of the pixels the draws wrote (empty when they wrote none), as the
@@ -100,6 +113,19 @@ public:
     PixelBox damageBounds() const;
 
 private:
+    /// What the frame keeps beside each quad's record: the version of the quad's own texture
+    /// when recorded (a picture counted as its producing draws has their records, which carry
+    /// their textures' versions), whether the quad replaces every pixel of the frame, and for
+    /// the first record of such a picture's draws (whose quad is the picture's own), the picture's
+    /// texture id and how many records stand in for it.
+    struct QuadNote {
+        uint64_t shownVersion = 0;
+        uint64_t standInFor = 0;
+        uint32_t standIns = 0;
+        bool coversFrame = false;
+        /// A wholly transparent picture: it leaves every pixel as it is.
+        bool drawsNothing = false;
+    };
     /// What the frame remembers of one visible node's subtree: the stamp and placement it was
     /// recorded with, its quads (and records) [firstQuad, endQuad) and, in the same pre-order, the
     /// entries of its visible descendants up to endEntry.
@@ -114,7 +140,12 @@ private:
     /// The boxes where `quads` (with their `records`) draw differently from the last compose.
     std::vector<PixelBox> changedSinceLastCompose(const std::vector<TextureQuad>& quads,
                                                   const std::vector<DrawRecord>& records,
+                                                  const std::vector<QuadNote>& notes,
                                                   const std::vector<EqualRun>& runs = {}) const;
+    /// Appends `quad` to a draw list with its records and notes: one record, or a picture's
+    /// producing draws standing in for it (the quad itself first, then quads that draw nothing).
+    void appendQuad(const TextureQuad& quad, std::vector<TextureQuad>& quads, std::vector<DrawRecord>& records,
+                    std::vector<QuadNote>& notes) const;
     /// Records `node`'s subtree as Node::visit draws it, keeping the last frame's records of every
     /// subtree whose stamp, placement and texture versions are as they were.
     void recordSubtree(const Node& node, const AffineTransform& parentToCanvas, Recorder& recorder);
@@ -127,11 +158,13 @@ private:
     /// The last compose's draw list, its records and the subtrees they came from.
     std::vector<TextureQuad> quads_;
     std::vector<DrawRecord> drawn_;
+    std::vector<QuadNote> notes_;
     std::vector<SubtreeEntry> entries_;
     std::unordered_map<uint64_t, std::size_t> entryOf_;  // serial -> index in entries_
     /// The draw list being recorded (kept for its storage).
     std::vector<TextureQuad> nextQuads_;
     std::vector<DrawRecord> nextRecords_;
+    std::vector<QuadNote> nextNotes_;
     std::vector<SubtreeEntry> nextEntries_;
     std::vector<EqualRun> kept_;
     std::vector<PixelBox> damage_;

@@ -8,8 +8,10 @@
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
 #include "engine/render/canvas.h"
+#include "engine/render/color_mask.h"
 #include "engine/render/compositor.h"
 #include "engine/render/pixel_order.h"
+#include "engine/render/pixman_canvas.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/scene_controller.h"
@@ -25,22 +27,56 @@ std::shared_ptr<RenderTarget> RenderTarget::createWithPixels(Image pixels) {
     return std::make_shared<RenderTarget>(std::move(pixels));
 }
 
-RenderTarget::RenderTarget(int width, int height) : RenderTarget(Image(std::max(width, 0), std::max(height, 0))) {}
+RenderTarget::RenderTarget(int width, int height) : RenderTarget(Image(std::max(width, 0), std::max(height, 0))) {
+    rememberProducedPixels(*texture_, {});
+}
 
 RenderTarget::RenderTarget(Image pixels) : texture_(std::make_shared<Texture>("RenderTarget", std::move(pixels))) {
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(texture_->size());
 }
 
-void RenderTarget::begin() { drawing_ = true; }
+RenderTarget::~RenderTarget() { forgetProducedPixels(*texture_); }
+
+void RenderTarget::begin() {
+    drawing_ = true;
+    sessionStarted_ = false;
+    producing_ = false;
+    produced_.clear();
+}
+
+void RenderTarget::noteDraw(const std::vector<TextureQuad>& quads, bool masked) {
+    const Texture* self = texture_.get();
+    const int w = texture_->width(), h = texture_->height();
+    const bool normal = !masked && std::all_of(quads.begin(), quads.end(), [&](const TextureQuad& q) {
+        return q.blend == kBlendOver && q.texture != self;
+    });
+    if (!sessionStarted_) {
+        // Over opaque pixels the normal blend leaves them opaque, so the pixels are then exactly
+        // what the draws leave, whatever the target held.
+        producing_ = normal && !quads.empty() && PixmanCanvas::replacesEveryPixel(quads.front(), w, h);
+    } else {
+        producing_ = producing_ && normal;
+    }
+    sessionStarted_ = true;
+    if (!producing_) {
+        produced_.clear();
+        return;
+    }
+    const std::vector<DrawRecord> records = drawRecordsOf(quads, w, h);
+    produced_.insert(produced_.end(), records.begin(), records.end());
+}
 
 void RenderTarget::drawNode(const Node& node) {
     if (!drawing_) {
         log(LogLevel::Warn, "RenderTarget", "drawNode outside begin/end ignored");
         return;
     }
+    std::vector<TextureQuad> quads;
+    const bool masked = !(colorMask() == ColorMask{});
     // Only the pixels drawn over are new, so a frame showing the target redraws just those.
-    texture_->pixelsChanged(drawNodeInto(node, texture_->mutableImage(), texture_.get()));
+    texture_->pixelsChanged(drawNodeInto(node, texture_->mutableImage(), texture_.get(), &quads));
+    noteDraw(quads, masked);
     markDrawChanged();
 }
 
@@ -49,12 +85,21 @@ void RenderTarget::drawNodes(const std::vector<const Node*>& nodes) {
         log(LogLevel::Warn, "RenderTarget", "drawNodes outside begin/end ignored");
         return;
     }
-    texture_->pixelsChanged(
-        drawNodesInto(nodes, texture_->mutableImage(), SceneController::instance().shownFrame(), texture_.get()));
+    std::vector<TextureQuad> quads;
+    const bool masked = !(colorMask() == ColorMask{});
+    texture_->pixelsChanged(drawNodesInto(nodes, texture_->mutableImage(), SceneController::instance().shownFrame(),
+                                          texture_.get(), &quads));
+    noteDraw(quads, masked);
     markDrawChanged();
 }
 
-void RenderTarget::end() { drawing_ = false; }
+void RenderTarget::end() {
+    drawing_ = false;
+    // Registered at the pixels' version now: any later change voids it.
+    if (producing_) rememberProducedPixels(*texture_, std::move(produced_));
+    produced_.clear();
+    producing_ = false;
+}
 
 void RenderTarget::clear(float r, float g, float b, float a) {
     auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -65,6 +110,7 @@ void RenderTarget::clear(float r, float g, float b, float a) {
     std::vector<uint8_t>& pixels = texture_->mutableImage().pixels;
     for (std::size_t i = 0; i < pixels.size(); i += 4) std::copy(px, px + 4, pixels.begin() + i);
     texture_->pixelsChanged();
+    if (alpha == 0) rememberProducedPixels(*texture_, {});
     markDrawChanged();
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/canvas.h"
+#include "engine/render/frame_composer.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
@@ -21,10 +23,15 @@ public:
     static std::shared_ptr<RenderTarget> createWithPixels(Image pixels);
     RenderTarget(int width, int height);
     explicit RenderTarget(Image pixels);
+    ~RenderTarget() override;
 
     const char* typeName() const override { return "RenderTarget"; }
 
-    /// Starts drawing into the target; nothing is cleared.
+    /// Starts drawing into the target; nothing is cleared. A session whose first draw replaces
+    /// every pixel (an opaque picture over the whole target, the normal blend, every channel
+    /// writable) and whose draws all use the normal blend leaves pixels wholly produced by those
+    /// draws: a frame showing the target exactly over itself counts it as them, so a refill that
+    /// draws again what the frame shows beneath changes nothing on the screen.
     void begin();
     /// Draws `node` and its children where they stand on the screen (window space maps onto the
     /// target's pixels), honouring the colour mask. Only between begin and end. A node that holds
@@ -58,6 +65,13 @@ private:
     /// and drops the texture's resampled copies, so showing a changed target copies nothing.
     std::shared_ptr<Texture> texture_;
     bool drawing_ = false;
+    /// Whether the session's draws so far wholly produce the pixels, and their records.
+    bool sessionStarted_ = false;
+    bool producing_ = false;
+    std::vector<DrawRecord> produced_;
+
+    /// Follows the session's production through one draw of `quads` (none: a masked draw).
+    void noteDraw(const std::vector<TextureQuad>& quads, bool masked);
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/render/color_mask.h"
 #include "engine/render/compositor.h"
+#include "engine/render/frame_composer.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/scene.h"
 #include "game/spa/spa_test_fixture.h"
@@ -138,3 +139,56 @@ TEST_F(SpaPaintLayerTest, ARefillInTheMiddleOfAStrokeBringsTheCleanFaceBack) {
 }
 
 }  // namespace
+
+TEST_F(SpaPaintLayerTest, TheFirstPickUpOfEachPaintingToolRedrawsNothingOfTheFaceAndEveryFrameEqualsAFullRedraw) {
+    // The first pick-up refills the whole painting layer with what the screen already shows under
+    // it: a kept frame redraws at most where the tool itself changed, and a stroke after it only
+    // around the strokes.
+    struct Tool {
+        const char* name;
+        int step;
+        engine::Sprite* game::GameLayer2::*sprite;
+    };
+    const Tool tools[] = {{"bubble tool", 0, &game::GameLayer2::bubbleTool},
+                          {"face-wash brush", 2, &game::GameLayer2::faceWashBrush}};
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        game::GameLayer2& spa = showSpa();
+        // Reaching step 2 refills the layer on the way; emptied again, as it is before any refill.
+        for (int s = 0; s < tool.step; ++s) spa.onmnunext(nullptr);
+        if (tool.step > 0) {
+            spa.faceWashPrepared = false;
+            spa.paintLayer->clear(0, 0, 0, 0);
+            spa.faceWashLayer->setVisible(false);
+        }
+        runFrames(1);
+        const engine::Node& scene = *engine::SceneController::instance().getRunningScene();
+        engine::FrameComposer composer(static_cast<int>(window_.width), static_cast<int>(window_.height));
+        composer.compose(scene);
+        const engine::Image clean = frame();
+        engine::Sprite* sprite = spa.*tool.sprite;
+        down(sprite->getPosition());
+        ASSERT_EQ(paintAlphaAt({5, 5}), 255) << "refilled";
+        composer.compose(scene);
+        const engine::PixelBox d = composer.damageBounds();
+        const engine::Rect toolBox = sprite->boundingBox();
+        if (!d.empty()) {
+            EXPECT_GE(d.left, toolBox.minX() - 3);
+            EXPECT_LE(d.right, toolBox.maxX() + 3);
+            EXPECT_GE(d.top, window_.height - toolBox.maxY() - 3);
+            EXPECT_LE(d.bottom, window_.height - toolBox.minY() + 3);
+        }
+        EXPECT_EQ(composer.frame().pixels, frame().pixels);
+        EXPECT_EQ(composer.frame().pixels, clean.pixels) << "nothing on the screen changed";
+        for (int i = 0; i < 6; ++i) {
+            move({300.0f + 20.0f * i, 640.0f});
+            composer.compose(scene);
+            // Where the tool was and is, and the stamp: the boxes are disjoint.
+            float damaged = 0;
+            for (const engine::PixelBox& b : composer.damage()) damaged += static_cast<float>((b.right - b.left) * (b.bottom - b.top));
+            EXPECT_LT(damaged, window_.width * window_.height / 4) << "move " << i;
+            EXPECT_EQ(composer.frame().pixels, frame().pixels) << "move " << i;
+        }
+        up({400, 640});
+    }
+}
