@@ -106,11 +106,15 @@ struct ProducedPixels {
 };
 
 /// Render targets' productions by texture id. Pictures are drawn into and frames recorded on the
-/// game's thread; the lock keeps a stray other thread from tearing the table.
-std::mutex producedMutex;
+/// game's thread; the lock keeps a stray other thread from tearing the table. Both live to the
+/// end of the process: a target held by a static may go after static destructors have run.
+std::mutex& producedLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
 std::unordered_map<uint64_t, ProducedPixels>& producedPixels() {
-    static std::unordered_map<uint64_t, ProducedPixels> table;
-    return table;
+    static auto* table = new std::unordered_map<uint64_t, ProducedPixels>;
+    return *table;
 }
 
 /// Whether `q` lays its whole texture pixel for pixel over a frame of the texture's own size, as
@@ -387,12 +391,12 @@ std::vector<DrawRecord> drawRecordsOf(const std::vector<TextureQuad>& quads, int
 }
 
 void rememberProducedPixels(const Texture& texture, std::vector<DrawRecord> records) {
-    const std::lock_guard<std::mutex> lock(producedMutex);
+    const std::lock_guard<std::mutex> lock(producedLock());
     producedPixels()[texture.id()] = {texture.version(), std::move(records)};
 }
 
 void forgetProducedPixels(const Texture& texture) {
-    const std::lock_guard<std::mutex> lock(producedMutex);
+    const std::lock_guard<std::mutex> lock(producedLock());
     producedPixels().erase(texture.id());
 }
 
@@ -470,7 +474,7 @@ void FrameComposer::appendQuad(const TextureQuad& quad, std::vector<TextureQuad>
         // Its pixels are what its producing draws leave (opaque, the first replacing every pixel),
         // so drawing it gives what drawing those would: counted as them, it matches a frame that
         // draws the same beneath. The quad draws the picture; the others draw nothing.
-        const std::lock_guard<std::mutex> lock(producedMutex);
+        const std::lock_guard<std::mutex> lock(producedLock());
         const auto found = producedPixels().find(quad.texture->id());
         const bool known = found != producedPixels().end() && found->second.version == quad.texture->version();
         blank = known && found->second.records.empty();
