@@ -179,6 +179,13 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::open(SDL_Window* window, const
     }
     auto state = std::make_unique<State>();
     const char* name = def.displayName ? def.displayName : DisplayString(info.info.x11.display);
+    // Shared memory stays on this machine: a server reached by its host name is not asked to
+    // attach it.
+    const std::string display = name ? name : "";
+    if (display.compare(0, 1, ":") != 0 && display.compare(0, 5, "unix:") != 0) {
+        *why = "the display " + display + " is not on this machine";
+        return nullptr;
+    }
     state->display = XOpenDisplay(name);
     if (!state->display) {
         *why = std::string("cannot open an X connection of our own to ") + (name ? name : "the display");
@@ -349,7 +356,6 @@ bool X11ShmPresenter::present(const SDL_Rect* rects, int count, std::string* why
     XFlush(s.display);
     s.putPending = true;
     s.putSentAt = secondsNow();
-    s.latency = -1;
     if (s.watch) s.watch->arm(s.putSentAt);
     return !s.failed(why, "the X server refused the present");
 }
@@ -379,7 +385,7 @@ bool X11ShmPresenter::waitForServer(std::string* why) {
     }
     const double end = secondsNow();
     lastWait_ = end - start;
-    if (s.putSentAt > 0 && s.latency < 0) {
+    if (s.putSentAt > 0) {
         const double seen = s.watch ? s.watch->disarm() : -1;
         // Without the watch (or when the wait read the report before it saw it) the end of the wait
         // is when it was known: an upper bound.

@@ -253,6 +253,7 @@ TEST_F(X11ShmPresentTest, TheServerShowsTheFrameAfterEveryChange) {
             EXPECT_EQ(window->presented().size(), 1u);
             EXPECT_EQ(firstDifference(onServer(*window), expectedWindow(frame, c.window)), "") << "lost";
             EXPECT_TRUE(window->presentsThroughSharedMemory());
+            EXPECT_LT(window->takePresentLatencySeconds(), 0.0) << "not measured unless asked for";
         }
     }
     pool.setThreadCount(threadsBefore);
@@ -303,7 +304,9 @@ TEST_F(X11ShmPresentTest, AResizedWindowShowsTheWholeFrameAtItsNewSize) {
 // next write into the image waits until the server has read it, so not before it runs again.
 TEST_F(X11ShmPresentTest, APresentReturnsWhileTheServerIsStoppedAndTheNextWriteWaitsForIt) {
     const WindowSize device{64, 64};
-    auto window = DesktopWindow::open("stopped", device, device);
+    X11ShmPresenter::Def measured;
+    measured.measureLatency = true;
+    auto window = DesktopWindow::open("stopped", device, device, measured);
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->presentsThroughSharedMemory());
     engine::Image frame(device.width, device.height);
@@ -332,6 +335,12 @@ TEST_F(X11ShmPresentTest, APresentReturnsWhileTheServerIsStoppedAndTheNextWriteW
     EXPECT_TRUE(drawWaited) << "the next draw wrote into the image before the server had read it";
     EXPECT_GT(window->takeServerWaitSeconds(), 0.0);
     window->present();
+    // The stopped present's latency, learnt by the draw's wait: at least the time the server stood.
+    const double latency = window->takePresentLatencySeconds();
+    EXPECT_GE(latency, 0.25);
+    EXPECT_LT(window->takePresentLatencySeconds(), 0.0) << "read once";
+    ASSERT_TRUE(window->finishPresents());
+    EXPECT_GE(window->takePresentLatencySeconds(), 0.0) << "the next present's";
     EXPECT_EQ(firstDifference(onServer(*window), expectedWindow(frame, device)), "");
     EXPECT_TRUE(window->presentsThroughSharedMemory());
 }
@@ -431,6 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
         FallbackCase{"aServerWithoutMitShm", "x11", {"-extension", "MIT-SHM"}, nullptr, false,
                      "the X server has no MIT-SHM"},
         FallbackCase{"aDisplayItCannotReach", "x11", {}, ":9999", false, "cannot open an X connection of our own to :9999"},
+        FallbackCase{"aRemoteDisplay", "x11", {}, "otherhost:0", false, "the display otherhost:0 is not on this machine"},
         FallbackCase{"askedForSdlsWay", "x11", {}, nullptr, true, "GLOWPARLOUR_SDL_PRESENT=1"}),
     [](const testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
 
