@@ -152,6 +152,8 @@ struct X11ShmPresenter::State {
     bool putPending = false;
     unsigned long putSerial = 0;
     double putSentAt = 0;
+    /// When the flush after the last present already read something back (negative: it did not).
+    double seenDuringSend = -1;
     double latency = -1;
     std::unique_ptr<LatencyWatch> watch;
 
@@ -346,6 +348,7 @@ bool X11ShmPresenter::present(const SDL_Rect* rects, int count, std::string* why
         if (SDL_IntersectRect(&rects[i], &whole, &r)) clipped.push_back(r);
     }
     if (clipped.empty()) return true;
+    const double sendStart = secondsNow();
     for (std::size_t i = 0; i < clipped.size(); ++i) {
         const SDL_Rect& r = clipped[i];
         const bool last = i + 1 == clipped.size();
@@ -355,8 +358,11 @@ bool X11ShmPresenter::present(const SDL_Rect* rects, int count, std::string* why
     }
     XFlush(s.display);
     s.putPending = true;
-    s.putSentAt = secondsNow();
-    if (s.watch) s.watch->arm(s.putSentAt);
+    s.putSentAt = sendStart;
+    // Xlib reads what came in while it flushed: a server that ran at once (on this core, say) may
+    // have reported already, and the watch would then never see it arrive.
+    s.seenDuringSend = QLength(s.display) > 0 ? secondsNow() : -1;
+    if (s.watch && s.seenDuringSend < 0) s.watch->arm(sendStart);
     return !s.failed(why, "the X server refused the present");
 }
 
@@ -386,10 +392,11 @@ bool X11ShmPresenter::waitForServer(std::string* why) {
     const double end = secondsNow();
     lastWait_ = end - start;
     if (s.putSentAt > 0) {
-        const double seen = s.watch ? s.watch->disarm() : -1;
+        const double watched = s.watch ? s.watch->disarm() : -1;
+        const double seen = s.seenDuringSend >= 0 ? s.seenDuringSend - s.putSentAt : watched;
         // Without the watch (or when the wait read the report before it saw it) the end of the wait
         // is when it was known: an upper bound.
-        s.latency = seen >= 0 ? seen : (s.watch ? end - s.putSentAt : -1);
+        s.latency = !s.watch ? -1 : seen >= 0 ? seen : end - s.putSentAt;
         s.putSentAt = 0;
     }
     return true;
