@@ -53,8 +53,10 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
+            // -noreset: a server that resets when its last client leaves refuses the next test's
+            // connection while it does.
             std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                                          "-nolisten", "tcp"};
+                                          "-nolisten", "tcp", "-noreset"};
             args.insert(args.end(), extra.begin(), extra.end());
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
@@ -318,15 +320,16 @@ TEST_F(X11ShmPresentTest, APresentReturnsWhileTheServerIsStoppedAndTheNextWriteW
 
     std::atomic<bool> resumed{false};
     server_->pause();
-    paintRandom(frame, {4, 4, 20, 20}, random);
-    window->show(frame, engine::PixelBox{4, 4, 20, 20});
-    window->present();
-    const bool presentWaited = resumed.load();
+    // Resumed from another thread, so that a present that does wait fails instead of hanging.
     std::thread resumer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         resumed = true;
         server_->resume();
     });
+    paintRandom(frame, {4, 4, 20, 20}, random);
+    window->show(frame, engine::PixelBox{4, 4, 20, 20});
+    window->present();
+    const bool presentWaited = resumed.load();
     paintRandom(frame, {30, 30, 40, 40}, random);
     window->show(frame, engine::PixelBox{30, 30, 40, 40});
     const bool drawWaited = resumed.load();
@@ -360,13 +363,13 @@ TEST_F(X11ShmPresentTest, AServerThatStopsAnsweringSendsTheWindowToSdlsSurface) 
     window->present();
     ASSERT_TRUE(window->finishPresents());
     server_->pause();
-    paintRandom(frame, {4, 4, 20, 20}, random);
-    window->show(frame, engine::PixelBox{4, 4, 20, 20});
-    window->present();
     std::thread resumer([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         server_->resume();
     });
+    paintRandom(frame, {4, 4, 20, 20}, random);
+    window->show(frame, engine::PixelBox{4, 4, 20, 20});
+    window->present();
     paintRandom(frame, {30, 30, 40, 40}, random);
     window->show(frame, engine::PixelBox{30, 30, 40, 40});
     window->present();
