@@ -63,7 +63,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize
         w->shm_ = X11ShmPresenter::open(w->window_, present, &why);
     }
     if (w->shm_) {
-        engine::log(engine::LogLevel::Info, "desktop", "presenting through X11 shared memory, without waiting for the server");
+        engine::logDebug("desktop", "presenting through X11 shared memory, without waiting for the server");
     } else {
         engine::log(engine::LogLevel::Info, "desktop", "presenting through SDL's window surface: %s", why.c_str());
     }

@@ -97,8 +97,8 @@ std::string FrameStats::text() const {
 
 std::string FrameStats::frameLog() const {
     std::string text =
-        "frame start_ms work_ms events_ms run_ms compose_ms timelapse_ms show_ms layout_ms draw_ms present_ms server_wait_ms "
-        "latency_ms boxes box_pixels presented first_of_screen over_budget\n";
+        "frame start_ms work_ms events_ms run_ms compose_ms timelapse_ms show_ms layout_ms draw_ms present_ms "
+        "server_wait_ms latency_ms boxes box_pixels presented first_of_screen over_budget\n";
     char row[384];
     for (const LoggedFrame& f : log_) {
         const FrameParts& p = f.parts;

@@ -132,7 +132,8 @@ TEST_P(DesktopFrameLogTest, theFrameLogHasALinePerFrameDrawnWithItsParts) {
     if (underX) {
         std::vector<std::string> args{"-a", "-s", "-screen 0 1280x1200x24", GLOWPARLOUR_EXE};
         args.insert(args.end(), game.begin(), game.end());
-        run = e2e::runProgram("xvfb-run", args, folder, {{"SDL_VIDEODRIVER", "x11"}, {"GLOWPARLOUR_FRAME_LOG", "frames.txt"}});
+        run = e2e::runProgram("xvfb-run", args, folder,
+                              {{"SDL_VIDEODRIVER", "x11"}, {"GLOWPARLOUR_FRAME_LOG", "frames.txt"}});
     } else {
         run = e2e::runGame(game, folder, {{"SDL_VIDEODRIVER", "offscreen"}, {"GLOWPARLOUR_FRAME_LOG", "frames.txt"}});
     }
@@ -179,7 +180,9 @@ TEST_P(DesktopFrameLogTest, theFrameLogHasALinePerFrameDrawnWithItsParts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DesktopFrameLogTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "underXvfb" : "offScreen"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "underXvfb" : "offScreen";
+                         });
 
 TEST(DesktopHooksTest, theComposeThreadsVariableTakesACountAndRefusesTheRest) {
     const struct {

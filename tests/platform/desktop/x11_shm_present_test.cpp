@@ -235,7 +235,8 @@ TEST_F(X11ShmPresentTest, TheServerShowsTheFrameAfterEveryChange) {
                 // One box, two apart, a row, a column, the whole frame.
                 std::vector<engine::PixelBox> boxes{randomBox(c.device, random)};
                 if (round % 4 == 1) boxes.push_back(randomBox(c.device, random));
-                if (round % 4 == 2) boxes = {{0, round, c.device.width, round + 1}, {round, 0, round + 1, c.device.height}};
+                if (round % 4 == 2)
+                    boxes = {{0, round, c.device.width, round + 1}, {round, 0, round + 1, c.device.height}};
                 if (round == 7) boxes = {{0, 0, c.device.width, c.device.height}};
                 for (const engine::PixelBox& box : boxes) paintRandom(frame, box, random);
                 window->show(frame, boxes);
@@ -439,11 +440,14 @@ TEST_P(X11ShmFallbackTest, TheWindowSaysWhyAndShowsTheFrameThroughSdl) {
 INSTANTIATE_TEST_SUITE_P(
     WhereItDoesNotApply, X11ShmFallbackTest,
     testing::Values(
-        FallbackCase{"sdlsDummyDriver", "dummy", {}, nullptr, false, "the window is not an X11 window (video driver dummy)"},
+        FallbackCase{"sdlsDummyDriver", "dummy", {}, nullptr, false,
+                     "the window is not an X11 window (video driver dummy)"},
         FallbackCase{"aServerWithoutMitShm", "x11", {"-extension", "MIT-SHM"}, nullptr, false,
                      "the X server has no MIT-SHM"},
-        FallbackCase{"aDisplayItCannotReach", "x11", {}, ":9999", false, "cannot open an X connection of our own to :9999"},
-        FallbackCase{"aRemoteDisplay", "x11", {}, "otherhost:0", false, "the display otherhost:0 is not on this machine"},
+        FallbackCase{"aDisplayItCannotReach", "x11", {}, ":9999", false,
+                     "cannot open an X connection of our own to :9999"},
+        FallbackCase{"aRemoteDisplay", "x11", {}, "otherhost:0", false,
+                     "the display otherhost:0 is not on this machine"},
         FallbackCase{"askedForSdlsWay", "x11", {}, nullptr, true, "GLOWPARLOUR_SDL_PRESENT=1"}),
     [](const testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
 
