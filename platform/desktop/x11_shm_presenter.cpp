@@ -249,8 +249,6 @@ X11ShmPresenter::~X11ShmPresenter() {
     dropImage();
 }
 
-unsigned long X11ShmPresenter::windowId() const { return state_->window; }
-
 bool X11ShmPresenter::makeImage(WindowSize size, std::string* why) {
     State& s = *state_;
     s.image = XShmCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, nullptr, &s.shm,
@@ -423,7 +421,6 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::open(SDL_Window*, const Def&, 
 
 X11ShmPresenter::X11ShmPresenter(std::unique_ptr<State> state) : state_(std::move(state)) {}
 X11ShmPresenter::~X11ShmPresenter() = default;
-unsigned long X11ShmPresenter::windowId() const { return 0; }
 bool X11ShmPresenter::makeImage(WindowSize, std::string*) { return false; }
 void X11ShmPresenter::dropImage() {}
 SDL_Surface* X11ShmPresenter::surfaceToDraw(WindowSize, std::string*) { return nullptr; }

@@ -63,9 +63,6 @@ public:
     /// Reading it forgets it.
     double takeLatencySeconds();
 
-    /// The X window presented into, for tests that look at it from outside.
-    unsigned long windowId() const;
-
 private:
     struct State;
     explicit X11ShmPresenter(std::unique_ptr<State> state);
