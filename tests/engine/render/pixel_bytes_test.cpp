@@ -41,7 +41,9 @@ TEST_F(PixelBytesTest, AReusedWindowSizedPictureStartsTransparent) {
         block = old.pixels.data();
     }
     const Image fresh(kW, kH);
-    if (LargeBlockPool::keepsBlocks()) EXPECT_EQ(fresh.pixels.data(), block) << "the freed picture's block was not reused";
+    if (LargeBlockPool::keepsBlocks()) {
+        EXPECT_EQ(fresh.pixels.data(), block) << "the freed picture's block was not reused";
+    }
     ASSERT_EQ(fresh.pixels.size(), std::size_t{kW} * kH * 4);
     EXPECT_TRUE(allBytes(fresh.pixels, 0, fresh.pixels.size(), 0)) << "an old screen's pixels show through";
 }
