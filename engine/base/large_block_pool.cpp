@@ -101,7 +101,7 @@ LargeBlockPool::~LargeBlockPool() { releaseKept(); }
 uint8_t* LargeBlockPool::allocate(std::size_t bytes, bool zeroed) {
     if (bytes == 0) bytes = 1;
 #ifndef GLOW_PLAIN_BLOCKS
-    if (bytes >= kLargeBlockBytes) {
+    if (bytes >= largeBlockBytes_) {
         const std::size_t mapped = mappedSize(bytes);
         uint8_t* block = nullptr;
         {
@@ -129,7 +129,7 @@ void LargeBlockPool::release(uint8_t* block, std::size_t bytes) {
     if (!block) return;
     if (bytes == 0) bytes = 1;
 #ifndef GLOW_PLAIN_BLOCKS
-    if (bytes >= kLargeBlockBytes) {
+    if (bytes >= largeBlockBytes_) {
         const std::size_t mapped = mappedSize(bytes);
         std::vector<Kept> dropped;
         {

@@ -1,8 +1,8 @@
 // LargeBlockPool: memory for window-sized pixel buffers. A large block that is freed is kept for
 // the next request of its size (a screen's frame, render target or copy is followed by another
 // one just like it), and a fresh one is mapped aligned to 2 MB and offered to the kernel for huge
-// pages, so that it faults in a few hundred times rather than twelve thousand times per window.
-// Small blocks, and every block in AddressSanitizer and browser builds, are plain heap memory.
+// pages, so that it faults in a few dozen times rather than twelve thousand times per window.
+// Smaller blocks, and every block in AddressSanitizer and browser builds, are plain heap memory.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +14,15 @@ namespace engine {
 
 class LargeBlockPool {
 public:
-    /// Blocks of at least this many bytes are mapped and kept; smaller ones come from the heap.
-    static constexpr std::size_t kLargeBlockBytes = std::size_t{1} << 20;
+    /// The pixel buffers' pool maps and keeps blocks of at least this many bytes. Smaller ones
+    /// come from the heap, which keeps freed memory for the next block of any size by itself (glibc
+    /// raises its mapping threshold to the size of what was freed, up to 32 MB); above 32 MB it
+    /// maps every block afresh and unmaps it when freed.
+    static constexpr std::size_t kLargeBlockBytes = std::size_t{32} << 20;
     /// A kept block that no request has taken for this many frames is given back to the system.
     static constexpr int kIdleFrames = 120;
-    /// The bytes kept before any window size is known: two 768 x 1024 frames.
-    static constexpr std::size_t kDefaultKeptLimit = std::size_t{2} * 768 * 1024 * 4;
+    /// The bytes kept before a window size says how many: none.
+    static constexpr std::size_t kDefaultKeptLimit = 0;
 
     /// The process's pool, which pixel buffers use.
     static LargeBlockPool& shared();
@@ -27,7 +30,8 @@ public:
     /// overflow, and the browser, whose memory is one growing array).
     static bool keepsBlocks();
 
-    LargeBlockPool() = default;
+    /// A pool that maps and keeps blocks of `largeBlockBytes` and more.
+    explicit LargeBlockPool(std::size_t largeBlockBytes = kLargeBlockBytes) : largeBlockBytes_(largeBlockBytes) {}
     ~LargeBlockPool();
     LargeBlockPool(const LargeBlockPool&) = delete;
     LargeBlockPool& operator=(const LargeBlockPool&) = delete;
@@ -64,6 +68,7 @@ private:
         long long keptAtFrame = 0;
     };
 
+    const std::size_t largeBlockBytes_;
     mutable std::mutex mutex_;
     /// Oldest first.
     std::vector<Kept> kept_;

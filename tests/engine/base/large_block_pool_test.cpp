@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         if (!LargeBlockPool::keepsBlocks()) GTEST_SKIP() << "blocks are plain heap memory in this build";
     }
-    LargeBlockPool pool_;
+    /// Blocks of 1 MB and more kept, to keep the fixtures small.
+    LargeBlockPool pool_{kMB};
 };
 
 TEST_F(LargeBlockPoolTest, AFreedBlockServesTheNextRequestOfItsSizeOnly) {
@@ -62,10 +63,10 @@ TEST_F(LargeBlockPoolTest, AReusedBlockAskedForUnfilledKeepsItsBytesAndFreshBloc
 }
 
 TEST_F(LargeBlockPoolTest, SmallBlocksAreNeverKept) {
-    uint8_t* small = pool_.allocate(LargeBlockPool::kLargeBlockBytes - 1, true);
+    uint8_t* small = pool_.allocate(kMB - 1, true);
     ASSERT_NE(small, nullptr);
-    EXPECT_TRUE(allZero(small, LargeBlockPool::kLargeBlockBytes - 1));
-    pool_.release(small, LargeBlockPool::kLargeBlockBytes - 1);
+    EXPECT_TRUE(allZero(small, kMB - 1));
+    pool_.release(small, kMB - 1);
     EXPECT_EQ(pool_.keptBlocks(), 0u);
     EXPECT_EQ(pool_.freshMappings(), 0u);
 }
@@ -145,7 +146,7 @@ TEST_F(LargeBlockPoolTest, ThreadsAllocatingAndFreeingAtOnceGetBlocksOfTheirOwn)
 }
 
 TEST(LargeBlockPoolPlain, EveryBuildHandsOutUsableZeroedBlocks) {
-    LargeBlockPool pool;
+    LargeBlockPool pool(kMB);
     for (std::size_t bytes : {std::size_t{1}, 4 * kMB}) {
         uint8_t* block = pool.allocate(bytes, true);
         ASSERT_NE(block, nullptr);

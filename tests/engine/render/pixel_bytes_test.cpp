@@ -16,8 +16,9 @@ bool allBytes(const PixelBytes& bytes, std::size_t from, std::size_t to, uint8_t
     return std::all_of(bytes.begin() + from, bytes.begin() + to, [value](uint8_t b) { return b == value; });
 }
 
-/// A window-sized picture: far above the pool's large block size.
-constexpr int kW = 768, kH = 1024;
+/// A window-sized picture, above the pool's large block size.
+constexpr int kW = 3072, kH = 4096;
+static_assert(std::size_t{kW} * kH * 4 >= LargeBlockPool::kLargeBlockBytes);
 
 class PixelBytesTest : public ::testing::Test {
 protected:
@@ -58,7 +59,7 @@ TEST_F(PixelBytesTest, AReusedRenderTargetStartsTransparent) {
 }
 
 TEST_F(PixelBytesTest, GrowingAndFillingKeepOldBytesAndZeroNewOnes) {
-    // Each case starts from 3 MB of 0x11 (a large block) or 16 bytes of it (a small one), shrinks
+    // Each case starts from a large block of 0x11 or 16 bytes of it (a small one), shrinks
     // it to `shrunk` bytes first, then changes it; the result holds `keep` bytes of 0x11, then
     // 0x22 (assign) or zero up to `size`.
     struct Case {
@@ -67,7 +68,7 @@ TEST_F(PixelBytesTest, GrowingAndFillingKeepOldBytesAndZeroNewOnes) {
         bool assignValue;
         std::size_t keep;
     };
-    constexpr std::size_t kLarge = 3u << 20;
+    constexpr std::size_t kLarge = LargeBlockPool::kLargeBlockBytes;
     const Case cases[] = {
         {"large, regrown within its block", kLarge, 100, kLarge, false, 100},
         {"large, grown past its block", kLarge, kLarge, kLarge + 4096, false, kLarge},
@@ -90,7 +91,7 @@ TEST_F(PixelBytesTest, GrowingAndFillingKeepOldBytesAndZeroNewOnes) {
 }
 
 TEST_F(PixelBytesTest, CopiesAreEqualAndOwnTheirBytes) {
-    PixelBytes a(2u << 20, 0x5A);
+    PixelBytes a(LargeBlockPool::kLargeBlockBytes, 0x5A);
     a[7] = 1;
     PixelBytes b(a);
     EXPECT_EQ(a, b);

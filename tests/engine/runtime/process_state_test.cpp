@@ -199,7 +199,7 @@ std::vector<Piece> ProcessStateTest::pieces() {
         {"large block pool", "kept blocks and their limit",
          [&] {
              engine::LargeBlockPool& pool = engine::LargeBlockPool::shared();
-             pool.setKeptLimit(8 * engine::LargeBlockPool::kDefaultKeptLimit);
+             pool.setKeptLimit(2 * engine::LargeBlockPool::kLargeBlockBytes);
              pool.release(pool.allocate(engine::LargeBlockPool::kLargeBlockBytes, false),
                           engine::LargeBlockPool::kLargeBlockBytes);
          },
