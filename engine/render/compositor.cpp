@@ -34,12 +34,6 @@ AffineTransform parentToWindow(const Node& node) {
     return t;
 }
 
-PixelBox unite(const PixelBox& a, const PixelBox& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
 /// Whether a quad shows `targetTexture`, the picture being drawn into.
 bool readsTarget(const std::vector<TextureQuad>& quads, const Texture* targetTexture) {
     return targetTexture && std::any_of(quads.begin(), quads.end(),

@@ -180,18 +180,6 @@ std::vector<DrawRecord> recordsOf(const std::vector<TextureQuad>& quads, int wid
     return records;
 }
 
-PixelBox unite(const PixelBox& a, const PixelBox& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-PixelBox intersect(const PixelBox& a, const PixelBox& b) {
-    const PixelBox c{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                     std::min(a.bottom, b.bottom)};
-    return c.empty() ? PixelBox{} : c;
-}
-
 PixelBox extentsOf(const pixman_region32_t& region) {
     const pixman_box32_t* e = pixman_region32_extents(const_cast<pixman_region32_t*>(&region));
     return {e->x1, e->y1, e->x2, e->y2};

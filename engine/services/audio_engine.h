@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +31,11 @@ public:
                                 float gain = 1.0f) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
+    /// Decodes these effects ahead, off the main thread where the platform can, so that their
+    /// first `playEffect` waits for no decoding. Files decoded or asked for before cost nothing;
+    /// one that cannot be loaded fails as its `playEffect` would. Where nothing decodes ahead
+    /// (headless, the browser's own audio), this does nothing.
+    virtual void prefetchEffects(const std::vector<std::string>& files) { (void)files; }
 };
 
 }  // namespace engine

@@ -40,4 +40,10 @@ void RecordingAudioEngine::stopEffect(unsigned id) {
 
 void RecordingAudioEngine::stopAllEffects() { active_.clear(); }
 
+void RecordingAudioEngine::prefetchEffects(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (std::find(prefetched_.begin(), prefetched_.end(), file) == prefetched_.end()) prefetched_.push_back(file);
+    }
+}
+
 }  // namespace engine

@@ -30,6 +30,7 @@ public:
     unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
+    void prefetchEffects(const std::vector<std::string>& files) override;
 
     MusicState musicState() const { return musicState_; }
     /// The music file last asked for (empty before any).
@@ -45,6 +46,9 @@ public:
     /// The latest effect requests (at most kMaxPlayedEffects), oldest first.
     const std::deque<Effect>& playedEffects() const { return played_; }
 
+    /// Every effect asked to be decoded ahead, each once, in the order first asked.
+    const std::vector<std::string>& prefetchedEffects() const { return prefetched_; }
+
 private:
     MusicState musicState_ = MusicState::Stopped;
     std::string musicFile_;
@@ -53,6 +57,7 @@ private:
     unsigned nextId_ = 1;
     std::vector<Effect> active_;
     std::deque<Effect> played_;
+    std::vector<std::string> prefetched_;
 };
 
 }  // namespace engine

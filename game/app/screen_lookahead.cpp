@@ -12,9 +12,12 @@
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/layer.h"
 #include "game/certificate/certificate_pictures.h"
+#include "engine/services/audio_engine.h"
+#include "engine/services/services.h"
 #include "game/common/asset_family.h"
 #include "game/common/game_state.h"
 #include "game/common/layout_mapping.h"
+#include "game/common/shared_audio.h"
 #include "game/common/toolbar_pictures.h"
 #include "game/dressup/dressup_pictures.h"
 #include "game/dressup/wardrobe.h"
@@ -239,6 +242,12 @@ std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state)
     return names;
 }
 
+std::vector<std::string> screenEffects(ScreenId screen) {
+    std::vector<std::string> effects{kClickSound};
+    if (screen == ScreenId::Spa) effects.insert(effects.end(), std::begin(spa::kSounds), std::end(spa::kSounds));
+    return effects;
+}
+
 NextScreen likelyNextScreen(ScreenId running, const engine::Layer& screen) {
     NextScreen next;
     next.state = EntryState::current();
@@ -276,6 +285,11 @@ void decodeNextScreenAhead(ScreenId running, engine::Layer& screen) {
             const engine::Size frame = controller.getWinSize();
             controller.getTextureCache().prefetch(entryPicturesAhead(next.id, next.state),
                                                   static_cast<int>(frame.width), static_cast<int>(frame.height));
+            std::vector<std::string> effects = screenEffects(running);
+            for (std::string& effect : screenEffects(next.id)) {
+                if (std::find(effects.begin(), effects.end(), effect) == effects.end()) effects.push_back(std::move(effect));
+            }
+            engine::audio().prefetchEffects(effects);
         },
         0.0f);
 }

@@ -46,6 +46,9 @@ std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state)
 /// scale of their own, have none.
 std::vector<engine::TextureCache::PictureAhead> entryPicturesAhead(ScreenId screen, const EntryState& state);
 
+/// The sound effects `screen` plays (the click everywhere, the spa's tool sounds), each once.
+std::vector<std::string> screenEffects(ScreenId screen);
+
 /// The screen the player most likely goes to from `screen` (the running screen of kind `running`),
 /// with the state its build will see, as the screen stands now.
 struct NextScreen {
@@ -56,7 +59,8 @@ struct NextScreen {
 NextScreen likelyNextScreen(ScreenId running, const engine::Layer& screen);
 
 /// Has the pictures of the screen `screen` most likely leads to decoded ahead while it runs, asked
-/// for on its second frame. The title asks for the screen of the card it shows first (the spa); the
+/// for on its second frame, with the sound effects of both screens (so the running screen's first
+/// click does not decode on the loop either). The title asks for the screen of the card it shows first (the spa); the
 /// make-up screen's later choices need nothing ahead, since it loads each chosen face picture itself.
 void decodeNextScreenAhead(ScreenId running, engine::Layer& screen);
 

@@ -7,21 +7,9 @@
 
 namespace platform {
 
-namespace {
-
-long long area(engine::PixelBox b) {
-    return b.empty() ? 0 : static_cast<long long>(b.right - b.left) * (b.bottom - b.top);
-}
-
-engine::PixelBox unite(engine::PixelBox a, engine::PixelBox b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-bool overlap(engine::PixelBox a, engine::PixelBox b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-}  // namespace
+using engine::area;
+using engine::overlap;
+using engine::unite;
 
 FramePresenter::FramePresenter(WindowSize device) : shown_(std::max(device.width, 0), std::max(device.height, 0)) {
     for (std::size_t i = 3; i < shown_.pixels.size(); i += 4) shown_.pixels[i] = 255;
@@ -93,7 +81,7 @@ std::optional<engine::PixelBox> FramePresenter::update(const engine::Image* scen
     changed_.clear();
     engine::PixelBox bounds;
     for (const engine::PixelBox& box : shownBoxes_) {
-        bounds = bounds.empty() ? box : unite(bounds, box);
+        bounds = unite(bounds, box);
         if (!direct_) layOut(box, hasScene ? scene : nullptr, overlays, now);
     }
     return bounds;

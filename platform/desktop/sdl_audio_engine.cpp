@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/log.h"
@@ -41,6 +42,22 @@ bool readSoundFile(const std::string& path, std::string& bytes, std::string& why
     return engine::readWholeFile(path, bytes, &why, engine::kMaxSoundFileBytes);
 }
 
+/// Reads and decodes one effect whole; null (logged) when it cannot. Touches no engine state, so
+/// it may run on any thread while the mixer plays.
+Mix_Chunk* loadChunk(const std::string& assetsDir, const std::string& file) {
+    std::string bytes;
+    std::string why;
+    if (!readSoundFile(engine::joinPath(assetsDir, file), bytes, why)) {
+        engine::log(engine::LogLevel::Warn, kTag, "cannot load effect %s: %s", file.c_str(), why.c_str());
+        return nullptr;
+    }
+    // A chunk is decoded whole while loading, so the bytes may go when this returns.
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    if (!chunk) engine::log(engine::LogLevel::Warn, kTag, "cannot load effect %s: %s", file.c_str(), Mix_GetError());
+    return chunk;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open(std::string assetsDir) {
@@ -61,6 +78,11 @@ SdlAudioEngine::SdlAudioEngine(std::string assetsDir)
     : assetsDir_(std::move(assetsDir)), channelEffect_(kMixerChannels, 0) {}
 
 SdlAudioEngine::~SdlAudioEngine() {
+    // A decode still running uses the mixer's format: it ends before the mixer closes.
+    for (auto& [file, decoding] : decoding_) {
+        if (Mix_Chunk* chunk = decoding.get()) Mix_FreeChunk(chunk);
+    }
+    decoding_.clear();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
@@ -127,18 +149,31 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& file) {
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
-    std::string bytes;
-    std::string why;
-    if (!readSoundFile(engine::joinPath(assetsDir_, file), bytes, why)) {
-        engine::log(engine::LogLevel::Warn, kTag, "cannot load effect %s: %s", file.c_str(), why.c_str());
+    if (auto ahead = decoding_.find(file); ahead != decoding_.end()) {
+        // Asked for ahead: at most the rest of its decode is waited for.
+        chunk = ahead->second.get();
+        decoding_.erase(ahead);
     } else {
-        // A chunk is decoded whole while loading, so the bytes may go when this returns.
-        SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
-        if (!chunk) engine::log(engine::LogLevel::Warn, kTag, "cannot load effect %s: %s", file.c_str(), Mix_GetError());
+        chunk = loadChunk(assetsDir_, file);
     }
     chunks_[file] = chunk;
     return chunk;
+}
+
+void SdlAudioEngine::waitForEffectsAhead() const {
+    for (const auto& [file, decoding] : decoding_) decoding.wait();
+}
+
+void SdlAudioEngine::prefetchEffects(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (chunks_.count(file) || decoding_.count(file)) continue;
+        try {
+            decoding_.emplace(file, std::async(std::launch::async, loadChunk, assetsDir_, file));
+        } catch (const std::system_error& e) {
+            // No thread to spare: the first play decodes it, as without asking ahead.
+            engine::log(engine::LogLevel::Warn, kTag, "cannot decode %s ahead: %s", file.c_str(), e.what());
+        }
+    }
 }
 
 unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan, float gain) {

@@ -1,9 +1,11 @@
 // SdlAudioEngine: the desktop audio engine over SDL2_mixer. Music streams with Mix_Music; effects
 // are chunks cached per file, each played on a mixer channel that remembers its effect id. Sound
 // files are read by the engine's own reader (regular files only, size-capped, never a blocking
-// open) and handed to the mixer as memory.
+// open) and handed to the mixer as memory. Effects asked for ahead are decoded on threads of their
+// own, so that a first play (a click, a tool's sound) does not decode on the game's loop.
 #pragma once
 
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +34,10 @@ public:
     unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
+    void prefetchEffects(const std::vector<std::string>& files) override;
+
+    /// Waits until every effect asked for ahead is decoded (for tests).
+    void waitForEffectsAhead() const;
 
     /// The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...).
     std::string driverName() const;
@@ -48,6 +54,9 @@ private:
     std::string musicBytes_;
     /// Loaded effects by file; null for files that failed to load (logged once).
     std::map<std::string, Mix_Chunk*> chunks_;
+    /// Effects being decoded ahead, by file: taken into chunks_ when first played, or waited for
+    /// and freed when the engine closes.
+    std::map<std::string, std::future<Mix_Chunk*>> decoding_;
     /// Effect id playing on each channel (0: none).
     std::vector<unsigned> channelEffect_;
     unsigned nextEffectId_ = 1;

@@ -59,8 +59,6 @@ engine::Image fullRedraw(const engine::Node* scene) {
     return full;
 }
 
-int area(engine::PixelBox b) { return (b.right - b.left) * (b.bottom - b.top); }
-
 using DamagedFrameTest = rendertest::RenderTest;
 
 TEST_F(DamagedFrameTest, AStillFrameGivesNothingToPutAndTheFirstOneAllOfIt) {

@@ -1,7 +1,8 @@
 // The next screen's pictures decoded ahead: each screen's entry list is exactly what its build
 // loads (one row per screen, window and state, so a picture added to a screen without its row
 // fails here), and while a screen runs the cache decodes the list of the screen it leads to, which
-// that screen then uses whole, with no timer left to keep the frames from resting.
+// that screen then uses whole (and the sound effects of both screens), with no timer left to keep the
+// frames from resting.
 #include "game/app/screen_lookahead.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "game/dressup/dressup_pictures.h"
 #include "game/makeup/makeover.h"
 #include "game/spa/game_layer2.h"
+#include "game/spa/spa_pictures.h"
 #include "game/support/play_screen_fixture.h"
 #include "game/title/main_menu.h"
 
@@ -130,6 +132,10 @@ TEST_F(ScreenLookaheadTest, TheTitleDecodesTheScreenOfTheCardItShowsFirstAndLeav
     runFrames(2);
     cache().waitForPrefetch();
     EXPECT_EQ(cache().prefetchedNames(), notCached(game::entryPictures(ScreenId::Spa, EntryState::current())));
+    // The title's own click and the spa's tool sounds, each once.
+    const std::vector<std::string> effects{game::kClickSound, game::spa::kHairDryerSound, game::spa::kMaskSound,
+                                           game::spa::kWaterSound};
+    EXPECT_EQ(recorder().prefetchedEffects(), effects);
     // Nothing is left waiting to run, so a front end may rest while nothing moves.
     EXPECT_TRUE(engine::SceneController::instance().isStill());
 }

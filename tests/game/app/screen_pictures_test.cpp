@@ -1,6 +1,7 @@
 // Every picture and sound a screen asks for, while it is built and played, is one the asset list
-// provides (so the generated assets never leave a placeholder). One row per screen: how to show it
-// and what to press on it; a new screen adds its row.
+// provides (so the generated assets never leave a placeholder), and every effect it plays is one it
+// has decoded ahead. One row per screen: how to show it and what to press on it; a new screen adds
+// its row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/sprite.h"
 #include "game/app/asset_catalog.h"
+#include "game/app/screen_lookahead.h"
 #include "game/common/game_state.h"
 #include "game/certificate/certificate.h"
 #include "game/dressup/dressup.h"
@@ -58,18 +60,19 @@ void ScreenPicturesTest::dragOver(const engine::Node* tool, engine::Vec2 to, dou
 
 struct ScreenRow {
     const char* name;
+    game::ScreenId id;
     /// Shows the screen and plays everything on it that does not leave it.
     std::function<void(ScreenPicturesTest&)> showAndPlay;
 };
 
 const ScreenRow kScreens[] = {
-    {"MainMenu",
+    {"MainMenu", game::ScreenId::Title,
      [](ScreenPicturesTest& t) {
          auto screen = t.show<game::MainMenu>();
          for (int i = 0; i < 3; ++i) t.tap(screen->nextArrow);
          for (int i = 0; i < 3; ++i) t.tap(screen->prevArrow);
      }},
-    {"GameLayer2",
+    {"GameLayer2", game::ScreenId::Spa,
      [](ScreenPicturesTest& t) {
          LevelIndex = 1;
          auto screen = t.show<game::GameLayer2>();
@@ -85,7 +88,7 @@ const ScreenRow kScreens[] = {
              if (step < game::GameLayer2::kLastStep) t.tap(screen->toolbar.nextArrow);
          }
      }},
-    {"Makeover",
+    {"Makeover", game::ScreenId::Makeup,
      [](ScreenPicturesTest& t) {
          auto screen = t.show<game::Makeover>();
          t.playToolbar(screen->toolbar);
@@ -97,7 +100,7 @@ const ScreenRow kScreens[] = {
              if (page == 0) t.tap(screen->toolbar.nextArrow);
          }
      }},
-    {"Dressup",
+    {"Dressup", game::ScreenId::Dressup,
      [](ScreenPicturesTest& t) {
          // Every face picture the make-up screen can hand over, at its largest value.
          EyeIndex = EyeBrowIndex = EyeBackIndex = EyeBorderIndex = ChickIndex = 6;
@@ -113,7 +116,7 @@ const ScreenRow kScreens[] = {
          }
          for (int i = 0; i < 11; ++i) t.tap(screen->backgroundButton);
      }},
-    {"Certificate",
+    {"Certificate", game::ScreenId::Certificate,
      [](ScreenPicturesTest& t) {
          // Without a snapshot file: the snapshot itself is not an asset, the frame pictures are.
          auto screen = t.show<game::Certificate>();
@@ -138,8 +141,11 @@ TEST_F(ScreenPicturesTest, EveryPictureAndSoundAScreenUsesIsListed) {
             // A screen that asked for nothing would pass for the wrong reason.
             EXPECT_GT(pictures.size(), 3u);
             for (const std::string& name : pictures) EXPECT_TRUE(isListed(name)) << name << " is not in the asset list";
+            const std::vector<std::string> ahead = game::screenEffects(row.id);
             for (const auto& effect : recorder().playedEffects()) {
                 EXPECT_TRUE(isListed(effect.file)) << effect.file << " is not in the asset list";
+                EXPECT_NE(std::find(ahead.begin(), ahead.end(), effect.file), ahead.end())
+                    << effect.file << " is played but not decoded ahead";
             }
             const std::string& music = recorder().musicFile();
             if (!music.empty()) {

@@ -1,5 +1,5 @@
 // The SDL2_mixer audio engine on SDL's dummy sound driver: the music state machine (playing means
-// playing and not paused), missing files logged once, effect ids.
+// playing and not paused), missing files logged once, effect ids, effects decoded ahead.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -82,6 +82,33 @@ TEST_F(SdlAudioEngineTest, musicFollowsTheEngineStateMachine) {
     EXPECT_EQ(audio->playEffect("missing.wav", false, 1, 0, 1), 0u);
     EXPECT_EQ(capture.count("cannot load effect missing.wav"), 1u);  // logged once, not per play
     audio->stopAllEffects();
+    audio.reset();
+    SDL_Quit();
+}
+
+TEST_F(SdlAudioEngineTest, effectsDecodedAheadPlayFromWhatWasDecoded) {
+    const std::string folder = platform_test::freshTestFolder();
+    writeSilentWav(folder + "/tune.wav");
+    writeSilentWav(folder + "/other.wav");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(0), 0);
+    auto audio = platform::SdlAudioEngine::open(folder);
+    ASSERT_NE(audio, nullptr);
+    engine::LogCapture capture;
+    audio->prefetchEffects({"tune.wav", "missing.wav", "tune.wav"});
+    audio->waitForEffectsAhead();
+    EXPECT_EQ(capture.count("cannot load effect missing.wav"), 1u);
+    // Gone from the disk after its decode: the first play still has it.
+    ASSERT_EQ(::unlink((folder + "/tune.wav").c_str()), 0);
+    EXPECT_GT(audio->playEffect("tune.wav", false, 1, 0, 1), 0u);
+    EXPECT_EQ(audio->playEffect("missing.wav", false, 1, 0, 1), 0u);
+    // Asking again for what is decoded (or failed) reads nothing anew.
+    audio->prefetchEffects({"tune.wav", "missing.wav"});
+    audio->waitForEffectsAhead();
+    EXPECT_GT(audio->playEffect("tune.wav", false, 1, 0, 1), 0u);
+    EXPECT_EQ(capture.count("cannot load effect missing.wav"), 1u);
+    // Closing while a decode may still run waits for it and frees it (the sanitizer build sees a leak).
+    audio->prefetchEffects({"other.wav"});
     audio.reset();
     SDL_Quit();
 }
