@@ -52,6 +52,8 @@ public:
     /// Returns every kept block.
     void releaseKept();
 
+    /// The smallest block this pool maps and keeps (in plain builds, none is).
+    std::size_t largeBlockBytes() const { return largeBlockBytes_; }
     std::size_t keptBytes() const;
     std::size_t keptBlocks() const;
     /// Fresh mappings made so far (large blocks not served from what was kept).
