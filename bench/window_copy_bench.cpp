@@ -4,8 +4,10 @@
 // box and converted against scaled straight into the surface. Whole 1536 x 2048 frames and the
 // spa's typical damaged box (400 x 300). The copy in row bands on the worker pool, as the window
 // does, beside one band. And, where an X display is reachable (desktop_window_bench runs it under
-// its Xvfb), what SDL's present alone costs a real window for the boxes the title's paging and the
-// make-up screen present (XShmPutImage and the XSync that waits for the server), wall time.
+// its Xvfb), what the present alone costs a real window for the boxes the title's paging and the
+// make-up screen present, wall time: SDL's (XShmPutImage and the XSync that waits for the
+// server), and the window's own shared-memory image: its submit (what the frame loop pays) and its
+// submit plus the wait for the server's report (the server's whole work, as SDL's).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -20,6 +22,7 @@
 #include "engine/render/pixel_order.h"
 #include "platform/desktop/pixel_conversion.h"
 #include "platform/desktop/row_bands.h"
+#include "platform/desktop/x11_shm_presenter.h"
 
 namespace {
 
@@ -183,9 +186,73 @@ void BM_PresentBox(benchmark::State& state) {
                    (sleepMs ? ", 15 ms idle before each" : ", back to back"));
 }
 BENCHMARK(BM_PresentBox)
+    ->Name("PresentBox/SDL_UpdateWindowSurfaceRects")
     ->Args({0, 0, 0, kWidth, kHeight, 0})
     ->Args({1, 144, 530, 1248, 988, 0})
     ->Args({2, 620, 1700, 296, 296, 0})
+    ->Args({1, 144, 530, 1248, 988, 15})
+    ->Args({2, 620, 1700, 296, 296, 15})
+    ->Iterations(200)
+    ->UseRealTime();
+
+/// A second 1536 x 2048 window with the game's shared-memory present, or none.
+platform::X11ShmPresenter* shmPresenter(std::string* why) {
+    static SDL_Window* window = nullptr;
+    static std::unique_ptr<platform::X11ShmPresenter> presenter;
+    if (presenter) return presenter.get();
+    if (!presentWindow(why)) return nullptr;
+    window = SDL_CreateWindow("shared-memory present bench", 0, 0, kWidth, kHeight, 0);
+    if (!window) {
+        *why = std::string("no window: ") + SDL_GetError();
+        return nullptr;
+    }
+    presenter = platform::X11ShmPresenter::open(window, {}, why);
+    return presenter.get();
+}
+
+// The window's own present of one box, its pixels changed between presents (not timed): the
+// submit alone (the wait for the server, before the next write, not timed), or the submit and
+// that wait, which is all of the server's work.
+void BM_ShmPresentBox(benchmark::State& state, bool withWait) {
+    std::string why;
+    platform::X11ShmPresenter* presenter = shmPresenter(&why);
+    if (!presenter) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const SDL_Rect rect{static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                        static_cast<int>(state.range(3)), static_cast<int>(state.range(4))};
+    const Uint32 sleepMs = static_cast<Uint32>(state.range(5));
+    Uint32 colour = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SDL_Surface* surface = presenter->surfaceToDraw({kWidth, kHeight}, &why);
+        if (!surface) {
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        SDL_FillRect(surface, &rect, colour += 0x010203);
+        SDL_PumpEvents();
+        if (sleepMs) SDL_Delay(sleepMs);
+        state.ResumeTiming();
+        if (!presenter->present(&rect, 1, &why) || (withWait && !presenter->waitForServer(&why))) {
+            state.SkipWithError(why.c_str());
+            break;
+        }
+    }
+    state.SetLabel(std::string(state.range(0) == 0 ? "whole frame" : state.range(0) == 1 ? "title page box" : "make-up box") +
+                   (sleepMs ? ", 15 ms idle before each" : ", back to back"));
+}
+BENCHMARK_CAPTURE(BM_ShmPresentBox, submit, false)
+    ->Name("PresentBox/sharedImageSubmit")
+    ->Args({0, 0, 0, kWidth, kHeight, 0})
+    ->Args({1, 144, 530, 1248, 988, 15})
+    ->Args({2, 620, 1700, 296, 296, 15})
+    ->Iterations(200)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ShmPresentBox, submitAndServer, true)
+    ->Name("PresentBox/sharedImageSubmitAndServer")
+    ->Args({0, 0, 0, kWidth, kHeight, 0})
     ->Args({1, 144, 530, 1248, 988, 15})
     ->Args({2, 620, 1700, 296, 296, 15})
     ->Iterations(200)

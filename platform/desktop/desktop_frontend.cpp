@@ -109,6 +109,9 @@ private:
     /// Lays the overlays over what changed of the scene's frame and puts the result onto the
     /// window's back buffer; false when nothing changed and the window already shows it all.
     bool drawFrame();
+    /// Puts what drawFrame() drew on screen; a window that must then be drawn whole again (its
+    /// present failed over to another way) gets its whole frame at the next frame.
+    void presentFrame();
     bool writeScreenshot();
     /// The --stall-after hook: blocks in an open of its file.
     void stall();
@@ -255,7 +258,11 @@ bool DesktopFrontend::openSurface(engine::Size windowSize) {
         remembered && remembered->device.width == device.width && remembered->device.height == device.height;
     const WindowSize fitted = fitWindowToScreen(sameShape ? remembered->size : device, {usable.w, usable.h});
     waitsOnDisplay_ = driver != "offscreen" && driver != "dummy";
-    window_ = DesktopWindow::open(kWindowTitle, fitted, device);
+    X11ShmPresenter::Def present;
+    // The frame log says when the server finished each present, which takes a watch of its own.
+    const char* frameLog = std::getenv(kFrameLogVariable);
+    present.measureLatency = frameLog && *frameLog;
+    window_ = DesktopWindow::open(kWindowTitle, fitted, device, present);
     if (!window_) return false;
     // Pictures in the window's own byte order go into it by a plain copy. Chosen before the game
     // launches, so before any picture is decoded or drawn.
@@ -325,7 +332,7 @@ int DesktopFrontend::run() {
             // change, so sleep until something happens and present only when an overlay changed
             // or the window lost its contents.
             SDL_WaitEventTimeout(nullptr, kIdleWaitMilliseconds);
-            if (!input_->focus().minimized() && drawFrame()) window_->present();
+            if (!input_->focus().minimized() && drawFrame()) presentFrame();
             continue;
         }
         frameParts_ = {};
@@ -352,9 +359,11 @@ int DesktopFrontend::run() {
         }
         if (drawn) {
             const double presentStart = now();
-            window_->present();
+            presentFrame();
             frameParts_.presentSeconds = now() - presentStart;
         }
+        frameParts_.serverWaitSeconds = window_->takeServerWaitSeconds();
+        frameParts_.presentLatencySeconds = window_->takePresentLatencySeconds();
         frameParts_.showSeconds = now() - showStart;
         stats_.frameDone(frameStart, now(), drawn, frameParts_);
         if (options_.quitAfterFrames > 0 && framesShown_ >= options_.quitAfterFrames) break;
@@ -515,6 +524,11 @@ bool DesktopFrontend::drawFrame() {
         frameParts_.boxPixels += static_cast<long long>(box.right - box.left) * (box.bottom - box.top);
     }
     return true;
+}
+
+void DesktopFrontend::presentFrame() {
+    window_->present();
+    if (window_->needsWholeShow()) presenter_->windowLost();
 }
 
 void DesktopFrontend::stall() {

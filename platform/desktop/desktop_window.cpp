@@ -1,7 +1,8 @@
-// The desktop window and its presenting, straight through the window's surface: no renderer and
-// no texture, so a frame costs one copy of its changed part into the surface (a conversion where
+// The desktop window and its presenting, straight through a surface: no renderer and no texture,
+// so a frame costs one copy of its changed part into the surface (a conversion where
 // the surface's format is not the engine's pixel order; a scale instead, straight into the
-// surface, when the window is another size) and an update of that part of the window alone.
+// surface, when the window is another size) and an update of that part of the window alone. The
+// surface is the X11 shared-memory image where that works, else SDL's window surface.
 // The frame is placed by hand; SDL's logical size would also rewrite mouse positions behind the
 // input translator's back.
 #include "platform/desktop/desktop_window.h"
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "engine/base/log.h"
 #include "engine/render/image_scaler.h"
@@ -31,7 +35,8 @@ SDL_Rect boundingRect(const std::vector<SDL_Rect>& rects) {
 
 }  // namespace
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize window, WindowSize device) {
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize window, WindowSize device,
+                                                   const X11ShmPresenter::Def& present) {
     std::unique_ptr<DesktopWindow> w(new DesktopWindow());
     w->device_ = device;
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -50,6 +55,18 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize
     if (driver && (SDL_strcmp(driver, "x11") == 0 || SDL_strcmp(driver, "offscreen") == 0 ||
                    SDL_strcmp(driver, "dummy") == 0))
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* sdlOnly = std::getenv(kSdlPresentVariable);
+    std::string why;
+    if (sdlOnly && std::strcmp(sdlOnly, "1") == 0) {
+        why = std::string(kSdlPresentVariable) + "=1";
+    } else {
+        w->shm_ = X11ShmPresenter::open(w->window_, present, &why);
+    }
+    if (w->shm_) {
+        engine::logDebug("desktop", "presenting through X11 shared memory, without waiting for the server");
+    } else {
+        engine::log(engine::LogLevel::Info, "desktop", "presenting through SDL's window surface: %s", why.c_str());
+    }
     if (!w->surface()) {
         std::fprintf(stderr, "glowparlour: cannot draw into the window: %s\n", SDL_GetError());
         return nullptr;
@@ -58,6 +75,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const char* title, WindowSize
 }
 
 DesktopWindow::~DesktopWindow() {
+    // Our X connection lets go of the window (once the server is done with its image) before SDL
+    // destroys it.
+    shm_.reset();
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -91,13 +111,19 @@ bool DesktopWindow::setFullscreen(bool on) {
 }
 
 Uint32 DesktopWindow::format() const {
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    const SDL_Surface* s = shownSurface();
     return s ? s->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
 }
 
 const char* DesktopWindow::formatName() const {
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    const SDL_Surface* s = shownSurface();
     return s ? SDL_GetPixelFormatName(s->format->format) : "?";
+}
+
+double DesktopWindow::takeServerWaitSeconds() {
+    const double waited = serverWait_;
+    serverWait_ = 0;
+    return waited;
 }
 
 bool DesktopWindow::losesContents(const SDL_WindowEvent& event) {
@@ -116,9 +142,31 @@ bool DesktopWindow::losesContents(const SDL_WindowEvent& event) {
 }
 
 SDL_Surface* DesktopWindow::surface() {
+    if (shm_) {
+        std::string why;
+        SDL_Surface* s = shm_->surfaceToDraw(size(), &why);
+        serverWait_ += shm_->lastWaitSeconds();
+        if (s) return s;
+        fallBackToSdl(why);
+    }
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) engine::log(engine::LogLevel::Warn, "desktop", "the window has no surface: %s", SDL_GetError());
     return s;
+}
+
+SDL_Surface* DesktopWindow::shownSurface() const {
+    if (shm_) return shm_->surface();
+    return SDL_GetWindowSurface(window_);
+}
+
+void DesktopWindow::fallBackToSdl(const std::string& why) {
+    engine::log(engine::LogLevel::Warn, "desktop", "presenting through SDL's window surface from now on: %s",
+                why.c_str());
+    shm_.reset();
+    // SDL's surface holds nothing yet: all of the frame goes into it and on screen.
+    contentsLost();
+    pending_.clear();
+    presentWhole_ = true;
 }
 
 void DesktopWindow::copyInto(SDL_Surface* s, const engine::Image& pixels, engine::PixelBox box, int x, int y) {
@@ -238,6 +286,22 @@ void DesktopWindow::show(const engine::Image& frame, const std::vector<engine::P
 
 void DesktopWindow::present() {
     presented_.clear();
+    if (shm_) {
+        const SDL_Surface* s = shm_->surface();
+        std::vector<SDL_Rect> rects = presentWhole_ && s ? std::vector<SDL_Rect>{{0, 0, s->w, s->h}} : pending_;
+        pending_.clear();
+        if (rects.empty()) return;
+        std::string why;
+        const bool sent = shm_->present(rects.data(), static_cast<int>(rects.size()), &why);
+        serverWait_ += shm_->lastWaitSeconds();
+        if (!sent) {
+            fallBackToSdl(why);
+            return;
+        }
+        presented_ = std::move(rects);
+        presentWhole_ = false;
+        return;
+    }
     if (presentWhole_) {
         const SDL_Surface* s = SDL_GetWindowSurface(window_);
         if (s && SDL_UpdateWindowSurface(window_) == 0) {
@@ -255,8 +319,17 @@ void DesktopWindow::present() {
     pending_.clear();
 }
 
+bool DesktopWindow::finishPresents() {
+    if (!shm_) return true;
+    std::string why;
+    if (shm_->waitForServer(&why)) return true;
+    fallBackToSdl(why);
+    return false;
+}
+
 engine::Image DesktopWindow::readBack() const {
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    // Read only, so the server may still be reading the shared image too.
+    SDL_Surface* s = shownSurface();
     if (!s) {
         std::fprintf(stderr, "glowparlour: cannot read the window back: %s\n", SDL_GetError());
         return {};

@@ -3,8 +3,10 @@
 // engine's pixel order, and scaled with the filter's margin when the window is not the frame's
 // size) and only that part is presented; the whole window is drawn and presented again when the
 // window lost what it showed (exposed, resized, moved to another display, full screen switched,
-// surface made anew). It can be read back as it shows. Leans on SDL2, the frame placement and the
-// engine's scaler.
+// surface made anew). It can be read back as it shows. On an X11 display the surface is a
+// shared-memory image of our own whose presents do not wait for the server (X11ShmPresenter);
+// anywhere else, or when that fails, SDL's window surface. Leans on SDL2, the frame placement and
+// the engine's scaler.
 #pragma once
 
 #include <SDL.h>
@@ -15,14 +17,18 @@
 #include "engine/render/image.h"
 #include "engine/render/pixel_box.h"
 #include "platform/desktop/frame_placement.h"
+#include "platform/desktop/x11_shm_presenter.h"
 
 namespace platform {
 
 class DesktopWindow {
 public:
     /// A resizable window of `window` pixels for frames of `device` pixels; null (after printing
-    /// why) when SDL cannot make one. SDL's video must be started.
-    static std::unique_ptr<DesktopWindow> open(const char* title, WindowSize window, WindowSize device);
+    /// why) when SDL cannot make one. SDL's video must be started. `present` says how to reach an
+    /// X11 window's server (its defaults: SDL's own display); GLOWPARLOUR_SDL_PRESENT=1 keeps to
+    /// SDL's window surface.
+    static std::unique_ptr<DesktopWindow> open(const char* title, WindowSize window, WindowSize device,
+                                               const X11ShmPresenter::Def& present = {});
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
@@ -60,16 +66,35 @@ public:
     void show(const engine::Image& frame) { show(frame, {0, 0, frame.width, frame.height}); }
     /// Puts what was drawn since the last present on screen: those rectangles of the window only.
     void present();
+    /// Blocks until the X server has put the last present on screen (SDL's own present waits for
+    /// it already), for whatever reads the window from the server; false when it failed.
+    bool finishPresents();
     /// The rectangles (window pixels) the last present put on screen.
     const std::vector<SDL_Rect>& presented() const { return presented_; }
+    /// Whether the next show draws the whole frame (the window lost what it showed, or its way of
+    /// presenting changed): the caller must then show again even if nothing changed.
+    bool needsWholeShow() const { return !holdsFrame_; }
+    /// Whether presents go through the shared-memory image (not SDL's window surface).
+    bool presentsThroughSharedMemory() const { return shm_ != nullptr; }
+    /// Time spent waiting for the X server to finish reading an earlier present since the last
+    /// call, in seconds.
+    double takeServerWaitSeconds();
+    /// From a present's send to the server's report that it was done, in seconds, once known;
+    /// negative when not known (not measured, or SDL's present, which waits itself).
+    double takePresentLatencySeconds() { return shm_ ? shm_->takeLatencySeconds() : -1; }
     /// The whole window, bars included, as it shows, in the engine's pixel order; empty when SDL
     /// cannot read it.
     engine::Image readBack() const;
 
 private:
     DesktopWindow() = default;
-    /// The window's surface, made anew by SDL after a resize; null (with a log line) when SDL has none.
+    /// The surface to draw into: the shared-memory image once the server is done with it, or the
+    /// window's surface, made anew by SDL after a resize; null (with a log line) when there is none.
     SDL_Surface* surface();
+    /// The surface as it shows, to read only.
+    SDL_Surface* shownSurface() const;
+    /// Gives up the shared-memory present for SDL's window surface (with a log line saying why).
+    void fallBackToSdl(const std::string& why);
     /// Copies `box` of `pixels` (the engine's pixel order) into the surface at (x, y), converted
     /// where the surface's format is another.
     void copyInto(SDL_Surface* s, const engine::Image& pixels, engine::PixelBox box, int x, int y);
@@ -82,6 +107,9 @@ private:
                              uint8_t* to, int pitch);
 
     SDL_Window* window_ = nullptr;
+    /// The shared-memory present; null when SDL's window surface presents.
+    std::unique_ptr<X11ShmPresenter> shm_;
+    double serverWait_ = 0;
     /// The surface holds the whole frame as last shown, placed at `heldAt_` in a surface `heldSurface_`
     /// of `heldOutput_` pixels.
     bool holdsFrame_ = false;

@@ -97,16 +97,19 @@ std::string FrameStats::text() const {
 
 std::string FrameStats::frameLog() const {
     std::string text =
-        "frame start_ms work_ms events_ms run_ms compose_ms timelapse_ms show_ms layout_ms draw_ms present_ms boxes "
-        "box_pixels presented first_of_screen over_budget\n";
-    char row[320];
+        "frame start_ms work_ms events_ms run_ms compose_ms timelapse_ms show_ms layout_ms draw_ms present_ms "
+        "server_wait_ms latency_ms boxes box_pixels presented first_of_screen over_budget\n";
+    char row[384];
     for (const LoggedFrame& f : log_) {
         const FrameParts& p = f.parts;
-        std::snprintf(row, sizeof row, "%lld %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %d %lld %d %d %d\n",
+        // Unknown latencies read "-", so that no median takes them for a time.
+        char latency[32] = "-";
+        if (p.presentLatencySeconds >= 0) std::snprintf(latency, sizeof latency, "%.3f", p.presentLatencySeconds * 1000.0);
+        std::snprintf(row, sizeof row, "%lld %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %s %d %lld %d %d %d\n",
                       f.number, (f.start - firstStart_) * 1000.0, f.work * 1000.0, p.eventsSeconds * 1000.0,
                       p.runSeconds * 1000.0, p.composeSeconds * 1000.0, p.timeLapseSeconds * 1000.0,
                       p.showSeconds * 1000.0, p.layoutSeconds * 1000.0, p.drawSeconds * 1000.0,
-                      p.presentSeconds * 1000.0, p.boxes, p.boxPixels, f.presented ? 1 : 0, p.firstOfScreen ? 1 : 0,
+                      p.presentSeconds * 1000.0, p.serverWaitSeconds * 1000.0, latency, p.boxes, p.boxPixels, f.presented ? 1 : 0, p.firstOfScreen ? 1 : 0,
                       f.work > kFrameBudgetSeconds ? 1 : 0);
         text += row;
     }

@@ -35,6 +35,12 @@ struct FrameParts {
     double layoutSeconds = 0;
     double drawSeconds = 0;
     double presentSeconds = 0;
+    /// Of the show: waiting for the X server to finish reading the last present before drawing
+    /// into what it reads (part of drawSeconds and presentSeconds).
+    double serverWaitSeconds = 0;
+    /// From a present's send to the server's report that it was done (learnt in this frame, of
+    /// an earlier one); negative when none was learnt or the present waits for the server itself.
+    double presentLatencySeconds = -1;
     /// The boxes the window drew and their pixels (frame pixels).
     int boxes = 0;
     long long boxPixels = 0;

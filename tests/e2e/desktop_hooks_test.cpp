@@ -2,7 +2,8 @@
 // after its frame with exit status 0 and no screenshot, and --frame-stats then holds figures
 // that make sense for the frames that ran (their count, a rate, ordered work times); a stats
 // file that cannot be written fails the run with a message saying so. GLOWPARLOUR_FRAME_LOG gets
-// a line per frame drawn with its parts; GLOWPARLOUR_COMPOSE_THREADS sets the compose's threads
+// a line per frame drawn with its parts (off-screen, and under Xvfb with the latency of the
+// window's own present); GLOWPARLOUR_COMPOSE_THREADS sets the compose's threads
 // (a bad value is refused with a log line).
 #include <gtest/gtest.h>
 
@@ -85,6 +86,9 @@ TEST(DesktopHooksTest, aFrameStatsFileThatCannotBeWrittenFailsTheRun) {
 }
 
 /// The frame log's rows as maps from its header's names to numbers.
+/// A frame log's "-": not known.
+constexpr double kUnknown = -1;
+
 std::vector<std::map<std::string, double>> readFrameLog(const std::string& path) {
     std::ifstream in(path);
     std::string line;
@@ -97,17 +101,42 @@ std::vector<std::map<std::string, double>> readFrameLog(const std::string& path)
     while (std::getline(in, line)) {
         std::istringstream words(line);
         rows.emplace_back();
-        for (const std::string& name : head) words >> rows.back()[name];
-        EXPECT_TRUE(words && words.eof()) << "not a row of " << head.size() << " numbers: '" << line << "'";
+        for (const std::string& name : head) {
+            std::string word;
+            words >> word;
+            // The latency reads "-" where it is not known; every other column is a number.
+            if (name == "latency_ms" && word == "-") {
+                rows.back()[name] = kUnknown;
+                continue;
+            }
+            std::istringstream number(word);
+            double value = 0;
+            EXPECT_TRUE(number >> value && number.eof()) << name << " is not a number: '" << line << "'";
+            rows.back()[name] = value;
+        }
+        EXPECT_TRUE(words && words.eof()) << "not a row of " << head.size() << " columns: '" << line << "'";
     }
     return rows;
 }
 
-TEST(DesktopHooksTest, theFrameLogHasALinePerFrameDrawnWithItsParts) {
+// Off-screen (SDL's window surface, which waits for nothing to measure) and under X (the window's
+// own shared-memory present, whose server latency is known from the second present on).
+class DesktopFrameLogTest : public testing::TestWithParam<bool> {};
+
+TEST_P(DesktopFrameLogTest, theFrameLogHasALinePerFrameDrawnWithItsParts) {
+    const bool underX = GetParam();
     const std::string folder = e2e::freshTestFolder();
-    const auto run = e2e::runGame({"--device", "ipad", "--data-dir", folder + "/data", "--quit-after", "30",
-                                   "--click-after", "5", "691", "512"},
-                                  folder, {{"SDL_VIDEODRIVER", "offscreen"}, {"GLOWPARLOUR_FRAME_LOG", "frames.txt"}});
+    const std::vector<std::string> game{"--device", "ipad", "--data-dir", folder + "/data", "--quit-after", "30",
+                                        "--click-after", "5", "691", "512"};
+    e2e::GameRun run;
+    if (underX) {
+        std::vector<std::string> args{"-a", "-s", "-screen 0 1280x1200x24", GLOWPARLOUR_EXE};
+        args.insert(args.end(), game.begin(), game.end());
+        run = e2e::runProgram("xvfb-run", args, folder,
+                              {{"SDL_VIDEODRIVER", "x11"}, {"GLOWPARLOUR_FRAME_LOG", "frames.txt"}});
+    } else {
+        run = e2e::runGame(game, folder, {{"SDL_VIDEODRIVER", "offscreen"}, {"GLOWPARLOUR_FRAME_LOG", "frames.txt"}});
+    }
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto rows = readFrameLog(folder + "/frames.txt");
     ASSERT_GE(rows.size(), 3u);
@@ -118,6 +147,7 @@ TEST(DesktopHooksTest, theFrameLogHasALinePerFrameDrawnWithItsParts) {
     EXPECT_EQ(rows[0].at("presented"), 1);
     EXPECT_EQ(rows[0].at("box_pixels"), 768 * 1024);
     int turns = 0;
+    int latencies = 0;
     double lastFrame = 0;
     for (const auto& r : rows) {
         EXPECT_GT(r.at("frame"), lastFrame);
@@ -134,10 +164,25 @@ TEST(DesktopHooksTest, theFrameLogHasALinePerFrameDrawnWithItsParts) {
             EXPECT_GT(r.at("box_pixels"), 0);
             EXPECT_LT(r.at("box_pixels"), 768 * 1024);
         }
+        // The wait for the server is part of the copy and the present; a latency only where the
+        // window's own present measures one.
+        EXPECT_LE(r.at("server_wait_ms"), r.at("draw_ms") + r.at("present_ms") + 0.01);
+        if (!underX) {
+            EXPECT_EQ(r.at("latency_ms"), kUnknown);
+        }
+        if (r.at("latency_ms") != kUnknown) ++latencies;
     }
     EXPECT_GE(turns, 1) << "the page turn presented nothing";
     EXPECT_EQ(lastFrame, 30);
+    if (underX) {
+        EXPECT_GE(latencies, 1) << "no present's latency was learnt";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, DesktopFrameLogTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "underXvfb" : "offScreen";
+                         });
 
 TEST(DesktopHooksTest, theComposeThreadsVariableTakesACountAndRefusesTheRest) {
     const struct {

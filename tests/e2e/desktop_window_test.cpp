@@ -4,7 +4,8 @@
 // along the bottom. Under SDL's
 // off-screen driver, and under a real X server (Xvfb) both at the device size and scaled down;
 // a click in the scaled window (the --click-after hook) reaches the game at device coordinates, and
-// the camera's message box closes on its OK click, which never reaches the game.
+// the camera's message box closes on its OK click, which never reaches the game. Under X the
+// window shows through its own shared-memory present, off-screen through SDL's window surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,6 +102,11 @@ void expectWindowMatchesHeadless(const WindowCase& c, const std::string& headles
         run = e2e::runGame(gameArgs, folder, {{"SDL_VIDEODRIVER", "offscreen"}});
     }
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Under X the window presents through its own shared-memory image; off-screen through SDL's.
+    EXPECT_NE(run.err.find(c.underXvfb ? "presenting through X11 shared memory"
+                                       : "presenting through SDL's window surface: the window is not an X11 window"),
+              std::string::npos)
+        << run.err;
 
     const engine::Image window = e2e::readShot(folder + "/window.png");
     const engine::Image headless = e2e::readShot(folder + "/headless.png");

@@ -202,6 +202,8 @@ TEST(FrameStatsLogTest, oneLinePerFrameWithItsOwnParts) {
     slow.drawSeconds = 0.003;
     slow.presentSeconds = 0.002;
     slow.showSeconds = 0.0052;
+    slow.serverWaitSeconds = 0.0004;
+    slow.presentLatencySeconds = 0.0011;
     slow.boxes = 2;
     slow.boxPixels = 30000;
     stats.frameDone(10.5, 10.5 + 0.0207, true, slow);
@@ -235,6 +237,8 @@ TEST(FrameStatsLogTest, oneLinePerFrameWithItsOwnParts) {
         {"layout_ms", "0.200", "0.000"},
         {"draw_ms", "3.000", "0.000"},
         {"present_ms", "2.000", "0.000"},
+        {"server_wait_ms", "0.400", "0.000"},
+        {"latency_ms", "1.100", "-"},  // not known: no median may take it for a time
         {"boxes", "2", "0"},
         {"box_pixels", "30000", "0"},
         {"presented", "1", "0"},
