@@ -40,6 +40,7 @@
 
 #include "bench/model_scene.h"
 #include "engine/base/atomic_file.h"
+#include "engine/base/large_block_pool.h"
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
 #include "engine/base/worker_pool.h"
@@ -414,6 +415,8 @@ struct Row {
     double aheadFrame = 0, aheadCompose = 0;
     /// Of that frame, the screen's build (its scene, render targets and the pictures it takes).
     double aheadBuild = 0;
+    /// Of that frame, the large blocks it had to map afresh rather than take from those kept.
+    double aheadFreshBlocks = 0;
     /// The same entries with the compose on the pool's threads.
     double coldN = 0, coldComposeN = 0, warmN = 0, warmComposeN = 0;
     /// Moving frames composed on the pool's threads (every other frame of the measured runs): the
@@ -589,7 +592,7 @@ public:
         std::size_t index = 0;
         while (index + 1 < std::size(kScreens) && std::strcmp(kScreens[index].name, screen.name) != 0) ++index;
         const ScreenCase& previous = kScreens[(index + std::size(kScreens) - 1) % std::size(kScreens)];
-        std::vector<double> frame, compose, build;
+        std::vector<double> frame, compose, build, fresh;
         for (int run = 0; run < kAheadRuns; ++run) {
             launch();
             frames();
@@ -608,14 +611,17 @@ public:
                 cache.prefetch(cache.prefetchedNames());
                 cache.waitForPrefetch();
             }
+            const std::size_t mappedBefore = engine::LargeBlockPool::shared().freshMappings();
             frame.push_back(enter(screen));
             compose.push_back(lastMs_);
             build.push_back(lastBuildMs_);
+            fresh.push_back(static_cast<double>(engine::LargeBlockPool::shared().freshMappings() - mappedBefore));
             if (index != 0 && runningScreen() == before) return false;
         }
         row.aheadFrame = median(frame);
         row.aheadCompose = median(compose);
         row.aheadBuild = median(build);
+        row.aheadFreshBlocks = median(fresh);
         return true;
     }
     /// The longest of the next `count` frames (the whole frame loop), left alone.
@@ -1266,12 +1272,14 @@ void runEntriesAhead(int width, int height) {
     const std::string dataDir = ::mkdtemp(pattern) ? pattern : "/tmp";
     Harness harness(width, height, dataDir);
     std::printf("\nEntries decoded ahead at %dx%d (ms; frame / build / compose; copies: their resampled copies made "
-                "ahead too):\n", width, height);
+                "ahead too; large blocks: pixel blocks of 1 MB or more that the entering frame mapped rather than\n"
+                "reused):\n", width, height);
     std::printf("%-12s | %23s %23s | %23s %23s\n", "screen", "1 thr, no copies", "1 thr, copies", "N thr, no copies",
                 "N thr, copies");
     for (const ScreenCase& screen : kScreens) {
         std::printf("%-12s |", screen.name);
         std::pair<int, double> made;
+        double fresh = 0;
         for (int threads : {1, harness.poolThreads()}) {
             harness.setThreads(threads);
             for (bool copies : {false, true}) {
@@ -1282,10 +1290,12 @@ void runEntriesAhead(int width, int height) {
                 }
                 std::printf(" %7.2f %7.2f %7.2f", r.aheadFrame, r.aheadBuild, r.aheadCompose);
                 if (threads == 1 && !copies) made = harness.copiesHeld();
+                fresh = r.aheadFreshBlocks;
             }
             std::printf(" |");
         }
-        std::printf(" %d copies on entry without, %.1f MB\n", made.first, made.second);
+        std::printf(" %d copies on entry without, %.1f MB; %.0f large blocks mapped afresh (N thr, copies)\n",
+                    made.first, made.second, fresh);
         std::fflush(stdout);
     }
     harness.setThreads(1);

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "engine/render/pixel_bytes.h"
 
 namespace engine {
 
@@ -11,11 +12,11 @@ struct Image {
     int width = 0;
     int height = 0;
     /// width * height * 4 bytes, premultiplied alpha, top row first.
-    std::vector<uint8_t> pixels;
+    PixelBytes pixels;
 
     Image() = default;
     /// A fully transparent image.
-    Image(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
+    Image(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4) {}
     bool empty() const { return width <= 0 || height <= 0; }
     uint8_t* row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width * 4; }
     const uint8_t* row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width * 4; }

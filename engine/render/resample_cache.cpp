@@ -7,9 +7,35 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/base/large_block_pool.h"
 #include "engine/base/worker_pool.h"
 
 namespace engine {
+namespace {
+
+void releasePooledPixels(pixman_image_t* image, void* pixels) {
+    const auto bytes = static_cast<std::size_t>(pixman_image_get_stride(image)) * pixman_image_get_height(image);
+    LargeBlockPool::shared().release(static_cast<uint8_t*>(pixels), bytes);
+}
+
+/// A w x h copy whose pixels are not cleared, from the large block pool and given back to it when
+/// pixman drops the image: a window-sized copy freed with one screen serves the next one's.
+pixman_image_t* createUnclearedCopy(int w, int h) {
+    if (w <= 0 || h <= 0) return pixman_image_create_bits_no_clear(kPixmanFormat, w, h, nullptr, 0);
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    uint8_t* pixels = LargeBlockPool::shared().allocate(bytes, false);
+    if (!pixels) return nullptr;
+    pixman_image_t* image =
+        pixman_image_create_bits_no_clear(kPixmanFormat, w, h, reinterpret_cast<uint32_t*>(pixels), w * 4);
+    if (!image) {
+        LargeBlockPool::shared().release(pixels, bytes);
+        return nullptr;
+    }
+    pixman_image_set_destroy_function(image, releasePooledPixels, pixels);
+    return image;
+}
+
+}  // namespace
 
 pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h) {
     if (w <= 0 || h <= 0 || image.pixels.empty()) return nullptr;
@@ -146,8 +172,7 @@ pixman_image_t* ResampleCache::renderVariant(const Texture& texture, const Varia
 pixman_image_t* ResampleCache::renderVariant(const Image& image, const VariantKey& key, bool inBands) {
     // Every pixel is written by the SRC composite, so the image is not cleared first: at window
     // size that pass costs about as much as the resampling.
-    return renderInto(image, key, pixman_image_create_bits_no_clear(kPixmanFormat, key.width, key.height, nullptr, 0),
-                      inBands);
+    return renderInto(image, key, createUnclearedCopy(key.width, key.height), inBands);
 }
 
 std::optional<VariantKey> wholePictureKey(int width, int height, float scaleX, float scaleY) {

@@ -4,6 +4,7 @@
 #include "engine/runtime/scene_controller.h"
 
 #include "engine/action/action_manager.h"
+#include "engine/base/large_block_pool.h"
 #include "engine/base/process_reset.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/scheduler.h"
@@ -13,6 +14,10 @@
 
 namespace engine {
 namespace {
+
+/// Freed window-sized pictures kept for the next screen, in window frames: a screen change frees
+/// the old screen's paint target and copies as the new one makes its own.
+constexpr std::size_t kKeptWindowFrames = 2;
 
 [[maybe_unused]] const bool kResetRegistered =
     registerProcessReset("scene controller", ResetStage::Scenes, [] { SceneController::instance().reset(); });
@@ -56,7 +61,13 @@ void SceneController::reset() {
     shownFrame_ = nullptr;
 }
 
-void SceneController::setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+void SceneController::setView(std::shared_ptr<View> view) {
+    view_ = std::move(view);
+    // Window-sized pictures freed by one screen wait for the next one's: two window frames of them.
+    const Size frame = getWinSize();
+    LargeBlockPool::shared().setKeptLimit(kKeptWindowFrames * static_cast<std::size_t>(frame.width) *
+                                          static_cast<std::size_t>(frame.height) * 4);
+}
 
 Size SceneController::getWinSize() const { return view_ ? view_->frameSize() : View::kDefaultFrameSize; }
 
@@ -99,6 +110,7 @@ void SceneController::mainLoop(double dt) {
     scheduler_->update(static_cast<float>(dt));
     if (pending_) setNextScene();
     if (drawer_ && running_) drawer_(*running_);
+    LargeBlockPool::shared().frameEnded();
     ++frames_;
     totalTime_ += dt;
 }

@@ -107,7 +107,7 @@ void RenderTarget::clear(float r, float g, float b, float a) {
     auto premultiplied = [&](float v) { return static_cast<uint8_t>((channel(v) * alpha + 127) / 255); };
     uint8_t px[4];
     storePixel(px, premultiplied(r), premultiplied(g), premultiplied(b), static_cast<uint8_t>(alpha));
-    std::vector<uint8_t>& pixels = texture_->mutableImage().pixels;
+    PixelBytes& pixels = texture_->mutableImage().pixels;
     for (std::size_t i = 0; i < pixels.size(); i += 4) std::copy(px, px + 4, pixels.begin() + i);
     texture_->pixelsChanged();
     if (alpha == 0) rememberProducedPixels(*texture_, {});

@@ -83,7 +83,7 @@ protected:
     std::vector<uint8_t> lastWindowScaled(int factor = 4) const {
         engine::Image scaled;
         engine::downscaleByBlocks(last_, factor, scaled);
-        return scaled.pixels;
+        return {scaled.pixels.begin(), scaled.pixels.end()};
     }
     engine::Image last_;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/action/action.h"
+#include "engine/base/large_block_pool.h"
 #include "engine/base/log.h"
 #include "engine/base/process_reset.h"
 #include "engine/base/random_source.h"
@@ -195,6 +196,17 @@ std::vector<Piece> ProcessStateTest::pieces() {
         {"worker pool", "drawing threads",
          [&] { engine::WorkerPool::shared().setThreadCount(engine::WorkerPool::defaultThreadCount() + 3); },
          [&] { return engine::WorkerPool::shared().threadCount() == engine::WorkerPool::defaultThreadCount(); }},
+        {"large block pool", "kept blocks and their limit",
+         [&] {
+             engine::LargeBlockPool& pool = engine::LargeBlockPool::shared();
+             pool.setKeptLimit(2 * engine::LargeBlockPool::kLargeBlockBytes);
+             pool.release(pool.allocate(engine::LargeBlockPool::kLargeBlockBytes, false),
+                          engine::LargeBlockPool::kLargeBlockBytes);
+         },
+         [&] {
+             const engine::LargeBlockPool& pool = engine::LargeBlockPool::shared();
+             return pool.keptBlocks() == 0 && pool.keptLimit() == engine::LargeBlockPool::kDefaultKeptLimit;
+         }},
         {"context attributes", "context attributes", [&] { engine::View::setContextAttributes({5, 6, 5, 0, 16, 0}); },
          [&] { return engine::View::contextAttributes() == engine::ContextAttributes{}; }},
         {"layer init check", "layer init check", [&] { engine::Layer::setInitCheck([] { return false; }); },

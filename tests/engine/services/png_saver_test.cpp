@@ -271,7 +271,7 @@ TEST(PngSaverTest, ThePixelsOfAWrittenPictureAreReusedCleared) {
     engine::Image fresh = saver.reusableImage(8, 6);
     EXPECT_EQ(fresh.width, 8);
     EXPECT_EQ(fresh.height, 6);
-    EXPECT_EQ(fresh.pixels, std::vector<uint8_t>(8 * 6 * 4, 0));
+    EXPECT_EQ(fresh.pixels, engine::PixelBytes(8 * 6 * 4, 0));
 
     engine::Image written = picture(16, 16, 77);
     const uint8_t* block = written.pixels.data();
@@ -282,14 +282,14 @@ TEST(PngSaverTest, ThePixelsOfAWrittenPictureAreReusedCleared) {
     EXPECT_EQ(reused.pixels.data(), block);
     EXPECT_EQ(reused.width, 10);
     EXPECT_EQ(reused.height, 12);
-    EXPECT_EQ(reused.pixels, std::vector<uint8_t>(10 * 12 * 4, 0));
+    EXPECT_EQ(reused.pixels, engine::PixelBytes(10 * 12 * 4, 0));
     EXPECT_NE(saver.reusableImage(10, 12).pixels.data(), block);
 
     // A picture larger than the spare block gets a block of its own.
     saver.save(picture(4, 4, 1), dir.file("b.png"));
     saver.waitUntilIdle();
     const engine::Image large = saver.reusableImage(32, 32);
-    EXPECT_EQ(large.pixels, std::vector<uint8_t>(32 * 32 * 4, 0));
+    EXPECT_EQ(large.pixels, engine::PixelBytes(32 * 32 * 4, 0));
 }
 
 TEST(PngSaverTest, TheProcessEndingWaitsForTheEngineSaverToFinish) {

@@ -246,7 +246,7 @@ protected:
         engine::FrameComposer composer(static_cast<int>(row.window.width), static_cast<int>(row.window.height));
         composer.compose(*engine::SceneController::instance().getRunningScene());
         EnteringFrame out;
-        out.pixels = composer.frame().pixels;
+        out.pixels.assign(composer.frame().pixels.begin(), composer.frame().pixels.end());
         engine::RecordingCanvas canvas;
         engine::SceneController::instance().getRunningScene()->visit(canvas, engine::AffineTransform::identity());
         // The snapshot is read from its path, in each fresh game's own data folder.

@@ -1,0 +1,83 @@
+// LargeBlockPool: memory for window-sized pixel buffers. A large block that is freed is kept for
+// the next request of its size (a screen's frame, render target or copy is followed by another
+// one just like it), and a fresh one is mapped aligned to 2 MB and offered to the kernel for huge
+// pages, so that it faults in a few dozen times rather than twelve thousand times per window.
+// Smaller blocks, and every block in AddressSanitizer and browser builds, are plain heap memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class LargeBlockPool {
+public:
+    /// The pixel buffers' pool maps and keeps blocks of at least this many bytes. Smaller ones
+    /// come from the heap, which keeps freed memory for the next block of any size by itself (glibc
+    /// raises its mapping threshold to the size of what was freed, up to 32 MB); above 32 MB it
+    /// maps every block afresh and unmaps it when freed.
+    static constexpr std::size_t kLargeBlockBytes = std::size_t{32} << 20;
+    /// A kept block that no request has taken for this many frames is given back to the system.
+    static constexpr int kIdleFrames = 120;
+    /// The bytes kept before a window size says how many: none.
+    static constexpr std::size_t kDefaultKeptLimit = 0;
+
+    /// The process's pool, which pixel buffers use.
+    static LargeBlockPool& shared();
+    /// False where blocks are always plain heap memory (AddressSanitizer, so that it sees every
+    /// overflow, and the browser, whose memory is one growing array).
+    static bool keepsBlocks();
+
+    /// A pool that maps and keeps blocks of `largeBlockBytes` and more.
+    explicit LargeBlockPool(std::size_t largeBlockBytes = kLargeBlockBytes) : largeBlockBytes_(largeBlockBytes) {}
+    ~LargeBlockPool();
+    LargeBlockPool(const LargeBlockPool&) = delete;
+    LargeBlockPool& operator=(const LargeBlockPool&) = delete;
+
+    /// `bytes` bytes (at least one), all zero when `zeroed`, else as they come; null when the
+    /// memory cannot be had. A block known to be zero already (a fresh mapping) is not filled again.
+    uint8_t* allocate(std::size_t bytes, bool zeroed);
+    /// Gives back a block from allocate(`bytes`, ...): kept for a later request of the same size
+    /// while the kept bytes stay within the limit (the longest kept go first), else returned.
+    void release(uint8_t* block, std::size_t bytes);
+
+    /// The most bytes kept unused at once (the pixel buffers' pool: two window frames).
+    void setKeptLimit(std::size_t bytes);
+    std::size_t keptLimit() const;
+    /// Counts a frame and returns the block kept longest if it has waited kIdleFrames or more
+    /// (one a frame, so that no frame pays for many).
+    void frameEnded();
+    /// Returns every kept block.
+    void releaseKept();
+
+    /// The smallest block this pool maps and keeps (in plain builds, none is).
+    std::size_t largeBlockBytes() const { return largeBlockBytes_; }
+    std::size_t keptBytes() const;
+    std::size_t keptBlocks() const;
+    /// Fresh mappings made so far (large blocks not served from what was kept).
+    std::size_t freshMappings() const;
+
+    /// For the fork() handlers: a child must not inherit a lock held by another thread.
+    void lockForFork() { mutex_.lock(); }
+    void unlockForFork() { mutex_.unlock(); }
+
+private:
+    struct Kept {
+        uint8_t* block = nullptr;
+        std::size_t mappedBytes = 0;
+        long long keptAtFrame = 0;
+    };
+
+    const std::size_t largeBlockBytes_;
+    mutable std::mutex mutex_;
+    /// Oldest first.
+    std::vector<Kept> kept_;
+    std::size_t keptBytes_ = 0;
+    std::size_t keptLimit_ = kDefaultKeptLimit;
+    long long frame_ = 0;
+    std::size_t freshMappings_ = 0;
+};
+
+}  // namespace engine
