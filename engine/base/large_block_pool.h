@@ -43,6 +43,11 @@ public:
     /// while the kept bytes stay within the limit (the longest kept go first), else returned.
     void release(uint8_t* block, std::size_t bytes);
 
+    /// Maps in every page of `bytes` bytes at `block` now, leaving their values as they are. A fresh
+    /// block's pages are otherwise faulted in by whoever first writes them, which for a picture
+    /// drawn into later (a render target) is a later frame.
+    static void prefault(uint8_t* block, std::size_t bytes);
+
     /// The most bytes kept unused at once (the pixel buffers' pool: two window frames).
     void setKeptLimit(std::size_t bytes);
     std::size_t keptLimit() const;

@@ -89,6 +89,8 @@ public:
         if (size > 0) std::memset(data_, value, size);
     }
     void clear() { size_ = 0; }
+    /// Maps in every page now, the bytes unchanged (see LargeBlockPool::prefault).
+    void prefault() { LargeBlockPool::prefault(data_, size_); }
     void swap(PixelBytes& other) noexcept {
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);

@@ -28,6 +28,9 @@ std::shared_ptr<RenderTarget> RenderTarget::createWithPixels(Image pixels) {
 }
 
 RenderTarget::RenderTarget(int width, int height) : RenderTarget(Image(std::max(width, 0), std::max(height, 0))) {
+    // A fresh block's pages would fault in on the first draw, a later frame (a window-sized
+    // target: tens of milliseconds); the target's making is the place to pay for them.
+    texture_->mutableImage().pixels.prefault();
     rememberProducedPixels(*texture_, {});
 }
 

@@ -1,6 +1,8 @@
 #include "engine/render/pixel_bytes.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -55,6 +57,31 @@ TEST_F(PixelBytesTest, AReusedRenderTargetStartsTransparent) {
         old->clear(1, 0.5f, 0.25f, 1);
     }
     auto target = RenderTarget::create(kW, kH);
+    EXPECT_TRUE(allBytes(target->image().pixels, 0, target->image().pixels.size(), 0));
+}
+
+/// How many of the pages under `bytes` are mapped in (mincore).
+std::size_t residentPages(const PixelBytes& bytes, std::size_t& pages) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(bytes.data()) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(bytes.data()) + bytes.size();
+    std::vector<unsigned char> in((end - first + page - 1) / page);
+    pages = in.size();
+    if (::mincore(reinterpret_cast<void*>(first), end - first, in.data()) != 0) return 0;
+    return static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
+}
+
+TEST_F(PixelBytesTest, AFreshWindowSizedRenderTargetIsMappedInWhenMadeNotOnItsFirstDraw) {
+    // A fresh block's pages are faulted in by their first write: for a target drawn into later,
+    // tens of milliseconds in a later frame instead of at its making.
+    if (!LargeBlockPool::keepsBlocks()) GTEST_SKIP() << "plain heap memory in this build";
+    const Image plain(kW, kH);
+    std::size_t pages = 0;
+    const std::size_t plainResident = residentPages(plain.pixels, pages);
+    EXPECT_LT(plainResident, pages / 2) << "a fresh picture is mapped in before use";
+    auto target = RenderTarget::create(kW, kH);
+    const std::size_t targetResident = residentPages(target->image().pixels, pages);
+    EXPECT_EQ(targetResident, pages);
     EXPECT_TRUE(allBytes(target->image().pixels, 0, target->image().pixels.size(), 0));
 }
 
