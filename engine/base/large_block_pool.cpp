@@ -127,16 +127,10 @@ uint8_t* LargeBlockPool::allocate(std::size_t bytes, bool zeroed) {
 
 void LargeBlockPool::prefault(uint8_t* block, std::size_t bytes) {
     if (!block || bytes == 0) return;
-#if !defined(GLOW_PLAIN_BLOCKS) && defined(MADV_POPULATE_WRITE)
-    // The kernel maps the pages in one call, without a fault per page; the values stay.
-    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(block) & ~(pageBytes() - 1);
-    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(block) + bytes;
-    if (::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0) return;
-#endif
-    // Older kernels (and emulators): a write of each page's own first byte.
-    const std::size_t step = 4096;
+    // A write of each page's own first byte. (MADV_POPULATE_WRITE would save a few milliseconds,
+    // but emulators such as qemu-user take it as a hint, do nothing and report success.)
     volatile uint8_t* bytesAt = block;
-    for (std::size_t i = 0; i < bytes; i += step) bytesAt[i] = bytesAt[i];
+    for (std::size_t i = 0; i < bytes; i += 4096) bytesAt[i] = bytesAt[i];
     bytesAt[bytes - 1] = bytesAt[bytes - 1];
 }
 
