@@ -607,6 +607,7 @@ public:
             // A player stays longer than the decoding takes; the frames above ran faster than real time.
             auto& cache = engine::SceneController::instance().getTextureCache();
             cache.waitForPrefetch();
+            engine::LargeBlockPool::shared().waitForAhead();
             if (!copiesAhead) {
                 cache.prefetch(cache.prefetchedNames());
                 cache.waitForPrefetch();

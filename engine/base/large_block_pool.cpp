@@ -4,9 +4,12 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "engine/base/process_reset.h"
 
@@ -31,6 +34,7 @@ namespace {
     // In the last stage: the scenes' and the services' resets free pixels into the pool first.
     registerProcessReset("large block pool", ResetStage::Log, [] {
         LargeBlockPool& pool = LargeBlockPool::shared();
+        pool.waitForAhead();
         pool.releaseKept();
         pool.setKeptLimit(LargeBlockPool::kDefaultKeptLimit);
     });
@@ -50,8 +54,12 @@ std::size_t pageBytes() {
 /// pages, so a block costs no more resident memory than it touches.
 std::size_t mappedSize(std::size_t bytes) { return (bytes + pageBytes() - 1) / pageBytes() * pageBytes(); }
 
-/// A fresh zero block starting on a 2 MB boundary, so that the kernel can back each whole 2 MB of
-/// it with one huge page where it offers them on request; null when none can be mapped.
+/// A fresh zero block starting on a 2 MB boundary, so that a kernel that hands out huge pages by
+/// itself can back each whole 2 MB of it with one; null when none can be mapped. They are not
+/// asked for (MADV_HUGEPAGE): where the memory behind a fresh huge page has gone back to a
+/// hypervisor, faulting it in costs several times its 512 small pages (measured on a virtual
+/// machine: 200 ms against 30 ms for a 3072 x 4096 frame), and a game's first frames are where
+/// fresh blocks are faulted in.
 uint8_t* mapFresh(std::size_t mapped) {
     const std::size_t padded = mapped + kHugePageBytes;
     void* raw = ::mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -63,9 +71,6 @@ uint8_t* mapFresh(std::size_t mapped) {
     if (head > 0) ::munmap(start, head);
     const std::size_t tail = padded - head - mapped;
     if (tail > 0) ::munmap(aligned + mapped, tail);
-#ifdef MADV_HUGEPAGE
-    if (mapped >= kHugePageBytes) ::madvise(aligned, mapped, MADV_HUGEPAGE);  // a hint; refused is fine
-#endif
     return aligned;
 }
 
@@ -73,6 +78,7 @@ void unmap(uint8_t* block, std::size_t mapped) { ::munmap(block, mapped); }
 
 void beforeFork() { LargeBlockPool::shared().lockForFork(); }
 void afterFork() { LargeBlockPool::shared().unlockForFork(); }
+void afterForkInChild() { LargeBlockPool::shared().unlockInForkedChild(); }
 #endif
 
 }  // namespace
@@ -81,7 +87,7 @@ LargeBlockPool& LargeBlockPool::shared() {
     // Never destroyed: pixels held by static objects are freed into it at exit.
     static LargeBlockPool* pool = [] {
 #ifndef GLOW_PLAIN_BLOCKS
-        ::pthread_atfork(beforeFork, afterFork, afterFork);
+        ::pthread_atfork(beforeFork, afterFork, afterForkInChild);
 #endif
         return new LargeBlockPool();
     }();
@@ -96,33 +102,109 @@ bool LargeBlockPool::keepsBlocks() {
 #endif
 }
 
-LargeBlockPool::~LargeBlockPool() { releaseKept(); }
+LargeBlockPool::~LargeBlockPool() {
+    waitForAhead();
+    releaseKept();
+}
 
-uint8_t* LargeBlockPool::allocate(std::size_t bytes, bool zeroed) {
+uint8_t* LargeBlockPool::allocate(std::size_t bytes, bool zeroed) { return take(bytes, zeroed, false); }
+
+uint8_t* LargeBlockPool::allocateMappedAhead(std::size_t bytes) { return take(bytes, true, true); }
+
+uint8_t* LargeBlockPool::take(std::size_t bytes, bool zeroed, bool mappedAhead) {
     if (bytes == 0) bytes = 1;
 #ifndef GLOW_PLAIN_BLOCKS
     if (bytes >= largeBlockBytes_) {
         const std::size_t mapped = mappedSize(bytes);
-        uint8_t* block = nullptr;
+        Kept taken;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            // Newest first: it is the likeliest still to sit in the caches.
-            for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
-                if (it->mappedBytes != mapped) continue;
-                block = it->block;
-                keptBytes_ -= mapped;
-                kept_.erase(std::next(it).base());
-                break;
+            std::unique_lock<std::mutex> lock(mutex_);
+            const auto find = [&](bool ahead) {
+                // Newest first: it is the likeliest still to sit in the caches.
+                for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+                    if (it->mappedBytes != mapped || it->ahead != ahead) continue;
+                    taken = *it;
+                    keptBytes_ -= mapped;
+                    kept_.erase(std::next(it).base());
+                    return true;
+                }
+                return false;
+            };
+            const auto inFlight = [&] { return std::find(inFlight_.begin(), inFlight_.end(), mapped) != inFlight_.end(); };
+            if (mappedAhead) {
+                // A block on its way is nearer to ready than a fresh one.
+                while (!find(true) && inFlight()) aheadLanded_.wait(lock);
             }
-            if (!block) ++freshMappings_;
+            if (!taken.block) find(false);
+            if (!taken.block) ++freshMappings_;
         }
-        if (!block) return mapFresh(mapped);  // zero already
+        if (!taken.block) return mapFresh(mapped);  // zero already
         // A kept block still holds what its last owner drew.
-        if (zeroed) std::memset(block, 0, bytes);
-        return block;
+        if (zeroed && !taken.zero) std::memset(taken.block, 0, bytes);
+        return taken.block;
     }
+#else
+    (void)mappedAhead;
 #endif
     return static_cast<uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
+}
+
+void LargeBlockPool::mapAhead(std::size_t bytes) {
+#ifndef GLOW_PLAIN_BLOCKS
+    if (bytes < largeBlockBytes_) return;
+    const std::size_t mapped = mappedSize(bytes);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (mapped > keptLimit_) return;
+        if (std::find(inFlight_.begin(), inFlight_.end(), mapped) != inFlight_.end()) return;
+        if (std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.ahead && k.mappedBytes == mapped; }))
+            return;
+        inFlight_.push_back(mapped);
+        ++aheadMappings_;
+    }
+    const auto land = [this, mapped] {
+        uint8_t* block = mapFresh(mapped);
+        // Faulted in by writing zeros over zeros: the block stays known zero.
+        if (block) prefault(block, mapped);
+        std::vector<Kept> dropped;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            inFlight_.erase(std::find(inFlight_.begin(), inFlight_.end(), mapped));
+            if (block) keepLocked({block, mapped, frame_, true, true}, dropped);
+            // Under the lock: once it is released a pool waiting for this block may be gone.
+            aheadLanded_.notify_all();
+        }
+        for (const Kept& k : dropped) unmap(k.block, k.mappedBytes);
+    };
+    try {
+        // Detached: the pool outlives every thread (the shared one is never destroyed, and any
+        // other waits for its blocks in flight before it goes).
+        std::thread(land).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the request will map its own block, as without this call.
+        std::lock_guard<std::mutex> lock(mutex_);
+        inFlight_.erase(std::find(inFlight_.begin(), inFlight_.end(), mapped));
+        aheadLanded_.notify_all();
+    }
+#else
+    (void)bytes;
+#endif
+}
+
+void LargeBlockPool::waitForAhead() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    aheadLanded_.wait(lock, [&] { return inFlight_.empty(); });
+}
+
+std::size_t LargeBlockPool::aheadMappings() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return aheadMappings_;
+}
+
+void LargeBlockPool::unlockInForkedChild() {
+    // The threads mapping ahead stayed with the parent; their blocks never land here.
+    inFlight_.clear();
+    mutex_.unlock();
 }
 
 void LargeBlockPool::prefault(uint8_t* block, std::size_t bytes) {
@@ -143,18 +225,7 @@ void LargeBlockPool::release(uint8_t* block, std::size_t bytes) {
         std::vector<Kept> dropped;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (mapped > keptLimit_) {
-                dropped.push_back({block, mapped, 0});
-            } else {
-                std::size_t drop = 0;
-                while (keptBytes_ + mapped > keptLimit_) {
-                    keptBytes_ -= kept_[drop].mappedBytes;
-                    dropped.push_back(kept_[drop++]);
-                }
-                kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(drop));
-                kept_.push_back({block, mapped, frame_});
-                keptBytes_ += mapped;
-            }
+            keepLocked({block, mapped, frame_, false, false}, dropped);
         }
         for (const Kept& k : dropped) unmap(k.block, k.mappedBytes);
         return;
@@ -163,17 +234,31 @@ void LargeBlockPool::release(uint8_t* block, std::size_t bytes) {
     std::free(block);
 }
 
+void LargeBlockPool::keepLocked(const Kept& k, std::vector<Kept>& dropped) {
+    if (k.mappedBytes > keptLimit_) {
+        dropped.push_back(k);
+        return;
+    }
+    dropOldestLocked(keptLimit_ - k.mappedBytes, dropped);
+    kept_.push_back(k);
+    keptBytes_ += k.mappedBytes;
+}
+
+void LargeBlockPool::dropOldestLocked(std::size_t keepAtMost, std::vector<Kept>& dropped) {
+    std::size_t drop = 0;
+    while (keptBytes_ > keepAtMost) {
+        keptBytes_ -= kept_[drop].mappedBytes;
+        dropped.push_back(kept_[drop++]);
+    }
+    kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
 void LargeBlockPool::setKeptLimit(std::size_t bytes) {
     std::vector<Kept> dropped;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         keptLimit_ = bytes;
-        std::size_t drop = 0;
-        while (keptBytes_ > keptLimit_) {
-            keptBytes_ -= kept_[drop].mappedBytes;
-            dropped.push_back(kept_[drop++]);
-        }
-        kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropOldestLocked(keptLimit_, dropped);
     }
 #ifndef GLOW_PLAIN_BLOCKS
     for (const Kept& k : dropped) unmap(k.block, k.mappedBytes);
@@ -190,9 +275,11 @@ void LargeBlockPool::frameEnded() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++frame_;
-        if (kept_.empty() || frame_ - kept_.front().keptAtFrame < kIdleFrames) return;
-        idle = kept_.front();
-        kept_.erase(kept_.begin());
+        // The longest kept of those freed by their owners; blocks mapped ahead wait for their request.
+        const auto it = std::find_if(kept_.begin(), kept_.end(), [](const Kept& k) { return !k.ahead; });
+        if (it == kept_.end() || frame_ - it->keptAtFrame < kIdleFrames) return;
+        idle = *it;
+        kept_.erase(it);
         keptBytes_ -= idle.mappedBytes;
     }
 #ifndef GLOW_PLAIN_BLOCKS

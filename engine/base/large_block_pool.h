@@ -1,10 +1,12 @@
 // LargeBlockPool: memory for window-sized pixel buffers. A large block that is freed is kept for
 // the next request of its size (a screen's frame, render target or copy is followed by another
-// one just like it), and a fresh one is mapped aligned to 2 MB and offered to the kernel for huge
-// pages, so that it faults in a few dozen times rather than twelve thousand times per window.
-// Smaller blocks, and every block in AddressSanitizer and browser builds, are plain heap memory.
+// one just like it), so that it is not faulted in afresh page by page; the next screen's render
+// target can have its block mapped in ahead, off the game's thread. Fresh blocks start on a 2 MB
+// boundary, for kernels that back memory with huge pages by themselves. Smaller blocks, and
+// every block in AddressSanitizer and browser builds, are plain heap memory.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -48,6 +50,21 @@ public:
     /// drawn into later (a render target) is a later frame.
     static void prefault(uint8_t* block, std::size_t bytes);
 
+    /// A block of `bytes` will be asked for soon through allocateMappedAhead (the next screen's
+    /// window-sized render target): maps one and faults its pages in on a thread of its own, then
+    /// keeps it, known zero, for that request alone. Unlike a freed block it waits for its request
+    /// however long that takes (the idle trim passes it by), but it counts within the kept limit.
+    /// Nothing for small blocks, a size already mapped ahead or on its way, or where blocks are
+    /// not kept.
+    void mapAhead(std::size_t bytes);
+    /// As allocate(`bytes`, true), but first a block mapped ahead for it, waiting for one still
+    /// being mapped in rather than faulting in a second.
+    uint8_t* allocateMappedAhead(std::size_t bytes);
+    /// Waits until no block is being mapped ahead.
+    void waitForAhead();
+    /// Blocks mapped ahead so far.
+    std::size_t aheadMappings() const;
+
     /// The most bytes kept unused at once (the pixel buffers' pool: two window frames).
     void setKeptLimit(std::size_t bytes);
     std::size_t keptLimit() const;
@@ -67,13 +84,27 @@ public:
     /// For the fork() handlers: a child must not inherit a lock held by another thread.
     void lockForFork() { mutex_.lock(); }
     void unlockForFork() { mutex_.unlock(); }
+    /// The same in the child, where no thread mapping ahead exists any more.
+    void unlockInForkedChild();
 
 private:
     struct Kept {
         uint8_t* block = nullptr;
         std::size_t mappedBytes = 0;
         long long keptAtFrame = 0;
+        /// Every byte is zero (a block mapped ahead, never handed out).
+        bool zero = false;
+        /// Mapped ahead for a request: not given back for being idle.
+        bool ahead = false;
     };
+
+    /// allocate and allocateMappedAhead.
+    uint8_t* take(std::size_t bytes, bool zeroed, bool mappedAhead);
+    /// Keeps `k`, dropping the longest kept while the kept bytes would pass the limit; the blocks
+    /// to unmap (`k` itself when it alone passes the limit) go into `dropped`. Under the lock.
+    void keepLocked(const Kept& k, std::vector<Kept>& dropped);
+    /// Drops the longest kept into `dropped` until at most `keepAtMost` bytes stay. Under the lock.
+    void dropOldestLocked(std::size_t keepAtMost, std::vector<Kept>& dropped);
 
     const std::size_t largeBlockBytes_;
     mutable std::mutex mutex_;
@@ -83,6 +114,10 @@ private:
     std::size_t keptLimit_ = kDefaultKeptLimit;
     long long frame_ = 0;
     std::size_t freshMappings_ = 0;
+    std::size_t aheadMappings_ = 0;
+    /// Mapped sizes of the blocks being mapped ahead now.
+    std::vector<std::size_t> inFlight_;
+    std::condition_variable aheadLanded_;
 };
 
 }  // namespace engine

@@ -112,14 +112,14 @@ void PicturePreloader::stopWorker() {
     }
 }
 
-PicturePreloader::Decoded PicturePreloader::decode(const Request& request) const {
+PicturePreloader::Decoded PicturePreloader::decode(const Request& request, bool inBands) const {
     Decoded out;
     out.path = request.path;
     out.order = pixelOrder();
     out.image = decoder_(request.path, &out.error);
     if (!out.image || request.scales.empty()) return out;
     auto copies = std::make_shared<CopiesAhead>();
-    for (const Scale& scale : request.scales) copies->add(*out.image, scale.x, scale.y, request.copyBudget);
+    for (const Scale& scale : request.scales) copies->add(*out.image, scale.x, scale.y, request.copyBudget, inBands);
     if (!copies->copies.empty()) out.copies = std::move(copies);
     return out;
 }
@@ -174,12 +174,13 @@ std::optional<PicturePreloader::Decoded> PicturePreloader::take(const std::strin
     }
     auto it = queued(name);
     if (it == queue_.end()) return std::nullopt;
-    // Not started yet: decoding it here now is sooner than waiting behind the others.
+    // Not started yet: decoding it here now is sooner than waiting behind the others. This thread
+    // waits for it, so the frames' workers are free to make its copies with it.
     const Request request = std::move(*it);
     queue_.erase(it);
     ++decodesRun_;
     lock.unlock();
-    return decode(request);
+    return decode(request, true);
 }
 
 void PicturePreloader::workerLoop() {
@@ -192,7 +193,7 @@ void PicturePreloader::workerLoop() {
         inFlightWanted_ = true;
         ++decodesRun_;
         lock.unlock();
-        Decoded result = decode(inFlight_);
+        Decoded result = decode(inFlight_, false);
         lock.lock();
         // A caller waiting for it takes it even when a newer list dropped the name meanwhile.
         if (inFlightWanted_ || waiting_ > 0) done_[inFlight_.name] = Finished{inFlight_, std::move(result)};

@@ -101,7 +101,9 @@ public:
 
 private:
     void workerLoop();
-    Decoded decode(const Request& request) const;
+    /// Decodes `request`; its copies are made in bands on the frames' worker pool when `inBands`
+    /// (the game's thread waiting for them), else on this thread alone.
+    Decoded decode(const Request& request, bool inBands) const;
     /// Queue position of `name`, or end.
     std::vector<Request>::iterator queued(const std::string& name);
     bool wanted(const std::string& name) const;

@@ -29,6 +29,15 @@ public:
         reallocate(size, value == 0);
         if (value != 0) std::memset(data_, value, size);
     }
+    /// `size` zero bytes in a block mapped ahead for them where there is one (LargeBlockPool::mapAhead).
+    static PixelBytes mappedAhead(std::size_t size) {
+        PixelBytes bytes;
+        if (size == 0) return bytes;
+        bytes.data_ = LargeBlockPool::shared().allocateMappedAhead(size);
+        if (!bytes.data_) throw std::bad_alloc();
+        bytes.size_ = bytes.capacity_ = size;
+        return bytes;
+    }
     PixelBytes(const PixelBytes& other) {
         reallocate(other.size_, false);
         if (size_ > 0) std::memcpy(data_, other.data_, size_);

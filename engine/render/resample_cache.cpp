@@ -208,13 +208,13 @@ CopiesAhead::~CopiesAhead() {
         if (copy.image) pixman_image_unref(copy.image);
 }
 
-void CopiesAhead::add(const Image& image, float scaleX, float scaleY, std::size_t byteBudget) {
+void CopiesAhead::add(const Image& image, float scaleX, float scaleY, std::size_t byteBudget, bool inBands) {
     const std::optional<VariantKey> key = wholePictureKey(image.width, image.height, scaleX, scaleY);
     if (!key || std::any_of(copies.begin(), copies.end(), [&](const Copy& c) { return c.key == *key; })) return;
     const std::size_t size = static_cast<std::size_t>(key->width) * static_cast<std::size_t>(key->height) * 4;
     if (bytes() + size > byteBudget) return;
-    // Made off the composing thread: on this thread alone, the pool being the frames'.
-    copies.push_back({*key, ResampleCache::renderVariant(image, *key, false)});
+    // Off the composing thread, on this thread alone: the pool is the frames'.
+    copies.push_back({*key, ResampleCache::renderVariant(image, *key, inBands)});
 }
 
 std::size_t CopiesAhead::bytes() const {

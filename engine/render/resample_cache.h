@@ -53,8 +53,9 @@ struct CopiesAhead {
     CopiesAhead& operator=(const CopiesAhead&) = delete;
     /// Makes the copy of the whole of `image` drawn at `scaleX` x `scaleY` (see
     /// wholePictureKey), unless it needs none, is made already, or would take the
-    /// copies past `byteBudget` bytes together.
-    void add(const Image& image, float scaleX, float scaleY, std::size_t byteBudget);
+    /// copies past `byteBudget` bytes together. In bands on the frames' worker pool when `inBands`
+    /// (only where the frames cannot be composing meanwhile), else on this thread alone.
+    void add(const Image& image, float scaleX, float scaleY, std::size_t byteBudget, bool inBands = false);
     std::size_t bytes() const;
 };
 

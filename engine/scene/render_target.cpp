@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/large_block_pool.h"
 #include "engine/base/log.h"
 #include "engine/base/paths.h"
 #include "engine/render/canvas.h"
@@ -27,9 +28,28 @@ std::shared_ptr<RenderTarget> RenderTarget::createWithPixels(Image pixels) {
     return std::make_shared<RenderTarget>(std::move(pixels));
 }
 
-RenderTarget::RenderTarget(int width, int height) : RenderTarget(Image(std::max(width, 0), std::max(height, 0))) {
+void RenderTarget::mapPixelsAhead(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    LargeBlockPool::shared().mapAhead(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+}
+
+namespace {
+
+/// A transparent w x h picture over the block mapped ahead for it, if one was.
+Image transparentMappedAhead(int width, int height) {
+    Image image;
+    image.width = std::max(width, 0);
+    image.height = std::max(height, 0);
+    image.pixels = PixelBytes::mappedAhead(static_cast<std::size_t>(image.width) * image.height * 4);
+    return image;
+}
+
+}  // namespace
+
+RenderTarget::RenderTarget(int width, int height) : RenderTarget(transparentMappedAhead(width, height)) {
     // A fresh block's pages would fault in on the first draw, a later frame (a window-sized
-    // target: tens of milliseconds); the target's making is the place to pay for them.
+    // target: tens of milliseconds); the target's making is the place to pay for them, unless
+    // they were mapped in ahead (then this is a read of resident pages).
     texture_->mutableImage().pixels.prefault();
     rememberProducedPixels(*texture_, {});
 }

@@ -21,6 +21,9 @@ public:
     /// A target over `pixels` as they are (pass a transparent picture for a fresh target), e.g.
     /// reused pixels from the picture saver.
     static std::shared_ptr<RenderTarget> createWithPixels(Image pixels);
+    /// A target of w x h pixels will be made soon (by the next screen): has its pixel memory
+    /// mapped in ahead, off this thread, so that making it costs no page faults then.
+    static void mapPixelsAhead(int width, int height);
     RenderTarget(int width, int height);
     explicit RenderTarget(Image pixels);
     ~RenderTarget() override;

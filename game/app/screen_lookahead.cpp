@@ -11,9 +11,10 @@
 #include "engine/render/texture_cache.h"
 #include "engine/runtime/scene_controller.h"
 #include "engine/scene/layer.h"
-#include "game/certificate/certificate_pictures.h"
+#include "engine/scene/render_target.h"
 #include "engine/services/audio_engine.h"
 #include "engine/services/services.h"
+#include "game/certificate/certificate_pictures.h"
 #include "game/common/asset_family.h"
 #include "game/common/game_state.h"
 #include "game/common/layout_mapping.h"
@@ -242,6 +243,11 @@ std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state)
     return names;
 }
 
+std::vector<engine::Size> entryRenderTargets(ScreenId screen, const EntryState& state) {
+    if (screen == ScreenId::Spa) return {state.window};
+    return {};
+}
+
 std::vector<std::string> screenEffects(ScreenId screen) {
     std::vector<std::string> effects{kClickSound};
     if (screen == ScreenId::Spa) effects.insert(effects.end(), std::begin(spa::kSounds), std::end(spa::kSounds));
@@ -290,6 +296,8 @@ void decodeNextScreenAhead(ScreenId running, engine::Layer& screen) {
                 if (std::find(effects.begin(), effects.end(), effect) == effects.end()) effects.push_back(std::move(effect));
             }
             engine::audio().prefetchEffects(effects);
+            for (const engine::Size& size : entryRenderTargets(next.id, next.state))
+                engine::RenderTarget::mapPixelsAhead(static_cast<int>(size.width), static_cast<int>(size.height));
         },
         0.0f);
 }

@@ -46,6 +46,10 @@ std::vector<std::string> entryPictures(ScreenId screen, const EntryState& state)
 /// scale of their own, have none.
 std::vector<engine::TextureCache::PictureAhead> entryPicturesAhead(ScreenId screen, const EntryState& state);
 
+/// The sizes of the render targets `screen` makes while it is built in `state` (the spa's painting
+/// layer, the window's size), so that their pixel memory can be mapped in ahead.
+std::vector<engine::Size> entryRenderTargets(ScreenId screen, const EntryState& state);
+
 /// The sound effects `screen` plays (the click everywhere, the spa's tool sounds), each once.
 std::vector<std::string> screenEffects(ScreenId screen);
 
@@ -60,7 +64,8 @@ NextScreen likelyNextScreen(ScreenId running, const engine::Layer& screen);
 
 /// Has the pictures of the screen `screen` most likely leads to decoded ahead while it runs, asked
 /// for on its second frame, with the sound effects of both screens (so the running screen's first
-/// click does not decode on the loop either). The title asks for the screen of the card it shows first (the spa); the
+/// click does not decode on the loop either) and the pixel memory of the next screen's render
+/// targets. The title asks for the screen of the card it shows first (the spa); the
 /// make-up screen's later choices need nothing ahead, since it loads each chosen face picture itself.
 void decodeNextScreenAhead(ScreenId running, engine::Layer& screen);
 

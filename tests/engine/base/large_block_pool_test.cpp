@@ -1,6 +1,8 @@
 #include "engine/base/large_block_pool.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -143,6 +145,78 @@ TEST_F(LargeBlockPoolTest, ThreadsAllocatingAndFreeingAtOnceGetBlocksOfTheirOwn)
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[t], 0) << "thread " << t;
     EXPECT_LE(pool_.keptBytes(), 16 * kMB);
     EXPECT_LT(pool_.freshMappings(), static_cast<std::size_t>(kThreads * kRounds)) << "nothing was reused";
+}
+
+TEST_F(LargeBlockPoolTest, ABlockMappedAheadServesOnlyItsRequestAndWaitsForItPastTheIdleTrim) {
+    pool_.setKeptLimit(64 * kMB);
+    pool_.mapAhead(6 * kMB);
+    pool_.mapAhead(6 * kMB);  // already on its way: one block
+    pool_.waitForAhead();
+    EXPECT_EQ(pool_.aheadMappings(), 1u);
+    EXPECT_EQ(pool_.keptBlocks(), 1u);
+    EXPECT_EQ(pool_.freshMappings(), 0u);
+
+    // Any other request of its size maps its own.
+    uint8_t* other = pool_.allocate(6 * kMB, false);
+    EXPECT_EQ(pool_.freshMappings(), 1u);
+    std::memset(other, 0xCD, 6 * kMB);
+    pool_.release(other, 6 * kMB);
+    for (int i = 0; i < LargeBlockPool::kIdleFrames + 2; ++i) pool_.frameEnded();
+    EXPECT_EQ(pool_.keptBlocks(), 1u) << "the freed block goes when idle, the one mapped ahead waits";
+
+    uint8_t* ahead = pool_.allocateMappedAhead(6 * kMB);
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(pool_.freshMappings(), 1u);
+    EXPECT_EQ(pool_.keptBlocks(), 0u);
+    EXPECT_TRUE(allZero(ahead, 6 * kMB));
+    // With none mapped ahead, the request is served as any other (here by the freed block, cleared).
+    uint8_t* next = pool_.allocate(6 * kMB, false);
+    std::memset(next, 0xEF, 6 * kMB);
+    pool_.release(next, 6 * kMB);
+    uint8_t* second = pool_.allocateMappedAhead(6 * kMB);
+    EXPECT_EQ(second, next);
+    EXPECT_TRUE(allZero(second, 6 * kMB));
+    pool_.release(second, 6 * kMB);
+    pool_.release(ahead, 6 * kMB);
+
+    // Nothing is mapped ahead past the kept limit.
+    pool_.releaseKept();
+    pool_.setKeptLimit(4 * kMB);
+    pool_.mapAhead(6 * kMB);
+    pool_.waitForAhead();
+    EXPECT_EQ(pool_.aheadMappings(), 1u);
+    EXPECT_EQ(pool_.keptBlocks(), 0u);
+}
+
+TEST_F(LargeBlockPoolTest, ARequestWhileItsBlockIsBeingMappedAheadWaitsForIt) {
+    pool_.setKeptLimit(128 * kMB);
+    // Large enough to take milliseconds to fault in: the request comes long before it lands.
+    pool_.mapAhead(48 * kMB);
+    uint8_t* block = pool_.allocateMappedAhead(48 * kMB);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(pool_.freshMappings(), 0u) << "a second block was faulted in beside the one on its way";
+    EXPECT_TRUE(allZero(block, 48 * kMB));
+    pool_.release(block, 48 * kMB);
+}
+
+TEST_F(LargeBlockPoolTest, AForkedChildDoesNotWaitForABlockItsParentIsMappingAhead) {
+    LargeBlockPool& shared = LargeBlockPool::shared();
+    const std::size_t limit = shared.keptLimit();
+    shared.setKeptLimit(128 * kMB);
+    shared.mapAhead(48 * kMB);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);  // a child waiting for a thread it does not have would hang
+        uint8_t* block = shared.allocateMappedAhead(48 * kMB);
+        _exit(block && block[0] == 0 && block[48 * kMB - 1] == 0 ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    shared.waitForAhead();
+    shared.releaseKept();
+    shared.setKeptLimit(limit);
 }
 
 TEST(LargeBlockPoolPlain, EveryBuildHandsOutUsableZeroedBlocks) {

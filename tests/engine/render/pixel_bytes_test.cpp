@@ -86,6 +86,26 @@ TEST_F(PixelBytesTest, AFreshWindowSizedRenderTargetIsMappedInWhenMadeNotOnItsFi
     EXPECT_TRUE(allBytes(target->image().pixels, 0, target->image().pixels.size(), 0));
 }
 
+TEST_F(PixelBytesTest, ARenderTargetMappedAheadIsMadeOnTheBlockMappedInForIt) {
+    if (!LargeBlockPool::keepsBlocks()) GTEST_SKIP() << "plain heap memory in this build";
+    LargeBlockPool& pool = LargeBlockPool::shared();
+    // A freed window-sized picture is kept too: the target takes the block mapped for it.
+    { const Image old(kW, kH); }
+    const std::size_t aheadBefore = pool.aheadMappings();
+    RenderTarget::mapPixelsAhead(kW, kH);
+    pool.waitForAhead();
+    ASSERT_EQ(pool.aheadMappings(), aheadBefore + 1);
+    EXPECT_EQ(pool.keptBlocks(), 2u);
+    const std::size_t freshBefore = pool.freshMappings();
+    auto target = RenderTarget::create(kW, kH);
+    EXPECT_EQ(pool.freshMappings(), freshBefore);
+    EXPECT_EQ(pool.keptBlocks(), 1u) << "the freed picture's block is still kept for a picture";
+    EXPECT_TRUE(allBytes(target->image().pixels, 0, target->image().pixels.size(), 0));
+    const Image picture(kW, kH);  // and that is the one a picture gets
+    EXPECT_EQ(pool.keptBlocks(), 0u);
+    EXPECT_EQ(pool.freshMappings(), freshBefore);
+}
+
 TEST_F(PixelBytesTest, GrowingAndFillingKeepOldBytesAndZeroNewOnes) {
     // Each case starts from a large block of 0x11 or 16 bytes of it (a small one), shrinks
     // it to `shrunk` bytes first, then changes it; the result holds `keep` bytes of 0x11, then

@@ -1,6 +1,6 @@
 // The next screen's pictures decoded ahead: each screen's entry list is exactly what its build
-// loads (one row per screen, window and state, so a picture added to a screen without its row
-// fails here), and while a screen runs the cache decodes the list of the screen it leads to, which
+// loads, its render targets too (one row per screen, window and state, so a picture added to a
+// screen without its row fails here), and while a screen runs the cache decodes the list of the screen it leads to, which
 // that screen then uses whole (and the sound effects of both screens), with no timer left to keep the
 // frames from resting.
 #include "game/app/screen_lookahead.h"
@@ -20,6 +20,7 @@
 #include "engine/render/variant_key.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
+#include "engine/scene/render_target.h"
 #include "engine/scene/scene.h"
 #include "tests/support/scoped_pixel_order.h"
 #include "game/certificate/certificate.h"
@@ -64,6 +65,12 @@ protected:
         }
     }
 };
+
+/// The sizes of the render targets under `node`, in tree order.
+void collectRenderTargets(const engine::Node& node, std::vector<engine::Size>& sizes) {
+    if (const auto* target = dynamic_cast<const engine::RenderTarget*>(&node)) sizes.push_back(target->getContentSize());
+    for (const auto& child : node.getChildren()) collectRenderTargets(*child, sizes);
+}
 
 game::LookState look(std::initializer_list<std::pair<int, int32_t>> values) {
     game::LookState out;
@@ -124,6 +131,10 @@ TEST_F(ScreenLookaheadTest, EachScreensEntryListIsWhatItsBuildLoads) {
         EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), listed.size()) << "names repeat";
         build(row.screen);
         EXPECT_EQ(sorted(listed), cache().names());
+        // The render targets it makes are the ones whose memory is mapped in ahead.
+        std::vector<engine::Size> targets;
+        collectRenderTargets(*engine::SceneController::instance().getRunningScene(), targets);
+        EXPECT_EQ(targets, game::entryRenderTargets(row.screen, state));
     }
 }
 
