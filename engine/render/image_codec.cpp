@@ -280,6 +280,50 @@ std::optional<Image> decodeImage(const std::vector<uint8_t>& bytes, std::string*
     return decodeBytes(bytes, error);
 }
 
+std::optional<PictureSize> readPictureSize(const std::string& path, std::string* error) {
+    std::string file;
+    if (!readWholeFile(path, file, error, kMaxPictureFileBytes)) return std::nullopt;
+    const Bytes bytes{reinterpret_cast<const uint8_t*>(file.data()), file.size()};
+    PictureSize size;
+    if (isPng(bytes)) {
+        // The first chunk is IHDR: its length, its type, then the width and height, big-endian.
+        auto word = [&](std::size_t at) {
+            return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+                   static_cast<uint32_t>(bytes[at + 2]) << 8 | static_cast<uint32_t>(bytes[at + 3]);
+        };
+        if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+            setError(error, "bad PNG: no header");
+            return std::nullopt;
+        }
+        const uint32_t w = word(16), h = word(20);
+        size.width = w <= static_cast<uint32_t>(kMaxPictureSide) ? static_cast<int>(w) : -1;
+        size.height = h <= static_cast<uint32_t>(kMaxPictureSide) ? static_cast<int>(h) : -1;
+    } else if (isJpeg(bytes)) {
+        tjhandle handle = tjInitDecompress();
+        if (!handle) {
+            setError(error, "cannot start the JPEG decoder");
+            return std::nullopt;
+        }
+        int subsampling = 0, colorspace = 0;
+        const int failed = tjDecompressHeader3(handle, const_cast<unsigned char*>(bytes.data()),
+                                               static_cast<unsigned long>(bytes.size()), &size.width, &size.height,
+                                               &subsampling, &colorspace);
+        tjDestroy(handle);
+        if (failed != 0) {
+            setError(error, "bad JPEG: header");
+            return std::nullopt;
+        }
+    } else {
+        setError(error, bytes.empty() ? "empty file" : "not a PNG or JPEG file");
+        return std::nullopt;
+    }
+    if (size.width <= 0 || size.height <= 0 || size.width > kMaxPictureSide || size.height > kMaxPictureSide) {
+        setError(error, "unsupported size (at most " + std::to_string(kMaxPictureSide) + " a side)");
+        return std::nullopt;
+    }
+    return size;
+}
+
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error) {
     std::string bytes;
     if (!readWholeFile(path, bytes, error, kMaxPictureFileBytes)) return std::nullopt;

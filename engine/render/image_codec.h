@@ -26,6 +26,17 @@ inline constexpr int kMaxPictureSide = 8192;
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error = nullptr);
 std::optional<Image> decodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
+/// A picture file's size in pixels, read from its header.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PictureSize&) const = default;
+};
+/// The size a PNG or JPEG file declares, without decoding its pixels; empty (with `error` set)
+/// for a file that cannot be read, is neither, or declares a size decodeImageFile refuses. A file
+/// with a good header may still fail to decode.
+std::optional<PictureSize> readPictureSize(const std::string& path, std::string* error = nullptr);
+
 /// Turns straight-alpha pixels into premultiplied ones in place (either pixel order: alpha is last): c' = (c * a + 127) / 255.
 void premultiplyAlpha(uint8_t* pixels, std::size_t pixelCount);
 

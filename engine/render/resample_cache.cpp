@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "engine/base/large_block_pool.h"
@@ -45,13 +46,35 @@ pixman_image_t* createPixmanView(const Image& image, int x, int y, int w, int h)
     return pixman_image_create_bits(kPixmanFormat, w, h, reinterpret_cast<uint32_t*>(base), image.width * 4);
 }
 
-ResampleCache::ResampleCache(const Texture& texture) : texture_(texture) {
-    const auto& px = texture.image().pixels;
+ResampleCache::ResampleCache(const Texture& texture, std::optional<bool> knownOpaque) : texture_(texture) {
     // Pixels changed in place (a render target) are looked at again after every change, and a
     // painted target is seldom opaque: it is blended, which gives opaque pixels unchanged anyway,
     // rather than scanned whole each frame it is painted in.
-    opaque_ = !px.empty() && texture.version() == 0;
-    for (std::size_t i = 3; i < px.size() && opaque_; i += 4) opaque_ = px[i] == 255;
+    opaque_ = texture.version() == 0 && (knownOpaque ? *knownOpaque : isOpaque(texture.image()));
+}
+
+bool ResampleCache::isOpaque(const Image& image) {
+    const auto& px = image.pixels;
+    if (px.empty()) return false;
+    // Alpha is the last byte of each pixel in either order. The alphas of a block are ANDed
+    // together a word at a time (a loop the compiler vectorises), so a window-sized opaque picture
+    // costs a pass at memory speed, and a translucent one stops within a block of its first
+    // translucent pixel.
+    constexpr std::size_t kBlockPixels = 4096;
+    const std::size_t count = px.size() / 4;
+    for (std::size_t start = 0; start < count; start += kBlockPixels) {
+        const std::size_t end = std::min(count, start + kBlockPixels);
+        uint32_t all = 0xffffffffu;
+        for (std::size_t i = start; i < end; ++i) {
+            uint32_t word;
+            std::memcpy(&word, px.data() + i * 4, 4);
+            all &= word;
+        }
+        uint8_t bytes[4];
+        std::memcpy(bytes, &all, 4);
+        if (bytes[3] != 255) return false;
+    }
+    return true;
 }
 
 ResampleCache::~ResampleCache() {
@@ -175,13 +198,20 @@ pixman_image_t* ResampleCache::renderVariant(const Image& image, const VariantKe
     return renderInto(image, key, createUnclearedCopy(key.width, key.height), inBands);
 }
 
-std::optional<VariantKey> wholePictureKey(int width, int height, float scaleX, float scaleY) {
+std::optional<VariantKey> wholePictureKey(int width, int height, double scaleX, double scaleY) {
     // As PixmanCanvas::prepare works it out: the scale in double precision from the transform's
     // floats, the copy's size rounded from it.
-    const double sx = std::fabs(static_cast<double>(scaleX)), sy = std::fabs(static_cast<double>(scaleY));
+    const double sx = std::fabs(scaleX), sy = std::fabs(scaleY);
     const int vw = static_cast<int>(std::lround(sx * width)), vh = static_cast<int>(std::lround(sy * height));
     if (width <= 0 || height <= 0 || vw <= 0 || vh <= 0 || (vw == width && vh == height)) return std::nullopt;
     return VariantKey{0, 0, width, height, vw, vh, sx, sy, false, false, kWhite, false, {}};
+}
+
+double stretchedScale(int pictureSide, float contentSide, float nodeScale) {
+    // As the quad's placement multiplies it out: the content over the source rect (the picture's
+    // side as a float), in double precision, times the transform's float.
+    const double stretch = static_cast<double>(contentSide) / static_cast<double>(static_cast<float>(pictureSide));
+    return static_cast<double>(nodeScale) * stretch;
 }
 
 bool ResampleCache::adopt(const VariantKey& key, pixman_image_t* copy, std::size_t byteBudget) {
@@ -203,12 +233,23 @@ void ResampleCache::adopt(CopiesAhead& ahead, std::size_t byteBudget) {
     ahead.copies.clear();
 }
 
+void ResampleCache::adopt(const Texture& texture, CopiesAhead& ahead, std::size_t byteBudget) {
+    ResampleCache* cache = dynamic_cast<ResampleCache*>(texture.rendererData());
+    if (!cache) {
+        auto fresh = std::make_unique<ResampleCache>(texture, ahead.opaque);
+        cache = fresh.get();
+        texture.setRendererData(std::move(fresh));
+    }
+    cache->adopt(ahead, byteBudget);
+}
+
 CopiesAhead::~CopiesAhead() {
     for (Copy& copy : copies)
         if (copy.image) pixman_image_unref(copy.image);
 }
 
-void CopiesAhead::add(const Image& image, float scaleX, float scaleY, std::size_t byteBudget, bool inBands) {
+void CopiesAhead::add(const Image& image, double scaleX, double scaleY, std::size_t byteBudget, bool inBands) {
+    if (!opaque) opaque = ResampleCache::isOpaque(image);
     const std::optional<VariantKey> key = wholePictureKey(image.width, image.height, scaleX, scaleY);
     if (!key || std::any_of(copies.begin(), copies.end(), [&](const Copy& c) { return c.key == *key; })) return;
     const std::size_t size = static_cast<std::size_t>(key->width) * static_cast<std::size_t>(key->height) * 4;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <pixman.h>
@@ -46,6 +47,10 @@ struct CopiesAhead {
         pixman_image_t* image = nullptr;
     };
     std::vector<Copy> copies;
+    /// Whether every pixel of the picture is opaque, worked out with the first copy asked for:
+    /// a window-sized picture takes as long to look through as to resample, so the frame that
+    /// adopts the copies does not do it again.
+    std::optional<bool> opaque;
 
     CopiesAhead() = default;
     ~CopiesAhead();
@@ -55,7 +60,7 @@ struct CopiesAhead {
     /// wholePictureKey), unless it needs none, is made already, or would take the
     /// copies past `byteBudget` bytes together. In bands on the frames' worker pool when `inBands`
     /// (only where the frames cannot be composing meanwhile), else on this thread alone.
-    void add(const Image& image, float scaleX, float scaleY, std::size_t byteBudget, bool inBands = false);
+    void add(const Image& image, double scaleX, double scaleY, std::size_t byteBudget, bool inBands = false);
     std::size_t bytes() const;
 };
 
@@ -74,7 +79,9 @@ public:
     /// (the frame composer's least band area, measured the same way).
     static constexpr long long kMinBandArea = 128 * 1024;
 
-    explicit ResampleCache(const Texture& texture);
+    /// `knownOpaque`: whether the texture's pixels are all opaque, when that was worked out
+    /// already (from the pixels it was made of); else they are looked through now.
+    explicit ResampleCache(const Texture& texture, std::optional<bool> knownOpaque = std::nullopt);
     ~ResampleCache() override;
     ResampleCache(const ResampleCache&) = delete;
     ResampleCache& operator=(const ResampleCache&) = delete;
@@ -112,6 +119,11 @@ public:
     bool adopt(const VariantKey& key, pixman_image_t* copy, std::size_t byteBudget);
     /// Adopts each of `ahead`'s copies (see above), leaving it empty.
     void adopt(CopiesAhead& ahead, std::size_t byteBudget);
+    /// The same for a texture just made from the pixels `ahead` was made from: its cache, made now
+    /// unless it has one, takes the opacity `ahead` worked out instead of looking again.
+    static void adopt(const Texture& texture, CopiesAhead& ahead, std::size_t byteBudget);
+    /// Every pixel of `image` has alpha 255 (false for none).
+    static bool isOpaque(const Image& image);
     /// The keys of the copies held, oldest first.
     std::vector<VariantKey> heldKeys() const;
     /// The same copy rendered into `storage` (grown as needed, kept by the caller for the next

@@ -64,7 +64,7 @@ std::shared_ptr<Texture> TextureCache::takePrefetched(const std::string& name, c
     if (!decoded || decoded->path != path || !sameFile || decoded->order != pixelOrder()) return nullptr;
     std::shared_ptr<Texture> texture = adopt(name, path, std::move(decoded->image), decoded->error);
     // The copies made ahead go to the texture's resample cache, which draws its first frame from them.
-    if (!texture->isPlaceholder() && decoded->copies) ResampleCache::of(*texture).adopt(*decoded->copies, copyBudget_);
+    if (!texture->isPlaceholder() && decoded->copies) ResampleCache::adopt(*texture, *decoded->copies, copyBudget_);
     return texture;
 }
 
@@ -164,7 +164,21 @@ std::shared_ptr<Texture> TextureCache::takeHandedOver(const std::string& path, c
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     ::close(fd);
-    return std::make_shared<Texture>(path, std::move(picture->image));
+    auto texture = std::make_shared<Texture>(path, std::move(picture->image));
+    // The copies made from these pixels when they were kept: the first frame that shows them
+    // draws from these instead of making them.
+    if (picture->copies) ResampleCache::adopt(*texture, *picture->copies, picture->copyBudget);
+    return texture;
+}
+
+std::optional<PictureSize> TextureCache::pictureSize(const std::string& pictureName) const {
+    if (auto it = entries_.find(pictureName); it != entries_.end()) {
+        const Texture& texture = *it->second.texture;
+        if (texture.isPlaceholder()) return std::nullopt;
+        return PictureSize{texture.width(), texture.height()};
+    }
+    if (pictureName.empty() || failed_.count(pictureName) != 0 || !staysInsideFolder(pictureName)) return std::nullopt;
+    return readPictureSize(joinPath(assetsDir_, pictureName));
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -11,6 +11,7 @@
 
 #include "engine/base/file_stamp.h"
 #include "engine/render/image.h"
+#include "engine/render/image_codec.h"
 #include "engine/render/saved_picture.h"
 #include "engine/render/picture_preloader.h"
 
@@ -73,6 +74,11 @@ public:
     /// The preloader prefetch hands its work to (made on the first prefetch when none was given);
     /// tests give one with a decoder they watch.
     void usePreloader(std::unique_ptr<PicturePreloader> preloader);
+
+    /// The size of an asset picture: its texture's when it is one, else what its file declares
+    /// (read from the header, nothing decoded, the cache left as it is); empty for a picture that
+    /// is missing, unreadable or shown as the placeholder.
+    std::optional<PictureSize> pictureSize(const std::string& pictureName) const;
 
     /// Drops every texture that only the cache holds (pictures decoded ahead are not textures yet,
     /// and stay).

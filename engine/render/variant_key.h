@@ -28,8 +28,21 @@ struct VariantKey {
 };
 /// The key the compositor asks for when a whole `width` x `height` picture is drawn axis-aligned,
 /// unmirrored and untinted at `scaleX` x `scaleY` (its node's scale in the window, as the
-/// single-precision transform holds it), or nothing when that draw needs no copy (1:1).
-std::optional<VariantKey> wholePictureKey(int width, int height, float scaleX, float scaleY);
+/// single-precision transform holds it, or a stretchedScale), or nothing when that draw needs no
+/// copy (1:1).
+std::optional<VariantKey> wholePictureKey(int width, int height, double scaleX, double scaleY);
+
+/// The scale, along one axis, of a whole picture `pictureSide` pixels long drawn by a node whose
+/// content is `contentSide` long (a sprite that kept its own picture's rect for another picture)
+/// and whose scale in the window is `nodeScale`: exactly the factor the compositor works out from
+/// the node's transform and content size, so the copy made for it is the one its draw asks for.
+double stretchedScale(int pictureSide, float contentSide, float nodeScale);
+
+/// A whole picture's scale along each axis, as wholePictureKey takes it.
+struct PictureScale {
+    double x = 1, y = 1;
+    bool operator==(const PictureScale&) const = default;
+};
 
 /// The keys of the resampled copies `texture` holds, oldest use first.
 std::vector<VariantKey> heldCopyKeys(const Texture& texture);

@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/file_stamp.h"
 #include "engine/render/png_writer.h"
+#include "engine/render/resample_cache.h"
 
 namespace engine {
 
@@ -184,6 +185,7 @@ void PngSaver::write(Request request) {
             kept.reset();
         }
     }
+    if (kept && !request.options.copyScales.empty()) addCopies(*kept, request.options);
     {
         std::lock_guard lock(mutex_);
         if (request.image.pixels.capacity() > spare_.pixels.capacity()) spare_ = std::move(request.image);
@@ -191,6 +193,20 @@ void PngSaver::write(Request request) {
     record(request.job->path(), request.sequence, ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed,
            std::move(kept));
     request.job->finish(ok ? PngSaveJob::Outcome::Saved : PngSaveJob::Outcome::Failed);
+}
+
+void PngSaver::addCopies(SavedPicture& kept, const SaveOptions& options) {
+    // On this thread alone: the worker pool is the frames'. Without the memory for the copies the
+    // picture is kept without them, and the screen showing it makes them as it would anyway.
+    const std::size_t budget = ResampleCache::budgetFor(options.frameWidth, options.frameHeight);
+    try {
+        auto copies = std::make_shared<CopiesAhead>();
+        for (const PictureScale& scale : options.copyScales) copies->add(kept.image, scale.x, scale.y, budget);
+        kept.copies = std::move(copies);
+        kept.copyBudget = budget;
+    } catch (const std::bad_alloc&) {
+        log(LogLevel::Warn, kTag, "not enough memory to make the copies of %s ahead", kept.path.c_str());
+    }
 }
 
 void PngSaver::record(const std::string& path, unsigned long long sequence, PngSaveJob::Outcome outcome,

@@ -12,10 +12,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/render/image.h"
 #include "engine/render/pixel_order.h"
 #include "engine/render/saved_picture.h"
+#include "engine/render/variant_key.h"
 
 namespace engine {
 
@@ -70,6 +72,12 @@ public:
         /// Once the file is written, keep the pixels decoding it gives back (takeWritten), for a
         /// screen that shows the picture next. Off the frame loop like the write itself.
         bool keepWritten = false;
+        /// With keepWritten: the scales that screen draws the whole picture at (see
+        /// wholePictureKey). Their resampled copies are made from the kept pixels after the write,
+        /// within the copies' budget for a `frameWidth` x `frameHeight` frame, and kept with them.
+        std::vector<PictureScale> copyScales = {};
+        int frameWidth = 0;
+        int frameHeight = 0;
     };
 
     /// Saves `image` (premultiplied, in the current pixel order) to `path`. A save of the same
@@ -79,7 +87,7 @@ public:
     std::shared_ptr<PngSaveJob> save(Image image, const std::string& path) { return save(std::move(image), path, {}); }
 
     /// What the latest save of `path` kept (see SaveOptions), taken once: the pixels decoding the
-    /// file gives, tied to the file's stamp once written. Empty when that save did not ask to keep
+    /// file gives, tied to the file's stamp once written, with the copies asked for. Empty when that save did not ask to keep
     /// them, is not finished, failed, or was followed by another save (or failure) of the path.
     /// One picture is kept at most.
     std::optional<SavedPicture> takeWritten(const std::string& path);
@@ -123,6 +131,8 @@ private:
     /// Encodes and writes one request, then records its outcome. Any thread; takes the lock only
     /// to record.
     void write(Request request);
+    /// Makes the copies `options` asks for from the kept pixels, into `kept`.
+    static void addCopies(SavedPicture& kept, const SaveOptions& options);
     /// Records the outcome; `kept` is kept when the request is still the path's latest.
     void record(const std::string& path, unsigned long long sequence, PngSaveJob::Outcome outcome,
                 std::optional<SavedPicture> kept);

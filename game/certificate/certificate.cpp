@@ -17,6 +17,7 @@
 #include "game/bridge/interface_jni.h"
 #include "game/certificate/certificate_pictures.h"
 #include "game/common/snapshot_capture.h"
+#include "game/certificate/snapshot_spots.h"
 
 namespace game {
 namespace {
@@ -24,13 +25,6 @@ namespace {
 using namespace certificate;
 
 constexpr const char* kLogTag = "Certificate";
-
-/// The only window that gets the splash background, by a direct size test.
-constexpr engine::Size kSplashWindow{640.0f, 1136.0f};
-constexpr double kSplashScaleFactor = 0.63;
-
-constexpr engine::Vec2 kBackgroundPoint{384.0f, 512.0f};
-constexpr engine::Vec2 kPhotoPoint{384.0f, 542.0f};
 
 /// A button: its picture, design point, handler and the field that keeps it.
 struct CertificateButton {
@@ -83,30 +77,25 @@ bool Certificate::init() {
 
     touchListener = listenToTouches(*this);
 
-    std::shared_ptr<engine::Sprite> bg;
-    if (winSize == kSplashWindow) {
-        bg = engine::Sprite::create(kTallPhoneBackgroundPicture);
-        bg->setPosition(winSize.width / 2.0f, winSize.height / 2.0f);
-        bg->setScale(static_cast<float>(kSplashScaleFactor * static_cast<double>(minScale)));
-    } else {
-        bg = engine::Sprite::create(kBackgroundPicture);
-        bg->setPosition(GetPosition(kBackgroundPoint));
-        bg->setScale(xScale, yScale);
-    }
+    const auto [backgroundSpot, photoSpot] = snapshotSpots(*this, winSize);
+    auto bg = engine::Sprite::create(backgroundSpot.picture);
+    bg->setPosition(backgroundSpot.position);
+    bg->setScale(backgroundSpot.scaleX, backgroundSpot.scaleY);
     background = bg.get();
     addChild(bg);
 
+    // The frame stands where the photo does.
     auto frameSprite = engine::Sprite::create(kFramePicture);
-    frameSprite->setPosition(GetPosition(kPhotoPoint));
+    frameSprite->setPosition(photoSpot.position);
     frameSprite->setScale(xScale, yScale);
     frame = frameSprite.get();
     addChild(frameSprite);
 
-    auto photoSprite = engine::Sprite::create(kPhotoPicture);
+    auto photoSprite = engine::Sprite::create(photoSpot.picture);
     photo = photoSprite.get();
     addChild(photoSprite);
-    photo->setPosition(GetPosition(kPhotoPoint));
-    photo->setScale(xScale, yScale);
+    photo->setPosition(photoSpot.position);
+    photo->setScale(photoSpot.scaleX, photoSpot.scaleY);
 
     showSnapshot();
     addMenuItem();

@@ -117,7 +117,14 @@ std::shared_ptr<engine::RenderTarget> captureSnapshot(const SnapshotShot& shot) 
 
         engine::logDebug(kLogTag, "saving a %dx%d snapshot", target->pixelWidth(), target->pixelHeight());
         // The target is drawn once: its pixels go to the saver as they are.
-        engine::pngSaver().save(target->takeImage(), snapshotPath(), {.keepWritten = shot.shownNext});
+        engine::PngSaver::SaveOptions options{.keepWritten = shot.shownNext};
+        if (shot.shownNext) {
+            const engine::Size window = engine::SceneController::instance().getWinSize();
+            options.copyScales = finishSnapshotScales(window, target->pixelWidth(), target->pixelHeight());
+            options.frameWidth = static_cast<int>(window.width);
+            options.frameHeight = static_cast<int>(window.height);
+        }
+        engine::pngSaver().save(target->takeImage(), snapshotPath(), std::move(options));
         return target;
     } catch (const std::bad_alloc&) {
         // No memory for the picture: this save fails ("Image Not Saved" at the follow-up), the

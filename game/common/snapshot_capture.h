@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/render/variant_key.h"
 
 namespace engine {
 class Layer;
@@ -52,13 +53,19 @@ struct SnapshotShot {
     float yScale = 1.0f;
     /// The screen's own (hidden) title, shown for the duration of the capture; null for none.
     engine::Node* ownTitle = nullptr;
-    /// The next screen shows the picture (the finish's certificate): the pixels saved are kept and,
-    /// once the save has finished, handed to the texture cache, so showing them needs no decode.
+    /// The next screen shows the picture (the finish's certificate): the pixels saved are kept with
+    /// the copies that screen draws of them (finishSnapshotScales) and, once the save has
+    /// finished, handed to the texture cache, so showing them needs no decode nor resampling.
     bool shownNext = false;
     /// The nodes to draw, in order, each where it stands on the screen; it is given the temporary
     /// title (null when there is none). Null entries are skipped; hidden nodes draw nothing.
     std::function<std::vector<const engine::Node*>(const engine::Node* temporaryTitle)> drawList;
 };
+
+/// The scales at which the screen a finish leads to draws the whole snapshot, a `width` x `height`
+/// picture, in `window`: the save of a shot shown next makes those copies of it ahead, off the
+/// frame loop. The assembly defines it from that screen's own layout (game/app).
+std::vector<engine::PictureScale> finishSnapshotScales(engine::Size window, int width, int height);
 
 /// Draws the shot and starts saving it as the snapshot file. Returns the target it drew into
 /// (never added to the scene; its pixels have gone to the saver), or null when there was not the

@@ -22,6 +22,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/render_target.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
 #include "tests/support/scoped_pixel_order.h"
 #include "game/certificate/certificate.h"
 #include "game/common/game_state.h"
@@ -29,6 +30,7 @@
 #include "game/common/scene_manager.h"
 #include "game/dressup/dressup.h"
 #include "game/dressup/dressup_pictures.h"
+#include "game/dressup/wardrobe.h"
 #include "game/makeup/makeover.h"
 #include "game/spa/game_layer2.h"
 #include "game/spa/spa_pictures.h"
@@ -329,6 +331,89 @@ TEST_F(CopiesAheadTest, AnEnteringFrameAfterCopiesMadeAheadEqualsOneWithout) {
                                                    << keys.size();
             }
         }
+    }
+}
+
+
+// ---- The certificate entered from dress-up's finish: the snapshot's copies made by its save ----
+
+struct FinishRow {
+    const char* what;
+    engine::Size window;
+    int32_t device;
+    /// The snapshot's copies the certificate draws there: the photo always, the background too
+    /// where the snapshot is stretched over it (the tall phone's splash).
+    std::size_t copies;
+};
+
+const FinishRow kFinishRows[] = {
+    {"tablet", kTablet, 0, 1},
+    {"tall phone", kTallPhone, 5, 2},
+};
+
+class FinishCopiesAheadTest : public ScreenLookaheadTest {
+protected:
+    /// The certificate on screen, as a player reaches it: dress-up's finish pressed on its last page and
+    /// the follow-up run once the save is done.
+    game::Certificate* finishDressup(const FinishRow& row) {
+        startEngine(row.window);
+        deviceCheck = row.device;
+        LevelIndex = 1;
+        auto screen = show<game::Dressup>();
+        while (screen->pageIndex < game::kLastWardrobePage) tap(screen->toolbar.nextArrow);
+        tap(screen->toolbar.finishButton);
+        runSeconds(0.2);
+        return runningCertificate();
+    }
+    static game::Certificate* runningCertificate() {
+        engine::Scene* scene = engine::SceneController::instance().getRunningScene();
+        return scene && !scene->getChildren().empty()
+                   ? dynamic_cast<game::Certificate*>(scene->getChildren().front().get())
+                   : nullptr;
+    }
+    /// The same copies, in any order of use.
+    static bool sameKeys(const std::vector<engine::VariantKey>& a, const std::vector<engine::VariantKey>& b) {
+        return a.size() == b.size() && std::is_permutation(a.begin(), a.end(), b.begin());
+    }
+    static std::vector<uint8_t> compose(const FinishRow& row) {
+        engine::FrameComposer composer(static_cast<int>(row.window.width), static_cast<int>(row.window.height));
+        composer.compose(*engine::SceneController::instance().getRunningScene());
+        return {composer.frame().pixels.begin(), composer.frame().pixels.end()};
+    }
+};
+
+TEST_F(FinishCopiesAheadTest, TheEnteringFrameFindsEverySnapshotCopyItDrawsMadeAndEqualsAnEntryWithout) {
+    for (const FinishRow& row : kFinishRows) {
+        SCOPED_TRACE(row.what);
+        game::Certificate* certificate = finishDressup(row);
+        ASSERT_NE(certificate, nullptr) << "the finish did not open the certificate";
+        ASSERT_TRUE(certificate->snapshotShown);
+        const engine::Texture* snapshot = certificate->photo->getTexture().get();
+        ASSERT_EQ(snapshot, certificate->background->getTexture().get());
+        const std::vector<engine::VariantKey> ahead = engine::heldCopyKeys(*snapshot);
+        EXPECT_EQ(ahead.size(), row.copies) << "the snapshot's copies were not made by its save";
+
+        const std::vector<uint8_t> entered = compose(row);
+        // A copy the frame asked for and did not find would be made now, beside the ones held, or
+        // (when another copy of the picture is held) at its next request: a full redraw.
+        EXPECT_TRUE(sameKeys(engine::heldCopyKeys(*snapshot), ahead)) << "the entering frame made a copy of the snapshot";
+        compose(row);
+        EXPECT_TRUE(sameKeys(engine::heldCopyKeys(*snapshot), ahead))
+            << "the entering frame asked for a copy of the snapshot that was not made ahead";
+
+        // The same screen from the same file, every picture decoded afresh and no copy made ahead.
+        cache().removeAll();
+        show<game::Certificate>();
+        game::Certificate* without = runningCertificate();
+        ASSERT_NE(without, nullptr);
+        ASSERT_NE(without->photo->getTexture().get(), snapshot);
+        EXPECT_TRUE(engine::heldCopyKeys(*without->photo->getTexture()).empty());
+        EXPECT_TRUE(compose(row) == entered) << "the entering frame's pixels differ from an entry without copies ahead";
+        // A picture drawn at a second scale gets that copy on its second request: by the next
+        // frame the fresh screen holds a copy for every scale its frames ask for.
+        compose(row);
+        EXPECT_TRUE(sameKeys(engine::heldCopyKeys(*without->photo->getTexture()), ahead))
+            << "the copies made ahead are not the ones the frames ask for";
     }
 }
 
