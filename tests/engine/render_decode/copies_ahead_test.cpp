@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,63 @@ TEST_F(CopiesAheadTest, ABuildWithoutThreadsMakesNothingAhead) {
     prefetch("p.png", {{2.0f, 2.0f}}, 256);
     EXPECT_EQ(cache.prefetchedBytes(), 0u);
     EXPECT_EQ(ResampleCache::of(*cache.getTexture("p.png")).variantCount(), 0u);
+}
+
+struct OpacityCase {
+    const char* what;
+    /// The pixel given an alpha below 255, or -1 for none.
+    int translucentPixel;
+    uint8_t alpha;
+};
+
+// 100 x 100 pixels: the scan goes in blocks of 4096, so both sides of a block's edge are tried.
+const OpacityCase kOpacityCases[] = {
+    {"opaque", -1, 255},        {"first pixel clear", 0, 0},         {"last of a block", 4095, 254},
+    {"first of a block", 4096, 254}, {"last pixel half", 9999, 128},
+};
+
+TEST_F(CopiesAheadTest, TheOpacityIsWorkedOutWithTheCopiesAndTheTexturesCacheTakesIt) {
+    for (const OpacityCase& c : kOpacityCases) {
+        SCOPED_TRACE(c.what);
+        engine::Image image(100, 100);
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : i % 251);
+        if (c.translucentPixel >= 0) image.pixels[static_cast<std::size_t>(c.translucentPixel) * 4 + 3] = c.alpha;
+        const bool opaque = c.translucentPixel < 0;
+        EXPECT_EQ(ResampleCache::isOpaque(image), opaque);
+        engine::CopiesAhead ahead;
+        ahead.add(image, 1.0f, 1.0f, 1u << 30);  // no copy, but the opacity all the same
+        ASSERT_TRUE(ahead.opaque.has_value());
+        EXPECT_EQ(*ahead.opaque, opaque);
+        engine::Texture texture("p.png", image);
+        ResampleCache::adopt(texture, ahead, 1u << 30);
+        EXPECT_EQ(ResampleCache::of(texture).isOpaque(), opaque);
+        // A cache made by the frame looks for itself.
+        engine::Texture drawn("q.png", image);
+        EXPECT_EQ(ResampleCache::of(drawn).isOpaque(), opaque);
+    }
+    EXPECT_FALSE(ResampleCache::isOpaque(engine::Image()));
+}
+
+TEST_F(CopiesAheadTest, ATextureAdoptingCopiesTakesTheirOpacityInsteadOfLookingAgain) {
+    const engine::Image image = pattern(64, 64, 6);  // translucent everywhere
+    engine::CopiesAhead ahead;
+    ahead.add(image, 2.0f, 2.0f, 1u << 30);
+    ASSERT_EQ(ahead.opaque, std::optional<bool>(false));
+    // What the copies say is what the cache holds: told otherwise, it believes them.
+    ahead.opaque = true;
+    engine::Texture texture("p.png", image);
+    ResampleCache::adopt(texture, ahead, 1u << 30);
+    EXPECT_TRUE(ResampleCache::of(texture).isOpaque());
+    EXPECT_EQ(ResampleCache::of(texture).variantCount(), 1u);
+    // A texture with a cache of its own already keeps what it found.
+    engine::Texture seen("q.png", image);
+    ResampleCache::of(seen);
+    engine::CopiesAhead more;
+    more.add(image, 2.0f, 2.0f, 1u << 30);
+    more.opaque = true;
+    ResampleCache::adopt(seen, more, 1u << 30);
+    EXPECT_FALSE(ResampleCache::of(seen).isOpaque());
+    EXPECT_EQ(ResampleCache::of(seen).variantCount(), 1u);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "../services/test_support.h"
 #include "engine/base/atomic_file.h"
@@ -265,6 +267,43 @@ TEST(ImageCodecTest, PicturesLargerThanTheGameUsesOrTheFileHoldsAreRefusedUnread
         EXPECT_FALSE(engine::decodeImage(c.bytes, &error)) << c.what;
         EXPECT_EQ(error.substr(0, c.reason.size()), c.reason) << c.what;
     }
+}
+
+TEST(ImageCodecTest, APicturesSizeIsReadFromItsHeaderAlone) {
+    servicetest::ScratchDirectory dir;
+    const std::vector<uint8_t> png = fixtureBytes("rgba_2x2.png");
+    const std::vector<uint8_t> jpeg = fixtureBytes("solid_16x8.jpg");
+    auto asText = [](const std::vector<uint8_t>& bytes, std::size_t length) {
+        return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(length, bytes.size())));
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<engine::PictureSize> size;
+    };
+    const std::vector<Case> cases = {
+        {"png", asText(png, png.size()), engine::PictureSize{2, 2}},
+        // Only the header is read: a file cut after it still tells its size.
+        {"png cut after its header", asText(png, 24), engine::PictureSize{2, 2}},
+        {"png cut inside its header", asText(png, 23), std::nullopt},
+        {"png header of 3000 x 5000", asText(pngClaiming("rgba_2x2.png", 3000, 5000), 64), engine::PictureSize{3000, 5000}},
+        {"png header past the largest side", asText(pngClaiming("rgba_2x2.png", 16384, 2), 64), std::nullopt},
+        {"png header of no pixels", asText(pngClaiming("rgba_2x2.png", 0, 2), 64), std::nullopt},
+        {"jpeg", asText(jpeg, jpeg.size()), engine::PictureSize{16, 8}},
+        {"jpeg header past the largest side", asText(jpegClaiming(16384, 16), 4096), std::nullopt},
+        {"not a picture", "GIF89a and so on", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("picture");
+        servicetest::writeFile(path, c.bytes);
+        std::string error;
+        const std::optional<engine::PictureSize> size = engine::readPictureSize(path, &error);
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(error.empty(), c.size.has_value()) << error;
+    }
+    EXPECT_FALSE(engine::readPictureSize(dir.file("missing.png")));
 }
 
 TEST(ImageCodecTest, AsTightlyPackedAPngAsDeflateAllowsStillDecodes) {

@@ -14,12 +14,14 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/atomic_file.h"
 #include "engine/base/file_stamp.h"
 #include "engine/base/log.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/png_writer.h"
+#include "engine/render/resample_cache.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
 #include "engine/services/png_saver.h"
@@ -55,6 +57,11 @@ engine::Image noise(int w, int h, uint32_t seed, bool opaque) {
 
 bool samePixels(const engine::Image& a, const engine::Image& b) {
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+std::vector<uint8_t> bytesOf(pixman_image_t* image) {
+    const auto* data = reinterpret_cast<const uint8_t*>(pixman_image_get_data(image));
+    return {data, data + static_cast<std::size_t>(pixman_image_get_stride(image)) * pixman_image_get_height(image)};
 }
 
 struct ReadBackCase {
@@ -115,6 +122,41 @@ TEST_P(PngReadBackTest, TheSaverKeepsWhatDecodingItsFileGivesTiedToTheFilesStamp
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(samePixels(kept->image, *decoded));
     EXPECT_FALSE(saver.takeWritten(path)) << "taken once";
+}
+
+TEST_P(PngReadBackTest, TheSaverMakesTheCopiesAskedForFromThePixelsItKeeps) {
+    const ScopedPixelOrder order(GetParam().order);
+    ScratchDirectory dir;
+    const std::string path = dir.file("IMAGE.png");
+    PngSaver saver(PngSaver::Mode::Background);
+    PngSaver::SaveOptions options{.keepWritten = true};
+    // 1:1 needs no copy; a stretch of its own on each axis does.
+    options.copyScales = {{0.5, 0.5}, {1.0, 1.0}, {1.5, 0.75}};
+    options.frameWidth = 64;
+    options.frameHeight = 48;
+    saver.save(noise(64, 48, 9, GetParam().opaque), path, std::move(options))->wait();
+    std::optional<engine::SavedPicture> kept = saver.takeWritten(path);
+    ASSERT_TRUE(kept);
+    ASSERT_NE(kept->copies, nullptr);
+    EXPECT_EQ(kept->copyBudget, engine::ResampleCache::budgetFor(64, 48));
+    EXPECT_EQ(kept->copies->opaque, std::optional<bool>(GetParam().opaque));
+    const std::vector<engine::PictureScale> copied = {{0.5, 0.5}, {1.5, 0.75}};
+    ASSERT_EQ(kept->copies->copies.size(), copied.size());
+    for (std::size_t i = 0; i < copied.size(); ++i) {
+        const engine::CopiesAhead::Copy& copy = kept->copies->copies[i];
+        const std::optional<engine::VariantKey> key = engine::wholePictureKey(64, 48, copied[i].x, copied[i].y);
+        ASSERT_TRUE(key);
+        EXPECT_TRUE(copy.key == *key) << "copy " << i;
+        // Made from the pixels kept (what decoding the file gives), exactly as the frame would.
+        pixman_image_t* own = engine::ResampleCache::renderVariant(kept->image, *key, false);
+        EXPECT_TRUE(bytesOf(copy.image) == bytesOf(own)) << "copy " << i;
+        pixman_image_unref(own);
+    }
+
+    saver.save(noise(64, 48, 9, GetParam().opaque), path, {.keepWritten = true})->wait();
+    kept = saver.takeWritten(path);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->copies, nullptr) << "no copies asked for";
 }
 
 TEST_F(SaverKeepsTest, NothingIsKeptUnlessTheSaveAskedAndItsFileWasWritten) {
@@ -234,7 +276,13 @@ TEST_P(CacheHandOverTest, TakesThePixelsOnlyWhileTheFileIsTheOneWritten) {
     if (c.otherPath) {
         ASSERT_TRUE(engine::writePngFile(written, handedPath));
     }
-    cache.handOver({handedPath, engine::fileStampOf(handedPath), PixelOrder::Rgba, marked});
+    engine::SavedPicture picture{handedPath, engine::fileStampOf(handedPath), PixelOrder::Rgba, marked};
+    // A copy of the marked pixels: it may only go with them.
+    picture.copies = std::make_shared<engine::CopiesAhead>();
+    picture.copies->add(marked, 2.0, 2.0, 1u << 30);
+    picture.copyBudget = 1u << 30;
+    const engine::VariantKey copyKey = picture.copies->copies.at(0).key;
+    cache.handOver(std::move(picture));
     c.change(path);
 
     engine::LogCapture log;
@@ -246,11 +294,14 @@ TEST_P(CacheHandOverTest, TakesThePixelsOnlyWhileTheFileIsTheOneWritten) {
         case Expect::HandedOver:
             EXPECT_TRUE(samePixels(texture->image(), marked));
             EXPECT_TRUE(log.lines().empty());
+            EXPECT_TRUE(engine::heldCopyKeys(*texture) == std::vector<engine::VariantKey>{copyKey})
+                << "the copy made with the pixels is adopted with them";
             break;
         case Expect::Decoded: {
             const std::optional<engine::Image> decoded = engine::decodeImageFile(path);
             ASSERT_TRUE(decoded);
             EXPECT_TRUE(samePixels(texture->image(), *decoded));
+            EXPECT_TRUE(engine::heldCopyKeys(*texture).empty()) << "a copy of other pixels was adopted";
             break;
         }
         case Expect::Placeholder:
