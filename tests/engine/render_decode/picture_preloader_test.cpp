@@ -285,10 +285,12 @@ TEST_F(PicturePreloaderTest, AStoppedWorkerLeavesWhatIsQueuedToTheCallerAndRunsN
 }
 
 TEST_F(PicturePreloaderTest, AForkedChildDecodesWhatTheWorkerHadInHandAndExitsCleanly) {
+    // One worker, held in its lock-free decode while the process forks: a second one might be
+    // inside the allocator then, whose lock a child of a memory checker's build would inherit held.
     WatchedDecoder decoder(fixture("rgba_2x2.png"));
-    watch(decoder);
+    watch(decoder, 1);
     cache.prefetch({"rgba_2x2.png", "solid_16x8.jpg"});
-    decoder.waitUntilHeld();  // the worker holds its lock-free decode while the process forks
+    decoder.waitUntilHeld();
 
     // The child's verdict comes through a pipe, not its exit status: a memory checker run over the
     // tests may exit a forked child with its own status, since what the parent's worker held on
