@@ -1,5 +1,5 @@
-// PicturePreloader: a queue of pictures wanted soon, decoded one at a time by a worker thread, and
-// the decodes waiting to be taken. The lock is
+// PicturePreloader: a queue of pictures wanted soon, decoded by a few worker threads, each taking
+// the oldest queued, and the decodes waiting to be taken. The lock is
 // never held while decoding. fork() handlers keep a child from inheriting a held lock or waiting
 // for a worker it does not have.
 #include "engine/render/picture_preloader.h"
@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
+#include <thread>
 
 #include "engine/render/image_codec.h"
 #include "engine/render/resample_cache.h"
@@ -52,7 +54,7 @@ void afterForkInChild() {
     r.mutex.unlock();
 }
 
-/// The scene controller, and so its texture cache, lives until the process ends: its worker is
+/// The scene controller, and so its texture cache, lives until the process ends: its workers are
 /// joined here rather than left running while the process tears down.
 void joinWorkersAtExit() {
     ForkRegistry& r = forkRegistry();
@@ -87,10 +89,16 @@ PicturePreloader::Mode PicturePreloader::defaultMode() {
 #endif
 }
 
-PicturePreloader::PicturePreloader(Mode mode, Decoder decoder)
+int PicturePreloader::defaultWorkers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores / 4), 1, 3);
+}
+
+PicturePreloader::PicturePreloader(Mode mode, Decoder decoder, int workers)
     : mode_(mode),
       decoder_(decoder ? std::move(decoder)
-                       : Decoder([](const std::string& path, std::string* error) { return decodeImageFile(path, error); })) {
+                       : Decoder([](const std::string& path, std::string* error) { return decodeImageFile(path, error); })),
+      workers_(std::max(workers, 1)) {
     registerPreloader(this);
 }
 
@@ -100,16 +108,14 @@ PicturePreloader::~PicturePreloader() {
 }
 
 void PicturePreloader::stopWorker() {
-    std::unique_ptr<std::thread> worker;
+    std::vector<std::unique_ptr<std::thread>> workers;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
-        worker = std::move(worker_);
+        workers.swap(workerThreads_);
     }
-    if (worker) {
-        workSignal_.notify_all();
-        worker->join();
-    }
+    workSignal_.notify_all();
+    for (auto& worker : workers) worker->join();
 }
 
 PicturePreloader::Decoded PicturePreloader::decode(const Request& request, bool inBands) const {
@@ -145,26 +151,29 @@ void PicturePreloader::prefetch(std::vector<Request> requests) {
             it = stillWanted(it->second.request) ? std::next(it) : done_.erase(it);
         }
         std::erase_if(queue_, [&](const Request& r) { return !stillWanted(r); });
-        if (!inFlight_.name.empty()) inFlightWanted_ = stillWanted(inFlight_);
+        for (InFlight& running : inFlight_) running.wanted = stillWanted(running.request);
 
         std::set<std::string> listed;
         for (Request& r : requests) {
             if (r.name.empty() || !listed.insert(r.name).second) continue;
             const bool held = done_.count(r.name) != 0 || queued(r.name) != queue_.end() ||
-                              (inFlight_.name == r.name && inFlightWanted_);
+                              inFlightWanted(r.name) != nullptr;
             if (!held) queue_.push_back(std::move(r));
         }
         if (queue_.empty() || mode_ != Mode::Background || forkChild_ || stopping_) return;
-        if (!worker_) worker_ = std::make_unique<std::thread>([this] { workerLoop(); });
+        while (static_cast<int>(workerThreads_.size()) < workers_)
+            workerThreads_.push_back(std::make_unique<std::thread>([this] { workerLoop(); }));
     }
-    workSignal_.notify_one();
+    workSignal_.notify_all();
 }
 
 std::optional<PicturePreloader::Decoded> PicturePreloader::take(const std::string& name) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (inFlight_.name == name && inFlightWanted_) {
+    if (inFlightWanted(name)) {
         ++waiting_;
-        doneSignal_.wait(lock, [&] { return inFlight_.name != name; });
+        doneSignal_.wait(lock, [&] {
+            return std::none_of(inFlight_.begin(), inFlight_.end(), [&](const InFlight& f) { return f.request.name == name; });
+        });
         --waiting_;
     }
     if (auto it = done_.find(name); it != done_.end()) {
@@ -188,26 +197,35 @@ void PicturePreloader::workerLoop() {
     for (;;) {
         workSignal_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        inFlight_ = std::move(queue_.front());
+        const std::size_t id = nextId_++;
+        inFlight_.push_back({std::move(queue_.front()), true, id});
         queue_.erase(queue_.begin());
-        inFlightWanted_ = true;
         ++decodesRun_;
+        // A copy: other workers add to inFlight_ meanwhile.
+        const Request request = inFlight_.back().request;
         lock.unlock();
-        Decoded result = decode(inFlight_, false);
+        Decoded result = decode(request, false);
         lock.lock();
+        const auto mine = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const InFlight& f) { return f.id == id; });
         // A caller waiting for it takes it even when a newer list dropped the name meanwhile.
-        if (inFlightWanted_ || waiting_ > 0) done_[inFlight_.name] = Finished{inFlight_, std::move(result)};
-        inFlight_ = Request{};
+        if (mine->wanted || waiting_ > 0) done_[request.name] = Finished{request, std::move(result)};
+        inFlight_.erase(mine);
         doneSignal_.notify_all();
     }
+}
+
+const PicturePreloader::InFlight* PicturePreloader::inFlightWanted(const std::string& name) const {
+    for (const InFlight& running : inFlight_)
+        if (running.wanted && running.request.name == name) return &running;
+    return nullptr;
 }
 
 void PicturePreloader::clear() { prefetch({}); }
 
 void PicturePreloader::waitUntilIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!worker_) return;  // nothing runs ahead: what is queued waits for take()
-    doneSignal_.wait(lock, [this] { return queue_.empty() && inFlight_.name.empty(); });
+    if (workerThreads_.empty()) return;  // nothing runs ahead: what is queued waits for take()
+    doneSignal_.wait(lock, [this] { return queue_.empty() && inFlight_.empty(); });
 }
 
 std::vector<std::string> PicturePreloader::heldNames() const {
@@ -215,7 +233,8 @@ std::vector<std::string> PicturePreloader::heldNames() const {
     std::set<std::string> names;
     for (const auto& [name, finished] : done_) names.insert(name);
     for (const Request& r : queue_) names.insert(r.name);
-    if (!inFlight_.name.empty() && inFlightWanted_) names.insert(inFlight_.name);
+    for (const InFlight& running : inFlight_)
+        if (running.wanted) names.insert(running.request.name);
     return {names.begin(), names.end()};
 }
 
@@ -244,13 +263,16 @@ void PicturePreloader::lockForFork() { mutex_.lock(); }
 void PicturePreloader::unlockForFork() { mutex_.unlock(); }
 
 void PicturePreloader::becomeForkChild() {
-    // Called with the lock held, in the child's only thread. The parent's worker is not here: the
-    // picture it was decoding goes back to the queue, to be decoded by whoever asks for it.
+    // Called with the lock held, in the child's only thread. The parent's workers are not here:
+    // the pictures they were decoding go back to the queue, to be decoded by whoever asks for them.
     forkChild_ = true;
-    if (!inFlight_.name.empty() && inFlightWanted_) queue_.insert(queue_.begin(), inFlight_);
-    inFlight_ = Request{};
-    inFlightWanted_ = false;
-    if (worker_) forkRegistry().abandoned.push_back(std::move(worker_));
+    std::vector<Request> requeued;
+    for (InFlight& running : inFlight_)
+        if (running.wanted) requeued.push_back(std::move(running.request));
+    queue_.insert(queue_.begin(), std::make_move_iterator(requeued.begin()), std::make_move_iterator(requeued.end()));
+    inFlight_.clear();
+    for (auto& worker : workerThreads_) forkRegistry().abandoned.push_back(std::move(worker));
+    workerThreads_.clear();
 }
 
 }  // namespace engine

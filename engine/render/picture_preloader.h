@@ -1,4 +1,4 @@
-// PicturePreloader: decodes pictures ahead of their first use, on one background thread, so a
+// PicturePreloader: decodes pictures ahead of their first use, on a few background threads, so a
 // screen that is about to be shown finds its pictures already decoded, and makes the resampled
 // copies the screen's first frame will draw them from at the scales it was told. Only the decode
 // and the copies happen ahead: the texture is made (and any failure reported) by whoever takes the
@@ -53,20 +53,25 @@ public:
     using Decoder = std::function<std::optional<Image>(const std::string& path, std::string* error)>;
 
     enum class Mode {
-        Background,  ///< one worker thread, started on the first prefetch
+        Background,  ///< worker threads, started on the first prefetch
         Off,         ///< nothing is decoded ahead (a build without threads): prefetch is ignored
     };
 
-    /// `decoder` defaults to the picture codec; tests pass one they can hold back.
-    explicit PicturePreloader(Mode mode = defaultMode(), Decoder decoder = {});
-    /// Stops and joins the worker; decodes not yet taken are dropped.
+    /// `decoder` defaults to the picture codec; tests pass one they can hold back. `workers`
+    /// pictures are decoded at once (at least one).
+    explicit PicturePreloader(Mode mode = defaultMode(), Decoder decoder = {}, int workers = defaultWorkers());
+    /// Stops and joins the workers; decodes not yet taken are dropped.
     ~PicturePreloader();
     PicturePreloader(const PicturePreloader&) = delete;
     PicturePreloader& operator=(const PicturePreloader&) = delete;
 
     /// Background where threads exist, Off in a build without them (the browser).
     static Mode defaultMode();
+    /// A screen's pictures decoded side by side, leaving most cores to the frames: a quarter of
+    /// the cores, one to three.
+    static int defaultWorkers();
     Mode mode() const { return mode_; }
+    int workers() const { return workers_; }
 
     /// Replaces what is wanted ahead with `requests`: queued or finished decodes of other names are
     /// dropped (one in flight finishes and is then dropped), so only the latest list is held.
@@ -90,7 +95,7 @@ public:
     /// Callers waiting in take() for a decode in flight.
     std::size_t waiting() const;
 
-    /// Stops and joins the worker (at process exit, for preloaders that are never destroyed); what
+    /// Stops and joins the workers (at process exit, for preloaders that are never destroyed); what
     /// is still queued is decoded by whoever takes it, nothing more runs ahead.
     void stopWorker();
 
@@ -106,10 +111,19 @@ private:
     Decoded decode(const Request& request, bool inBands) const;
     /// Queue position of `name`, or end.
     std::vector<Request>::iterator queued(const std::string& name);
-    bool wanted(const std::string& name) const;
+    /// A decode a worker is running; `wanted` turns false when a newer list no longer names it,
+    /// so its result is dropped unless a caller waits for it.
+    struct InFlight {
+        Request request;
+        bool wanted = true;
+        std::size_t id = 0;
+    };
+    /// The wanted decode of `name` in flight, or null.
+    const InFlight* inFlightWanted(const std::string& name) const;
 
     const Mode mode_;
     const Decoder decoder_;
+    const int workers_;
 
     mutable std::mutex mutex_;
     std::condition_variable workSignal_;
@@ -121,16 +135,14 @@ private:
         Decoded decoded;
     };
     std::map<std::string, Finished> done_;
-    /// The decode the worker is running (empty name when none); `inFlightWanted_` turns false when a
-    /// newer list no longer names it, so its result is dropped unless a caller waits for it.
-    Request inFlight_;
-    bool inFlightWanted_ = false;
+    std::vector<InFlight> inFlight_;
+    std::size_t nextId_ = 0;
     std::size_t waiting_ = 0;
     std::size_t decodesRun_ = 0;
     bool stopping_ = false;
-    /// In a forked child the worker does not exist: no thread is started or signalled again.
+    /// In a forked child the workers do not exist: no thread is started or signalled again.
     bool forkChild_ = false;
-    std::unique_ptr<std::thread> worker_;
+    std::vector<std::unique_ptr<std::thread>> workerThreads_;
 };
 
 }  // namespace engine

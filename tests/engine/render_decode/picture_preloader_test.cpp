@@ -1,12 +1,14 @@
 // Pictures decoded ahead: they equal a normal decode, a picture asked for while its decode runs is
 // waited for and decoded once, failures are reported only when the picture is first used and
-// exactly as without decoding ahead, nothing decoded ahead shows in the cache or goes with unused
-// textures, a newer list replaces an older one, and a forked child neither hangs nor crashes.
+// exactly as without decoding ahead, a screen's pictures are decoded side by side, nothing decoded
+// ahead shows in the cache or goes with unused textures, a newer list replaces an older one, and a
+// forked child neither hangs nor crashes.
 #include "engine/render/picture_preloader.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -75,9 +77,9 @@ protected:
         CleanEngineTest::SetUp();
         cache.setAssetsDirectory(servicetest::fixturePath("decode"));
     }
-    /// Hands the cache a preloader over `decoder`, kept here to be watched.
-    PicturePreloader& watch(WatchedDecoder& decoder) {
-        auto preloader = std::make_unique<PicturePreloader>(PicturePreloader::Mode::Background, decoder.decoder());
+    /// Hands the cache a preloader over `decoder` with `workers` threads, kept here to be watched.
+    PicturePreloader& watch(WatchedDecoder& decoder, int workers = PicturePreloader::defaultWorkers()) {
+        auto preloader = std::make_unique<PicturePreloader>(PicturePreloader::Mode::Background, decoder.decoder(), workers);
         PicturePreloader& raw = *preloader;
         cache.usePreloader(std::move(preloader));
         return raw;
@@ -141,9 +143,9 @@ TEST_F(PicturePreloaderTest, APictureAskedForWhileItsDecodeRunsWaitsForItAndIsDe
 }
 
 TEST_F(PicturePreloaderTest, APictureStillQueuedIsDecodedByTheCallerOnce) {
-    // The first picture holds the worker, so the second is still queued when asked for.
+    // The first picture holds the only worker, so the second is still queued when asked for.
     WatchedDecoder decoder(fixture("rgba_2x2.png"));
-    PicturePreloader& preloader = watch(decoder);
+    PicturePreloader& preloader = watch(decoder, 1);
     cache.prefetch({"rgba_2x2.png", "solid_16x8.jpg"});
     decoder.waitUntilHeld();
     EXPECT_EQ(cache.getTexture("solid_16x8.jpg")->width(), 16);
@@ -152,6 +154,29 @@ TEST_F(PicturePreloaderTest, APictureStillQueuedIsDecodedByTheCallerOnce) {
     EXPECT_EQ(cache.getTexture("rgba_2x2.png")->width(), 2);
     EXPECT_EQ(decoder.calls(), 2);
     EXPECT_EQ(preloader.decodesRun(), 2u);
+}
+
+TEST_F(PicturePreloaderTest, AScreensPicturesAreDecodedSideBySide) {
+    // Each decode waits until all three are running at once (or a bound passes): one worker would
+    // run them one after another.
+    std::mutex mutex;
+    std::condition_variable signal;
+    int running = 0, mostAtOnce = 0;
+    auto decoder = [&](const std::string& path, std::string* error) {
+        std::unique_lock<std::mutex> lock(mutex);
+        mostAtOnce = std::max(mostAtOnce, ++running);
+        signal.notify_all();
+        signal.wait_for(lock, std::chrono::seconds(5), [&] { return mostAtOnce >= 3; });
+        --running;
+        lock.unlock();
+        return engine::decodeImageFile(path, error);
+    };
+    cache.usePreloader(std::make_unique<PicturePreloader>(PicturePreloader::Mode::Background, decoder, 3));
+    cache.prefetch({"rgba_2x2.png", "solid_16x8.jpg", "palette_trns_3x1.png", "gray1_8x1.png"});
+    cache.waitForPrefetch();
+    EXPECT_EQ(mostAtOnce, 3);
+    EXPECT_EQ(cache.prefetchedNames().size(), 4u);
+    EXPECT_EQ(cache.getTexture("gray1_8x1.png")->width(), 8);
 }
 
 TEST_F(PicturePreloaderTest, AMissingOrCorruptPictureIsReportedWhenFirstUsedAsWithoutPrefetch) {
@@ -260,10 +285,12 @@ TEST_F(PicturePreloaderTest, AStoppedWorkerLeavesWhatIsQueuedToTheCallerAndRunsN
 }
 
 TEST_F(PicturePreloaderTest, AForkedChildDecodesWhatTheWorkerHadInHandAndExitsCleanly) {
+    // One worker, held in its lock-free decode while the process forks: a second one might be
+    // inside the allocator then, whose lock a child of a memory checker's build would inherit held.
     WatchedDecoder decoder(fixture("rgba_2x2.png"));
-    watch(decoder);
+    watch(decoder, 1);
     cache.prefetch({"rgba_2x2.png", "solid_16x8.jpg"});
-    decoder.waitUntilHeld();  // the worker holds its lock-free decode while the process forks
+    decoder.waitUntilHeld();
 
     // The child's verdict comes through a pipe, not its exit status: a memory checker run over the
     // tests may exit a forked child with its own status, since what the parent's worker held on
