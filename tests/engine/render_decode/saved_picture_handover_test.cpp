@@ -128,7 +128,7 @@ TEST_P(PngReadBackTest, TheSaverMakesTheCopiesAskedForFromThePixelsItKeeps) {
     const ScopedPixelOrder order(GetParam().order);
     ScratchDirectory dir;
     const std::string path = dir.file("IMAGE.png");
-    PngSaver saver(PngSaver::Mode::Background);
+    PngSaver saver(PngSaver::Mode::Immediate);
     PngSaver::SaveOptions options{.keepWritten = true};
     // 1:1 needs no copy; a stretch of its own on each axis does.
     options.copyScales = {{0.5, 0.5}, {1.0, 1.0}, {1.5, 0.75}};
