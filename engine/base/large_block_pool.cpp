@@ -114,7 +114,8 @@ uint8_t* LargeBlockPool::allocateMappedAhead(std::size_t bytes) { return take(by
 uint8_t* LargeBlockPool::take(std::size_t bytes, bool zeroed, bool mappedAhead) {
     if (bytes == 0) bytes = 1;
 #ifndef GLOW_PLAIN_BLOCKS
-    if (bytes >= largeBlockBytes_) {
+    const bool large = bytes >= largeBlockBytes_;
+    if (large || (mappedAhead && bytes >= kAheadMinBytes)) {
         const std::size_t mapped = mappedSize(bytes);
         Kept taken;
         {
@@ -135,13 +136,15 @@ uint8_t* LargeBlockPool::take(std::size_t bytes, bool zeroed, bool mappedAhead) 
                 // A block on its way is nearer to ready than a fresh one.
                 while (!find(true) && inFlight()) aheadLanded_.wait(lock);
             }
-            if (!taken.block) find(false);
-            if (!taken.block) ++freshMappings_;
+            if (!taken.block && large) find(false);
+            if (!taken.block && large) ++freshMappings_;
         }
-        if (!taken.block) return mapFresh(mapped);  // zero already
-        // A kept block still holds what its last owner drew.
-        if (zeroed && !taken.zero) std::memset(taken.block, 0, bytes);
-        return taken.block;
+        if (taken.block) {
+            // A kept block still holds what its last owner drew.
+            if (zeroed && !taken.zero) std::memset(taken.block, 0, bytes);
+            return taken.block;
+        }
+        if (large) return mapFresh(mapped);  // zero already
     }
 #else
     (void)mappedAhead;
@@ -151,8 +154,10 @@ uint8_t* LargeBlockPool::take(std::size_t bytes, bool zeroed, bool mappedAhead) 
 
 void LargeBlockPool::mapAhead(std::size_t bytes) {
 #ifndef GLOW_PLAIN_BLOCKS
-    if (bytes < largeBlockBytes_) return;
+    if (bytes < kAheadMinBytes) return;
     const std::size_t mapped = mappedSize(bytes);
+    // Below the pool's own blocks, heap memory: it is freed as any picture's is.
+    const bool heap = bytes < largeBlockBytes_;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (mapped > keptLimit_) return;
@@ -162,19 +167,19 @@ void LargeBlockPool::mapAhead(std::size_t bytes) {
         inFlight_.push_back(mapped);
         ++aheadMappings_;
     }
-    const auto land = [this, mapped] {
-        uint8_t* block = mapFresh(mapped);
+    const auto land = [this, mapped, heap] {
+        uint8_t* block = heap ? static_cast<uint8_t*>(std::calloc(mapped, 1)) : mapFresh(mapped);
         // Faulted in by writing zeros over zeros: the block stays known zero.
         if (block) prefault(block, mapped);
         std::vector<Kept> dropped;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             inFlight_.erase(std::find(inFlight_.begin(), inFlight_.end(), mapped));
-            if (block) keepLocked({block, mapped, frame_, true, true}, dropped);
+            if (block) keepLocked({block, mapped, frame_, true, true, heap}, dropped);
             // Under the lock: once it is released a pool waiting for this block may be gone.
             aheadLanded_.notify_all();
         }
-        for (const Kept& k : dropped) unmap(k.block, k.mappedBytes);
+        for (const Kept& k : dropped) giveBack(k);
     };
     try {
         // Detached: the pool outlives every thread (the shared one is never destroyed, and any
@@ -227,7 +232,7 @@ void LargeBlockPool::release(uint8_t* block, std::size_t bytes) {
             std::lock_guard<std::mutex> lock(mutex_);
             keepLocked({block, mapped, frame_, false, false}, dropped);
         }
-        for (const Kept& k : dropped) unmap(k.block, k.mappedBytes);
+        unmapAside(std::move(dropped));
         return;
     }
 #endif
@@ -260,9 +265,7 @@ void LargeBlockPool::setKeptLimit(std::size_t bytes) {
         keptLimit_ = bytes;
         dropOldestLocked(keptLimit_, dropped);
     }
-#ifndef GLOW_PLAIN_BLOCKS
-    for (const Kept& k : dropped) unmap(k.block, k.mappedBytes);
-#endif
+    unmapAside(std::move(dropped));
 }
 
 std::size_t LargeBlockPool::keptLimit() const {
@@ -282,9 +285,7 @@ void LargeBlockPool::frameEnded() {
         kept_.erase(it);
         keptBytes_ -= idle.mappedBytes;
     }
-#ifndef GLOW_PLAIN_BLOCKS
-    unmap(idle.block, idle.mappedBytes);
-#endif
+    unmapAside({idle});
 }
 
 void LargeBlockPool::releaseKept() {
@@ -294,8 +295,32 @@ void LargeBlockPool::releaseKept() {
         dropped.swap(kept_);
         keptBytes_ = 0;
     }
+    for (const Kept& k : dropped) giveBack(k);
+}
+
+void LargeBlockPool::giveBack(const Kept& k) {
 #ifndef GLOW_PLAIN_BLOCKS
-    for (const Kept& k : dropped) unmap(k.block, k.mappedBytes);
+    if (k.heap)
+        std::free(k.block);
+    else
+        unmap(k.block, k.mappedBytes);
+#else
+    (void)k;
+#endif
+}
+
+void LargeBlockPool::unmapAside(std::vector<Kept> blocks) {
+#ifndef GLOW_PLAIN_BLOCKS
+    if (blocks.empty()) return;
+    try {
+        std::thread([blocks] {
+            for (const Kept& k : blocks) giveBack(k);
+        }).detach();
+    } catch (const std::system_error&) {
+        for (const Kept& k : blocks) giveBack(k);
+    }
+#else
+    (void)blocks;
 #endif
 }
 

@@ -23,6 +23,8 @@ public:
     static constexpr std::size_t kLargeBlockBytes = std::size_t{32} << 20;
     /// A kept block that no request has taken for this many frames is given back to the system.
     static constexpr int kIdleFrames = 120;
+    /// Blocks mapped ahead start at this size (a render target of 512 x 512).
+    static constexpr std::size_t kAheadMinBytes = std::size_t{1} << 20;
     /// The bytes kept before a window size says how many: none.
     static constexpr std::size_t kDefaultKeptLimit = 0;
 
@@ -54,8 +56,8 @@ public:
     /// window-sized render target): maps one and faults its pages in on a thread of its own, then
     /// keeps it, known zero, for that request alone. Unlike a freed block it waits for its request
     /// however long that takes (the idle trim passes it by), but it counts within the kept limit.
-    /// Nothing for small blocks, a size already mapped ahead or on its way, or where blocks are
-    /// not kept.
+    /// Blocks below the large block size are heap memory. Nothing below kAheadMinBytes, for a
+    /// size already mapped ahead or on its way, or where blocks are not kept.
     void mapAhead(std::size_t bytes);
     /// As allocate(`bytes`, true), but first a block mapped ahead for it, waiting for one still
     /// being mapped in rather than faulting in a second.
@@ -96,8 +98,16 @@ private:
         bool zero = false;
         /// Mapped ahead for a request: not given back for being idle.
         bool ahead = false;
+        /// Heap memory (a block mapped ahead below the large block size), freed rather than unmapped.
+        bool heap = false;
     };
 
+    /// Frees or unmaps `k`.
+    static void giveBack(const Kept& k);
+
+    /// Unmaps `blocks` on a thread of its own: a window-sized block takes milliseconds to unmap
+    /// (its pages are freed one by one), which the frame that frees a screen should not wait for.
+    static void unmapAside(std::vector<Kept> blocks);
     /// allocate and allocateMappedAhead.
     uint8_t* take(std::size_t bytes, bool zeroed, bool mappedAhead);
     /// Keeps `k`, dropping the longest kept while the kept bytes would pass the limit; the blocks

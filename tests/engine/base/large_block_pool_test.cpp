@@ -188,6 +188,38 @@ TEST_F(LargeBlockPoolTest, ABlockMappedAheadServesOnlyItsRequestAndWaitsForItPas
     EXPECT_EQ(pool_.keptBlocks(), 0u);
 }
 
+TEST_F(LargeBlockPoolTest, BelowTheLargeBlockSizeABlockMappedAheadIsHeapMemoryFreedAsAnyOther) {
+    LargeBlockPool pool(32 * kMB);
+    pool.setKeptLimit(64 * kMB);
+    pool.mapAhead(LargeBlockPool::kAheadMinBytes - 1);  // too small to be worth a thread
+    pool.mapAhead(4 * kMB);
+    pool.waitForAhead();
+    EXPECT_EQ(pool.aheadMappings(), 1u);
+    EXPECT_EQ(pool.keptBlocks(), 1u);
+
+    uint8_t* plain = pool.allocate(4 * kMB, true);
+    EXPECT_EQ(pool.keptBlocks(), 1u) << "a picture took the render target's block";
+    pool.release(plain, 4 * kMB);
+    uint8_t* ahead = pool.allocateMappedAhead(4 * kMB);
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(pool.keptBlocks(), 0u);
+    EXPECT_TRUE(allZero(ahead, 4 * kMB));
+    std::memset(ahead, 0x3C, 4 * kMB);
+    pool.release(ahead, 4 * kMB);  // the heap's: never kept
+    EXPECT_EQ(pool.keptBlocks(), 0u);
+    EXPECT_EQ(pool.freshMappings(), 0u);
+
+    // One dropped over the limit goes back to the heap too.
+    pool.mapAhead(4 * kMB);
+    pool.waitForAhead();
+    pool.setKeptLimit(0);
+    EXPECT_EQ(pool.keptBlocks(), 0u);
+    uint8_t* after = pool.allocate(8 * kMB, true);
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(allZero(after, 8 * kMB));
+    pool.release(after, 8 * kMB);
+}
+
 TEST_F(LargeBlockPoolTest, ARequestWhileItsBlockIsBeingMappedAheadWaitsForIt) {
     pool_.setKeptLimit(128 * kMB);
     // Large enough to take milliseconds to fault in: the request comes long before it lands.

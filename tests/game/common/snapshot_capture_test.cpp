@@ -327,12 +327,14 @@ TEST_F(ProbeSceneTest, NoMemoryToCaptureFailsThatSaveKeepsTheLastPictureAndPlayG
         engine::pngSaver().waitUntilIdle();
         if (game::snapshotSaveFailed()) return "the first save failed";
         const std::string goodBytes = snapshottest::readSnapshotBytes();
-        // A picture four times the window's: its pixels do not fit under the cap.
+        // A picture of 48 MB, a size nothing else uses: its pixels need fresh address space (the
+        // heap maps anything this large afresh), which does not fit under the cap, even in a process
+        // whose earlier tests left free heap memory behind.
         std::shared_ptr<engine::RenderTarget> target;
         {
             testsupport::AddressSpaceCap cap(1u << 20);
             if (!cap.active()) return "the cap could not be set";
-            target = game::captureSnapshot(cameraShot({1536, 2048}));
+            target = game::captureSnapshot(cameraShot({3000, 4000}));
         }
         engine::pngSaver().waitUntilIdle();
         if (target) return "the capture under the cap did not fail";
