@@ -71,7 +71,6 @@ public:
     /// the cores, one to three.
     static int defaultWorkers();
     Mode mode() const { return mode_; }
-    int workers() const { return workers_; }
 
     /// Replaces what is wanted ahead with `requests`: queued or finished decodes of other names are
     /// dropped (one in flight finishes and is then dropped), so only the latest list is held.
