@@ -141,7 +141,7 @@ uint8_t* LargeBlockPool::take(std::size_t bytes, bool zeroed, bool mappedAhead) 
         }
         if (taken.block) {
             // A kept block still holds what its last owner drew.
-            if (zeroed && !taken.zero) std::memset(taken.block, 0, bytes);
+            if (zeroed && !taken.ahead) std::memset(taken.block, 0, bytes);
             return taken.block;
         }
         if (large) return mapFresh(mapped);  // zero already
@@ -175,7 +175,7 @@ void LargeBlockPool::mapAhead(std::size_t bytes) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             inFlight_.erase(std::find(inFlight_.begin(), inFlight_.end(), mapped));
-            if (block) keepLocked({block, mapped, frame_, true, true, heap}, dropped);
+            if (block) keepLocked({block, mapped, frame_, true, heap}, dropped);
             // Under the lock: once it is released a pool waiting for this block may be gone.
             aheadLanded_.notify_all();
         }
@@ -232,7 +232,7 @@ void LargeBlockPool::release(uint8_t* block, std::size_t bytes) {
             std::lock_guard<std::mutex> lock(mutex_);
             keepLocked({block, mapped, frame_, false, false}, dropped);
         }
-        unmapAside(std::move(dropped));
+        giveBackAside(std::move(dropped));
         return;
     }
 #endif
@@ -265,7 +265,7 @@ void LargeBlockPool::setKeptLimit(std::size_t bytes) {
         keptLimit_ = bytes;
         dropOldestLocked(keptLimit_, dropped);
     }
-    unmapAside(std::move(dropped));
+    giveBackAside(std::move(dropped));
 }
 
 std::size_t LargeBlockPool::keptLimit() const {
@@ -285,7 +285,7 @@ void LargeBlockPool::frameEnded() {
         kept_.erase(it);
         keptBytes_ -= idle.mappedBytes;
     }
-    unmapAside({idle});
+    giveBackAside({idle});
 }
 
 void LargeBlockPool::releaseKept() {
@@ -309,7 +309,7 @@ void LargeBlockPool::giveBack(const Kept& k) {
 #endif
 }
 
-void LargeBlockPool::unmapAside(std::vector<Kept> blocks) {
+void LargeBlockPool::giveBackAside(std::vector<Kept> blocks) {
 #ifndef GLOW_PLAIN_BLOCKS
     if (blocks.empty()) return;
     try {

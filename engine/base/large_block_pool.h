@@ -94,9 +94,8 @@ private:
         uint8_t* block = nullptr;
         std::size_t mappedBytes = 0;
         long long keptAtFrame = 0;
-        /// Every byte is zero (a block mapped ahead, never handed out).
-        bool zero = false;
-        /// Mapped ahead for a request: not given back for being idle.
+        /// Mapped ahead for a request, never handed out, so every byte is zero; not given back for
+        /// being idle.
         bool ahead = false;
         /// Heap memory (a block mapped ahead below the large block size), freed rather than unmapped.
         bool heap = false;
@@ -105,9 +104,9 @@ private:
     /// Frees or unmaps `k`.
     static void giveBack(const Kept& k);
 
-    /// Unmaps `blocks` on a thread of its own: a window-sized block takes milliseconds to unmap
-    /// (its pages are freed one by one), which the frame that frees a screen should not wait for.
-    static void unmapAside(std::vector<Kept> blocks);
+    /// Gives `blocks` back on a thread of its own: a window-sized block takes milliseconds to
+    /// unmap (its pages are freed one by one), which the frame that frees a screen should not wait for.
+    static void giveBackAside(std::vector<Kept> blocks);
     /// allocate and allocateMappedAhead.
     uint8_t* take(std::size_t bytes, bool zeroed, bool mappedAhead);
     /// Keeps `k`, dropping the longest kept while the kept bytes would pass the limit; the blocks
